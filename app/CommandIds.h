@@ -1,0 +1,27 @@
+// Window command identifiers of the program (menu items, command bar buttons, posted commands).
+#pragma once
+
+enum CommandId : int {
+    ID_CONNECT = 32772,
+    ID_DISCONNECT = 32773,
+    ID_REFRESH = 32774,
+    ID_ZONES_ARRIVED = 32776,
+    ID_PLAYLIST_TOGGLE = 32777,
+    ID_SHOW_PLAYLISTS = 32779,
+    ID_LOAD_INTO_PLAYLIST = 32781,
+    ID_REFRESH_SETTING_ARRIVED = 32783,
+    ID_ADD_TO_PLAYLIST = 32784,
+    ID_SETTINGS = 32785,
+    ID_SHOW_MEDIA_LIBRARY = 32791,
+    ID_ADD_TO_EDITOR = 32792,
+    ID_SELECT_ALL = 32793,
+    ID_REMOVE_ITEM = 32794,
+    ID_MOVE_UP = 32795,
+    ID_MOVE_DOWN = 32796,
+    ID_SAVE_THIS_LIST = 32797,
+    ID_ZONE_CHOSEN = 32813,
+    ID_SKIN_CHOSEN = 32815,
+    ID_ZONES = 32830,
+    ID_AUTO_CONNECT = 32831,
+    ID_SKINS = 32833,
+};

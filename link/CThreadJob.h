@@ -1,0 +1,5 @@
+// CThreadJob: the one-second play clock.
+#pragma once
+class CThreadJob
+{
+};

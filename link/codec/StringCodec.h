@@ -1,0 +1,32 @@
+// Text conversions and the archived-string length rules shared by the record reader and writer.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace wire {
+
+inline constexpr uint8_t kUnicodePrefix[3] = {0xFF, 0xFE, 0xFF};
+
+// How the length of an archived string is announced, in the framework's three forms.
+void AppendStringLength(std::vector<uint8_t>& out, uint32_t units);
+
+// Reads an archived string's header at data[0..size): whether it is Unicode, the length in
+// characters (UTF-16 units or bytes) and the header's size. Returns false when the header is
+// not complete yet. Never allocates.
+bool ReadStringHeader(const uint8_t* data, std::size_t size, bool& unicode, uint32_t& length, std::size_t& headerSize);
+
+// UTF-16 code units of a text (supplementary characters become surrogate pairs).
+std::size_t Utf16Length(const wxString& s);
+void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s);
+
+// Decodes `units` UTF-16LE code units; a lone surrogate becomes U+FFFD.
+wxString DecodeUtf16LE(const uint8_t* data, std::size_t units);
+
+// Decodes Windows-1252 bytes; the five unassigned bytes map to the same code points.
+wxString DecodeCp1252(const uint8_t* data, std::size_t size);
+
+} // namespace wire

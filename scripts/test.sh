@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (under Xvfb when there is no display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+run=(ctest --preset default)
+if [ -z "${DISPLAY:-}" ]; then
+  run=(xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}")
+fi
+"${run[@]}"

@@ -1,0 +1,41 @@
+// Test main: starts wxWidgets (GUI, so that windows, timers and sockets work under Xvfb) and
+// keeps an event loop active for the whole run; tests pump it with PumpUntil.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Settings written by tests must never reach the developer's own settings.
+    char dir[] = "/tmp/zandrel-tests-XXXXXX";
+    if (const char* made = mkdtemp(dir))
+        setenv("XDG_CONFIG_HOME", made, 1);
+
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start wxWidgets (is a display set?)\n");
+        return 2;
+    }
+    int rc = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        rc = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
