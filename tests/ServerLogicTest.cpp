@@ -290,14 +290,23 @@ TEST_F(ServerLogicTest, ASavedPlaylistIsListedAndLoadsByItsNumber)
     const std::string libraryId = logic.LibraryId();
     const std::vector<PlaylistItem> items = {{"One", "Ann", "X"}, {"Two & Three", "Bö", "Y"}};
     const Records r = Do(CMsg(MSG_SAVE_PLAYLIST, 0, 0, ToWx(WritePlaylistXml(items)), "Road trip"));
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].m_nCode, MSG_PLAYLIST_SAVED);
     EXPECT_EQ(r[0].m_nValue1, 0);
     const int id = r[0].m_nValue2;
     EXPECT_GT(id, 0);
     EXPECT_EQ(ToUtf8(r[0].m_strText1), "Road trip");
-    EXPECT_EQ(r[1].m_nCode, MSG_STATE_STAMPS);
-    EXPECT_NE(ToUtf8(r[1].m_strText1), libraryId);
+    // The client has listed the save itself: an update that adds nothing brings the new
+    // library id, so the stamps that follow ask for nothing.
+    EXPECT_EQ(r[1].m_nCode, MSG_LIBRARY_UPDATE);
+    const pugi::xml_document update = Parse(r[1].m_strText1);
+    EXPECT_TRUE(update.select_node("/*/Music"));
+    EXPECT_TRUE(update.select_node("/*/Playlists"));
+    EXPECT_FALSE(update.select_node("//Artist"));
+    EXPECT_FALSE(update.select_node("/*/Playlists/*"));
+    EXPECT_EQ(r[2].m_nCode, MSG_STATE_STAMPS);
+    EXPECT_NE(ToUtf8(r[2].m_strText1), libraryId);
+    EXPECT_EQ(r[2].m_strText1, r[1].m_strText2);
 
     const pugi::xml_document doc = Parse(Do(CMsg(MSG_LIBRARY, 0, 0)).at(0).m_strText1);
     const pugi::xml_node listed = doc.document_element().child("Playlists").first_child();
@@ -311,10 +320,13 @@ TEST_F(ServerLogicTest, ASavedPlaylistIsListedAndLoadsByItsNumber)
     EXPECT_EQ(logic.Player().Playlist().Size(), 4);
     EXPECT_TRUE(Do(CMsg(MSG_LOAD_SAVED_PLAYLIST, id + 1, 0)).empty());
 
-    // The same title again is the same playlist; the library id still moves on.
+    // The same title again is the same playlist; the library id moves on without an update,
+    // so that the client fetches the whole library and drops the row it listed twice.
     const std::string afterFirst = logic.LibraryId();
-    const CMsg again = Save("Road trip", {{"Only", "Ann", "X"}});
-    EXPECT_EQ(again.m_nValue2, id);
+    const Records overwrite = Do(CMsg(MSG_SAVE_PLAYLIST, 0, 0, ToWx(WritePlaylistXml({{"Only", "Ann", "X"}})), "Road trip"));
+    ASSERT_EQ(overwrite.size(), 2u);
+    EXPECT_EQ(overwrite[0].m_nValue2, id);
+    EXPECT_EQ(overwrite[1].m_nCode, MSG_STATE_STAMPS);
     EXPECT_NE(logic.LibraryId(), afterFirst);
     EXPECT_EQ(logic.SavedPlaylists().Count(), 1u);
     EXPECT_GT(Save("Other", items).m_nValue2, id);
