@@ -111,11 +111,14 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
     if (units == 0)
         return s;
     if (!HasSurrogates(data, units)) {
-        wxStringBufferLength buf(s, units);
-        wchar_t* out = buf;
-        for (std::size_t i = 0; i < units; ++i)
-            out[i] = static_cast<wchar_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        buf.SetLength(units);
+        {
+            // The buffer writes its characters into `s` when it goes out of scope.
+            wxStringBufferLength buf(s, units);
+            wchar_t* out = buf;
+            for (std::size_t i = 0; i < units; ++i)
+                out[i] = static_cast<wchar_t>(data[2 * i] | (data[2 * i + 1] << 8));
+            buf.SetLength(units);
+        }
         return s;
     }
     std::wstring w;
@@ -147,13 +150,16 @@ wxString DecodeCp1252(const uint8_t* data, std::size_t size)
     wxString s;
     if (size == 0)
         return s;
-    wxStringBufferLength buf(s, size);
-    wchar_t* out = buf;
-    for (std::size_t i = 0; i < size; ++i) {
-        const uint8_t b = data[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+    {
+        // The buffer writes its characters into `s` when it goes out of scope.
+        wxStringBufferLength buf(s, size);
+        wchar_t* out = buf;
+        for (std::size_t i = 0; i < size; ++i) {
+            const uint8_t b = data[i];
+            out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+        }
+        buf.SetLength(size);
     }
-    buf.SetLength(size);
     return s;
 }
 
