@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/utils.h>
 
 namespace {
 wxImage Grab(wxWindow* window)
@@ -34,6 +35,8 @@ int Differences(const wxImage& a, const wxImage& b)
 
 TEST(SkinOnScreen, TheRowsShowWhatTheControlsCompose)
 {
+    if (wxGetDisplayInfo().type != wxDisplayX11)
+        GTEST_SKIP() << "reading the screen back needs an X server";
     SkinRows rows(ZANDREL_SOURCE_DIR "/data/Skins", "Default_Skin");
     rows.time->m_nPlayState = 3;
     rows.time->SetTime(1234);
