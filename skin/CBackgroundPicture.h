@@ -1,0 +1,26 @@
+// CBackgroundPicture: a view's background bitmap, drawn at the view's top-left corner. Every
+// skinned control of the view copies the piece of Pixels() that lies under it.
+// GTK stacks sibling windows in the order they were created, and Lower() does not reorder them:
+// a view must create its picture before its controls, or the picture covers them.
+#pragma once
+
+#include "skin/PixelBuffer.h"
+
+#include <wx/window.h>
+
+class CBackgroundPicture : public wxWindow
+{
+public:
+    // The picture control's id on the original platform (65535) lies outside wx's id range, so
+    // the window takes an automatic id.
+    explicit CBackgroundPicture(wxWindow* parent, int id = wxID_ANY);
+
+    // Loads the view's background; a missing file leaves an empty picture (the parent's colour).
+    void SetPicture(const wxString& path);
+    void SetPicture(PixelBuffer pixels);
+    const PixelBuffer& Pixels() const { return m_pixels; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    PixelBuffer m_pixels;
+};
