@@ -559,18 +559,19 @@ def build(name, folder, theme, layout):
     # the band area is one flat panel, so that thumbs look the same at every height
     eq.shape(rrect(4, 21, 236, 72, 3), t["eq_panel_rim"])
     eq.shape(rrect(5, 22, 235, 71, 2.5), t["eq_panel"])
-    band_x0, band_w, band_y = 70, 16, 23
+    band_x0, band_y = 70, 23
     col_w, track_h, thumb_w, thumb_h = 4, 36, 14, 7
     slider_h = track_h + thumb_h
     # the 0 dB line and the scale
     mid = band_y + thumb_h // 2 + track_h // 2
     for yy, label in ((band_y + thumb_h // 2, "+12"), (mid, "0"), (band_y + thumb_h // 2 + track_h - 1, "-12")):
-        eq.rect(band_x0 - 2, yy, band_w * 10 + 2, 1, t["eq_grid"])
+        eq.rect(band_x0 - 2, yy, thumb_w * 10 + 2, 1, t["eq_grid"])
         eq.text(band_x0 - 4 - text_width(label, FONT3), yy - 2, label, t["label_bg"], FONT3)
+    # band k stands at x + k * (its own width), so the labels follow the thumbs' pitch
     for i, label in enumerate(BANDS):
-        cx = band_x0 + i * band_w + band_w // 2
+        cx = band_x0 + i * thumb_w + thumb_w // 2
         eq.text(cx - text_width(label, FONT3) // 2, band_y + slider_h + 1, label, t["label_bg"], FONT3)
-    eq.text(14 + band_w // 2 - text_width("PRE", FONT3) // 2, band_y + slider_h + 1, "PRE", t["label_bg"], FONT3)
+    eq.text(14 + thumb_w // 2 - text_width("PRE", FONT3) // 2, band_y + slider_h + 1, "PRE", t["label_bg"], FONT3)
 
     skin.add("Eq_BackGrnd", file=skin.bitmap("eq_bg.bmp", eq), height=EQ_H)
     eq_buttons = [("Eq_On_Btn", "EQ ON", True, 6, 44), ("Eq_AutoLoad_Btn", "AUTO", True, 52, 38), ("Eq_Presets_Btn", "PRESETS", False, 92, 44)]
