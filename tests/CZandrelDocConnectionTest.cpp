@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -405,6 +406,50 @@ TEST_F(DocConnection, EndFlaggedRecordTearsDownWithoutDispatch)
     EXPECT_EQ(frame.Calls(), std::vector<std::string>{"Frame.OnConnectionDown()"});
     ASSERT_TRUE(PumpUntil([&] { return peer.ClientClosed(); }));
     EXPECT_EQ(peer.ReceivedSize(), 0u) << "no end record in answer";
+}
+
+TEST_F(DocConnection, DispatchThatRunsTheEventLoopIsNotOvertaken)
+{
+    // A dispatch that shows a message box runs the event loop while more records arrive;
+    // those must wait until the current one is done.
+    Connect();
+    int depth = 0, deepest = 0;
+    bool first = true;
+    doc.onDispatch = [&](const CMsg&) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (first) {
+            first = false;
+            ASSERT_TRUE(peer.Send(Join({CMsg(MSG_CURRENT_INDEX, 2, 0), CMsg(MSG_CURRENT_INDEX, 3, 0)})));
+            PumpFor(150);
+        }
+        --depth;
+    };
+    ASSERT_TRUE(peer.Send(EncodeMsg(CMsg(MSG_CURRENT_INDEX, 1, 0))));
+    ASSERT_TRUE(WaitDispatched(3));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(doc.dispatched[0].m_nValue1, 1);
+    EXPECT_EQ(doc.dispatched[1].m_nValue1, 2);
+    EXPECT_EQ(doc.dispatched[2].m_nValue1, 3);
+}
+
+TEST_F(DocConnection, PeerCloseDuringADispatchStillDeliversWhatCame)
+{
+    Connect();
+    bool first = true;
+    doc.onDispatch = [&](const CMsg&) {
+        if (first) {
+            first = false;
+            ASSERT_TRUE(peer.Send(EncodeMsg(CMsg(MSG_CURRENT_INDEX, 2, 0))));
+            peer.Close();
+            PumpFor(150);
+        }
+    };
+    ASSERT_TRUE(peer.Send(EncodeMsg(CMsg(MSG_CURRENT_INDEX, 1, 0))));
+    ASSERT_TRUE(WaitDisconnected());
+    ASSERT_EQ(doc.dispatched.size(), 2u);
+    EXPECT_EQ(doc.dispatched[1].m_nValue1, 2);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DocConnection, ReadStopsWhenADispatchTearsDown)
