@@ -6,13 +6,12 @@
 #include "link/DispatchDecisions.h"
 #include "link/MsgCodes.h"
 #include "link/PlayState.h"
+#include "media/XmlResult.h"
 
 namespace {
 
-void ReportXmlFailure(XmlResult result)
-{
-    ZMessageBox(wxString::Format("XML error 0x%08lX", static_cast<unsigned long>(result)), wxOK | wxICON_ERROR);
-}
+// The one way an XML failure reaches the user: the text of its code, with the error icon.
+void ReportXmlFailure(XmlResult result) { ZMessageBox(XmlErrorText(result), wxOK | wxICON_ERROR); }
 
 // Stands in for the frame while none is set: its views are the interfaces' no-ops and it has
 // nowhere to post, so the document's own data still follows the server.
