@@ -2,7 +2,9 @@
 
 #include "media/XmlParseError.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -128,14 +130,22 @@ XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
     const wchar_t* wide = text.wc_str();
     const size_t n = text.length();
-    const size_t size = XmlUtf8Size(wide, n);
-    // The document owns the converted bytes and keeps its strings in them: one copy only.
+    // One pass over the wide text (it is four times the size of the bytes) into a scratch
+    // buffer of the largest size; only the pages written are ever touched.
+    std::unique_ptr<char, decltype(&std::free)> scratch(static_cast<char*>(std::malloc(n * 4 + 1)), &std::free);
+    if (!scratch) {
+        m_doc.reset();
+        return XML_E_OUTOFMEMORY;
+    }
+    const size_t size = XmlEncodeUtf8(wide, n, scratch.get());
+    // The document owns an exact copy and keeps its strings in it.
     auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
     if (!bytes) {
         m_doc.reset();
         return XML_E_OUTOFMEMORY;
     }
-    XmlEncodeUtf8(wide, n, bytes);
+    std::memcpy(bytes, scratch.get(), size);
+    scratch.reset();
     pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, size, kParseFlags, pugi::encoding_utf8);
     return Parsed(result, &text, {});
 }

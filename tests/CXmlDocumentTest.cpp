@@ -296,6 +296,23 @@ TEST(CXmlDocumentTest, MovesNodesBetweenDocuments)
     EXPECT_EQ(target.Dom().document_element(), parent);
 }
 
+TEST(CXmlDocumentTest, ConvertsEveryLengthAndPlaceOfNonAsciiLikeWx)
+{
+    // the fast path takes 16 characters at a time: cover the edges of those blocks
+    const wchar_t others[] = {0xE9, 0x20AC, 0x1F3B5, 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000};
+    for (size_t length = 0; length <= 40; ++length)
+        for (size_t at = 0; at <= length; ++at)
+            for (wchar_t other : others) {
+                std::wstring w(length, L'a');
+                if (at < length)
+                    w[at] = other;
+                const wxString text(w);
+                const wxScopedCharBuffer expected = text.utf8_str();
+                ASSERT_EQ(std::string(expected.data(), expected.length()), XmlToUtf8(text)) << length << " " << at;
+                ASSERT_EQ(text, XmlFromUtf8(XmlToUtf8(text)));
+            }
+}
+
 TEST(CXmlDocumentTest, InvalidCharactersBecomeReplacementCharacters)
 {
     wxString text = "<a t=\"x\"/>";
@@ -304,6 +321,10 @@ TEST(CXmlDocumentTest, InvalidCharactersBecomeReplacementCharacters)
     ASSERT_EQ(XML_OK, doc.LoadXml(text));
     EXPECT_EQ(wxString(L"\uFFFDx"), Attr(doc.Dom().document_element(), "t"));
     EXPECT_EQ(wxString(L"a\uFFFD\uFFFDb\uFFFD"), XmlFromUtf8("a\xC0\xAF" "b\xE2\x82"));
+    std::wstring odd(20, L'a');
+    odd[17] = static_cast<wchar_t>(-5);
+    odd[18] = static_cast<wchar_t>(0x110000);
+    EXPECT_EQ(std::string(17, 'a') + "\xEF\xBF\xBD\xEF\xBF\xBD" + "a", XmlToUtf8(wxString(odd)));
 }
 
 TEST(CXmlDocumentTest, DeeplyNestedTextIsParsedSearchedWrittenAndFreed)
