@@ -115,6 +115,7 @@ void BM_LoadLibraryXml(benchmark::State& state)
         state.SetIterationTime(Seconds(t1, t2));
     }
     SetRatio(state, ours, bareTime);
+    state.SetLabel("target ratio <= 1.5");
     state.counters["text_bytes"] = static_cast<double>(d.libraryUtf8.size());
 }
 BENCHMARK(BM_LoadLibraryXml)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -144,6 +145,7 @@ void BM_MergeUpdate(benchmark::State& state)
         state.SetIterationTime(Seconds(t1, t2));
     }
     SetRatio(state, ours, bareTime);
+    state.SetLabel("target ratio <= 3");
     state.counters["update_bytes"] = static_cast<double>(d.updateUtf8.size());
 }
 BENCHMARK(BM_MergeUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -172,6 +174,7 @@ void BM_LibraryMemory(benchmark::State& state)
     state.counters["held_bytes"] = static_cast<double>(held);
     state.counters["held_per_text"] = static_cast<double>(held) / text;
     state.counters["bare_held_per_text"] = static_cast<double>(bareHeld) / text;
+    state.SetLabel("target held_per_text <= 3");
 }
 BENCHMARK(BM_LibraryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -18,10 +18,16 @@ class RecordingViews : public ILibraryTreeView, public ISavedPlaylistsView
 public:
     std::vector<std::string> calls;
     long failMergeWith = 0; // MergeArtist's result
+    const CMediaLibrary* library = nullptr;
 
     long MergeArtist(pugi::xml_node artist) override
     {
-        calls.push_back("MergeArtist " + std::string(artist.attribute("name").value()));
+        const char* name = artist.attribute("name").value();
+        calls.push_back("MergeArtist " + std::string(name));
+        // what a view looks up while the merge runs is the library's own artist
+        pugi::xml_node found;
+        if (library && (library->SelectArtist(wxString::FromUTF8(name), found) != XML_OK || found != artist))
+            calls.push_back("wrong artist found");
         return failMergeWith;
     }
     void SortArtists() override { calls.push_back("SortArtists"); }
@@ -40,6 +46,7 @@ class CMediaLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        views.library = &lib;
         SetMessageBoxHandler([this](const wxString& text, long style) {
             boxes.push_back(text);
             styles.push_back(style);
@@ -49,6 +56,13 @@ protected:
     void TearDown() override { SetMessageBoxHandler({}); }
 
     wxString Xml() const { return lib.GetLibrary()->GetXml(); }
+    size_t TopLevelNodes() const
+    {
+        size_t count = 0;
+        for (pugi::xml_node n = lib.GetLibrary()->GetDocumentNode().first_child(); n; n = n.next_sibling())
+            ++count;
+        return count;
+    }
     void Load(const wxString& xml)
     {
         ASSERT_EQ(XML_OK, lib.LoadLibraryXml(xml));
@@ -147,6 +161,7 @@ TEST_F(CMediaLibraryTest, UpdateWithoutPlaylistsFailsAfterMergingTheArtists)
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(XmlErrorText(XML_FALSE), boxes[0]);
     EXPECT_EQ(wxOK | wxICON_ERROR, styles[0]);
+    EXPECT_EQ(1u, TopLevelNodes());
     int differs = 0;
     ASSERT_EQ(XML_OK, lib.CompareLibraryId("v1", differs));
     EXPECT_EQ(0, differs);
@@ -186,6 +201,7 @@ TEST_P(CMediaLibraryBadUpdateTest, IsReportedOnceAndStops)
     EXPECT_TRUE(views.calls.empty());
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(XmlErrorText(c.result), boxes[0]);
+    EXPECT_EQ(1u, TopLevelNodes()); // nothing of the update is left beside the library
 }
 
 INSTANTIATE_TEST_SUITE_P(
