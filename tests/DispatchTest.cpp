@@ -482,3 +482,34 @@ TEST(DispatchWithoutFrame, KeepsTheDocumentsOwnDataAndTouchesNoView)
     EXPECT_EQ(boxes[0], "The \"T\" playlist has been saved");
     EXPECT_TRUE(PumpUntil([&] { return !doc.Clock().IsRunning(); }, 1500));
 }
+
+// ---- whatever the server sends ----
+
+TEST(DispatchAnyRecord, NoValueOrTextBringsItDown)
+{
+    SetMessageBoxHandler([](const wxString&, long) { return wxOK; });
+    CAppSettings app;
+    CZandrelDoc doc(app);
+    RecordingFrame frame;
+    doc.SetFrame(&frame);
+    const int codes[] = {MSG_EQ_VALUE, MSG_REPEAT_SHUFFLE, MSG_STREAM_FORMAT, MSG_CURRENT_INDEX, MSG_REMOVE_ITEM,
+                         MSG_AUTO_REFRESH, MSG_VOLUME_BALANCE, MSG_ZONE_LIST, MSG_ARTIST_DATA,
+                         MSG_ARTIST_FOR_EDITOR, MSG_PLAYLIST_CONTENT, MSG_PLAYLIST_SAVED, MSG_LIBRARY,
+                         MSG_STATE_STAMPS, MSG_LIBRARY_UPDATE, MSG_PAUSED, MSG_STOPPED};
+    const int values[] = {INT_MIN, -1, 0, 1, INT_MAX};
+    const wxString texts[] = {"", "<", "\"]'/*[@x=\"", "%s%n%d", "<Artist name=\"A\"/>",
+                              "<U><Music><Artist/><Artist name=\"\"><Album/></Artist></Music><Playlists/></U>",
+                              wxString(wxUniChar(0xFFFD), 70000), wxString("a\0b", 3)};
+    for (int code : codes)
+        for (int value : values)
+            for (const wxString& text : texts) {
+                doc.Dispatch(CMsg(code, value, value, text, text));
+                doc.Dispatch(CMsg(code, value, -value - 1, "A", text));
+            }
+    // One play clock for the lot, stopped again.
+    doc.Dispatch(CMsg(MSG_PLAYING, INT_MIN, INT_MAX));
+    doc.Dispatch(CMsg(MSG_STOPPED, 0, 0));
+    SetMessageBoxHandler({});
+    EXPECT_GT(frame.Calls().size(), 0u);
+    EXPECT_TRUE(PumpUntil([&] { return !doc.Clock().IsRunning(); }, 1500));
+}
