@@ -10,7 +10,7 @@
 
 namespace {
 
-// The one way an XML failure reaches the user: the text of its code, with the error icon.
+// An XML failure reaches the user as the library reports its own: the code's text, error icon.
 void ReportXmlFailure(XmlResult result) { ZMessageBox(XmlErrorText(result), wxOK | wxICON_ERROR); }
 
 // Stands in for the frame while none is set: its views are the interfaces' no-ops, so the
