@@ -27,6 +27,19 @@ struct Utf8Scratch
     size_t size = 0;
 };
 
+// A value as UTF-8 with the characters XML cannot carry at all (controls other than tab, line
+// feed and carriage return; U+FFFE, U+FFFF) replaced, so the written text always parses.
+std::string XmlCharacters(const wxString& value)
+{
+    wxString clean = value;
+    for (auto it = clean.begin(); it != clean.end(); ++it) {
+        const wxUniChar c = *it;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+            *it = wxUniChar(0xFFFD);
+    }
+    return XmlToUtf8(clean);
+}
+
 bool CanHoldChildren(pugi::xml_node node)
 {
     return node.type() == pugi::node_element || node.type() == pugi::node_document;
@@ -419,7 +432,7 @@ XmlResult CXmlDocument::SetAttribute(pugi::xml_node element, const char* name, c
     pugi::xml_attribute a = element.attribute(name);
     if (!a)
         a = element.append_attribute(name);
-    if (!a || !a.set_value(XmlToUtf8(value).c_str()))
+    if (!a || !a.set_value(XmlCharacters(value).c_str()))
         return XML_E_OUTOFMEMORY;
     return XML_OK;
 }

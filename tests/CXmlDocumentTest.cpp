@@ -252,6 +252,13 @@ TEST(CXmlDocumentTest, WritesTheDocumentWithEscapedAttributeValues)
     CXmlDocument back;
     ASSERT_EQ(XML_OK, back.LoadXml(doc.GetXml()));
     EXPECT_EQ(wxString(L"\u00c9dith\tP."), Attr(back.Dom().document_element().first_child(), "artist"));
+
+    // characters XML cannot carry never reach the text
+    wxString control = "a";
+    control += wxUniChar(0x01);
+    control += wxUniChar(0xFFFF);
+    ASSERT_EQ(XML_OK, CXmlDocument::SetAttribute(item, "title", control));
+    EXPECT_TRUE(doc.GetXml().Contains(wxString(L"title=\"a\uFFFD\uFFFD\""))) << doc.GetXml();
 }
 
 TEST(CXmlDocumentTest, BuildsADocumentFromNothing)
