@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 #include "app/MessageBox.h"
 #include "link/CZandrelDoc.h"
+#include "link/MsgBuilders.h"
 #include "link/MsgCodes.h"
 #include "link/PlayState.h"
 #include "link/WindowMessage.h"
@@ -443,6 +444,21 @@ TEST_F(Dispatch, CodesOutsideTheIncomingListAreIgnored)
               Calls{});
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(doc.IsConnected());
+}
+
+// ---- outgoing records built on the spot ----
+
+TEST_F(Dispatch, BuiltRecordsGoOutAsBuilt)
+{
+    doc.SendMsg(BuildGetArtistForEditor(2, "Ab"));
+    doc.SendMsg(BuildEqPreset(16));
+    const std::vector<CMsg> sent = Sent(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].m_nCode, MSG_GET_ARTIST_FOR_EDITOR);
+    EXPECT_EQ(sent[0].m_nValue1, 2);
+    EXPECT_EQ(sent[0].m_strText1, "Ab");
+    EXPECT_EQ(sent[1].m_nCode, MSG_EQ_PRESET);
+    EXPECT_EQ(sent[1].m_nValue1, 117);
 }
 
 // ---- without a frame ----
