@@ -43,6 +43,8 @@ public:
 
     // The only way to send. Dropped silently while not connected.
     void SendMsg(CMsg& msg);
+    // For records built on the spot (link/MsgBuilders.h): doc.SendMsg(BuildRefresh()).
+    void SendMsg(CMsg&& msg) { SendMsg(msg); }
     void SendCommand(int code, int value1, int value2);
 
     // Called when the socket reports data: reads what has arrived and dispatches every
@@ -64,8 +66,10 @@ public:
 
     CThreadJob& Clock() { return m_clock; }
 
-    // The stamp of the current playlist the client holds.
+    // The stamp of the current playlist the client holds; the playlist view sets it from the
+    // id of each list it loads.
     wxString m_strPlaylistStamp = "1";
+    void SetPlaylistStamp(const wxString& stamp);
 
     // Start-on-event entries are a shell facility that does not exist here; the number of
     // times they would have been renewed is kept so that the step stays visible.

@@ -1,21 +1,387 @@
-// Stand-in bodies until the XML component lands.
 #include "media/CMediaLibrary.h"
 
-class CXmlDocument
+#include "app/MessageBox.h"
+#include "link/IFrame.h"
+#include "media/CXmlDocument.h"
+#include "media/LibraryNames.h"
+
+#include <functional>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+using namespace LibraryNames;
+
+namespace {
+const wchar_t kLibrarySkeleton[] = L"<ZandrelMedia id =\"\"><Playlists></Playlists><Music></Music></ZandrelMedia>";
+const wchar_t kScratchText[] = L"<ZNuItems></ZNuItems>";
+
+// Albums of one artist by title, built only for artists with many albums in an update.
+constexpr size_t kAlbumIndexFrom = 16;
+
+using NodeIndex = std::unordered_map<std::string_view, pugi::xml_node>;
+
+// First element child per attribute value, as a selection in document order would find it.
+void IndexChildren(pugi::xml_node parent, const char* element, const char* attribute, NodeIndex& index)
 {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || std::string_view(n.name()) != element)
+            continue;
+        if (pugi::xml_attribute a = n.attribute(attribute))
+            index.emplace(a.value(), n);
+    }
+}
+
+// The library's artists by name: the first in document order for each name, as the selection
+// of an artist by name finds it. Open addressing over views of the names in the document.
+class ArtistIndex
+{
+public:
+    void Build(pugi::xml_node music)
+    {
+        // The artists lie far apart in a big library, so each step is a cache miss: walk the
+        // chain once, then read the names with the next ones already on their way.
+        std::vector<pugi::xml_node> nodes;
+        nodes.reserve(1024);
+        for (pugi::xml_node n = music.first_child(); n; n = n.next_sibling())
+            nodes.push_back(n);
+        size_t capacity = 16;
+        while (capacity < nodes.size() * 2 + 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        constexpr size_t ahead = 8;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (i + ahead < nodes.size()) {
+                __builtin_prefetch(nodes[i + ahead].name());
+                __builtin_prefetch(nodes[i + ahead].first_attribute().internal_object());
+            }
+            pugi::xml_node n = nodes[i];
+            if (n.type() != pugi::node_element || std::string_view(n.name()) != kArtist)
+                continue;
+            if (pugi::xml_attribute a = n.attribute(kName))
+                Add(a.value(), n);
+        }
+    }
+
+    pugi::xml_node Find(std::string_view name) const
+    {
+        const Slot& slot = m_slots[Probe(name, Hash(name))];
+        return slot.node;
+    }
+
+    // Adds `node` under `name` unless the name is there already.
+    void Add(std::string_view name, pugi::xml_node node)
+    {
+        if (m_used * 2 + 2 > m_slots.size())
+            Grow();
+        const size_t hash = Hash(name);
+        Slot& slot = m_slots[Probe(name, hash)];
+        if (!slot.node) {
+            slot = Slot{name, hash, node};
+            ++m_used;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::string_view name;
+        size_t hash = 0;
+        pugi::xml_node node;
+    };
+
+    static size_t Hash(std::string_view s) { return std::hash<std::string_view>()(s); }
+
+    size_t Probe(std::string_view name, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (!slot.node || (slot.hash == hash && slot.name == name))
+                return i;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.node)
+                m_slots[Probe(slot.name, slot.hash)] = slot;
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    size_t m_used = 0;
 };
 
-CMediaLibrary::CMediaLibrary() = default;
-CMediaLibrary::~CMediaLibrary() = default;
-XmlResult CMediaLibrary::CreateLibrary() { return XML_OK; }
-XmlResult CMediaLibrary::CreateScratch() { return XML_OK; }
-XmlResult CMediaLibrary::LoadLibraryXml(const wxString&) { return XML_OK; }
-XmlResult CMediaLibrary::ReplaceArtist(const wxString&, const wxString&, pugi::xml_node&) { return XML_FALSE; }
-XmlResult CMediaLibrary::CompareLibraryId(const wxString&, int& differs)
+// An element after the library's root that holds an update while it is merged.
+struct StagingHolder
 {
-    differs = 0;
+    explicit StagingHolder(pugi::xml_document& doc) : holder(doc.append_child("ZandrelUpdate")) {}
+    ~StagingHolder()
+    {
+        if (holder)
+            CXmlDocument::RemoveChild(holder.parent(), holder);
+    }
+    StagingHolder(const StagingHolder&) = delete;
+    StagingHolder& operator=(const StagingHolder&) = delete;
+
+    pugi::xml_node holder;
+};
+
+// Merges the albums of an update's artist into the library's artist of that name: each album
+// replaces the library's album of its title in place, or is appended.
+XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
+{
+    std::vector<pugi::xml_node> updateAlbums;
+    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
+    NodeIndex albums;
+    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
+    XmlResult hr = XML_OK;
+    try {
+        if (indexed)
+            IndexChildren(artist, kAlbum, kTitle, albums);
+        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
+                return hr;
+            pugi::xml_node album;
+            if (indexed) {
+                // The key views the old album's title, which goes with the old album.
+                auto found = albums.find(title);
+                if (found != albums.end()) {
+                    album = found->second;
+                    albums.erase(found);
+                }
+            } else {
+                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
+            }
+            pugi::xml_node placed;
+            if (!album)
+                hr = CXmlDocument::AppendChild(artist, *at, placed);
+            else
+                hr = CXmlDocument::ReplaceChild(artist, *at, album, placed);
+            if (hr != XML_OK)
+                return hr;
+            if (indexed && std::string_view(placed.name()) == kAlbum)
+                albums.emplace(placed.attribute(kTitle).value(), placed);
+        }
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
     return XML_OK;
 }
-XmlResult CMediaLibrary::SetLibraryId(const wxString&) { return XML_OK; }
-XmlResult CMediaLibrary::MergeUpdate(const wxString&, ILibraryTreeView&, ISavedPlaylistsView&) { return XML_OK; }
-XmlResult CMediaLibrary::DropTracks() { return XML_OK; }
+
+XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
+{
+    member.reset();
+    try {
+        member = std::make_unique<CXmlDocument>();
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
+    return XML_OK;
+}
+} // namespace
+
+CMediaLibrary::CMediaLibrary()
+{
+    CreateLibrary();
+    CreateScratch();
+}
+
+CMediaLibrary::~CMediaLibrary() = default;
+
+XmlResult CMediaLibrary::Report(XmlResult code) const
+{
+    if (code != XML_OK)
+        ZMessageBox(XmlErrorText(code), wxOK | wxICON_ERROR);
+    return code;
+}
+
+XmlResult CMediaLibrary::CreateLibrary()
+{
+    XmlResult hr = CreateDocument(m_pLibrary);
+    if (hr != XML_OK)
+        return Report(hr);
+    m_pLibrary->SetValidateOnParse(true);
+    return Report(m_pLibrary->LoadXml(kLibrarySkeleton));
+}
+
+XmlResult CMediaLibrary::CreateScratch()
+{
+    XmlResult hr = CreateDocument(m_pScratch);
+    if (hr != XML_OK)
+        return Report(hr);
+    return Report(m_pScratch->LoadXml(kScratchText));
+}
+
+XmlResult CMediaLibrary::LoadLibraryXml(const wxString& xml)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    return Report(m_pLibrary->LoadXml(xml));
+}
+
+XmlResult CMediaLibrary::SelectMusic(pugi::xml_node& music) const
+{
+    music = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}}, music);
+}
+
+XmlResult CMediaLibrary::SelectArtist(const wxString& name, pugi::xml_node& artist) const
+{
+    artist = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}, {kArtist, kName, name}}, artist);
+}
+
+XmlResult CMediaLibrary::SelectAlbum(const wxString& name, const wxString& title, pugi::xml_node& album) const
+{
+    album = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}, {kArtist, kName, name}, {kAlbum, kTitle, title}}, album);
+}
+
+XmlResult CMediaLibrary::SelectTrack(const wxString& name, const wxString& album, const wxString& title,
+                                     pugi::xml_node& track) const
+{
+    track = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath(
+        {{"*"}, {kMusic}, {kArtist, kName, name}, {kAlbum, kTitle, album}, {kTrack, kTitle, title}}, track);
+}
+
+XmlResult CMediaLibrary::ReplaceArtist(const wxString& name, const wxString& xml, pugi::xml_node& newArtist)
+{
+    newArtist = pugi::xml_node();
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    CXmlDocument artistDoc;
+    XmlResult hr = artistDoc.LoadXml(xml);
+    if (hr != XML_OK)
+        return Report(hr);
+    pugi::xml_node incoming;
+    if ((hr = artistDoc.SelectPath({{kArtist}}, incoming)) != XML_OK) // the root must be an Artist
+        return Report(hr);
+    pugi::xml_node old;
+    if ((hr = SelectArtist(name, old)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node music;
+    if ((hr = SelectMusic(music)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node placed;
+    if ((hr = CXmlDocument::ReplaceChild(music, incoming, old, placed)) != XML_OK)
+        return Report(hr);
+    newArtist = placed;
+    return XML_OK;
+}
+
+XmlResult CMediaLibrary::CompareLibraryId(const wxString& id, int& differs)
+{
+    differs = 0;
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node root;
+    if (m_pLibrary->GetDocumentElement(root) != XML_OK) {
+        // A library that failed to load has no identifier at all: it differs from any the
+        // server announces, so the whole library is asked for again.
+        differs = 1;
+        return XML_OK;
+    }
+    wxString own;
+    XmlResult hr = CXmlDocument::GetAttribute(root, kId, own);
+    if (hr != XML_OK && hr != XML_FALSE) // a missing identifier counts as empty
+        return Report(hr);
+    differs = own != id ? 1 : 0;
+    return XML_OK;
+}
+
+XmlResult CMediaLibrary::SetLibraryId(const wxString& id)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node root;
+    XmlResult hr = m_pLibrary->GetDocumentElement(root);
+    if (hr != XML_OK)
+        return Report(hr);
+    return Report(CXmlDocument::SetAttribute(root, kId, id));
+}
+
+XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node music;
+    XmlResult hr = SelectMusic(music);
+    if (hr != XML_OK)
+        return Report(hr);
+
+    // The update is parsed into the library's own document, in a holder after the library's
+    // root, so that its artists and albums move into the library without being copied. The
+    // holder goes when the merge ends, whatever the outcome.
+    StagingHolder staging(m_pLibrary->Dom());
+    if (!staging.holder)
+        return Report(XML_E_OUTOFMEMORY);
+    pugi::xml_node updateRoot;
+    if ((hr = CXmlDocument::ParseInto(staging.holder, xml, updateRoot)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node updateMusic;
+    if ((hr = CXmlDocument::SelectPath(updateRoot, {{kMusic}}, updateMusic)) != XML_OK)
+        return Report(hr);
+
+    if (CXmlDocument::HasChildNodes(updateMusic)) {
+        // One pass over the library's artists, instead of a search per artist of the update.
+        ArtistIndex artists;
+        try {
+            artists.Build(music);
+        } catch (const std::bad_alloc&) {
+            return Report(XML_E_OUTOFMEMORY);
+        }
+        std::vector<pugi::xml_node> updateArtists;
+        CXmlDocument::GetChildNodes(updateMusic, updateArtists);
+        // Last to first: moving a node out of the update shortens its child list from the end.
+        for (auto it = updateArtists.rbegin(); it != updateArtists.rend(); ++it) {
+            std::string_view name;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*it, kName, name)) != XML_OK)
+                return Report(hr);
+            pugi::xml_node artist = artists.Find(name);
+            if (!artist) {
+                if ((hr = CXmlDocument::AppendChild(music, *it, artist)) != XML_OK)
+                    return Report(hr);
+                if (std::string_view(artist.name()) == kArtist)
+                    artists.Add(artist.attribute(kName).value(), artist);
+            } else if ((hr = MergeAlbums(artist, *it)) != XML_OK) {
+                return Report(hr);
+            }
+            if ((hr = tree.MergeArtist(artist)) != XML_OK)
+                return Report(hr);
+        }
+        tree.SortArtists();
+    }
+
+    pugi::xml_node updatePlaylists;
+    if ((hr = CXmlDocument::SelectPath(updateRoot, {{kPlaylists}}, updatePlaylists)) != XML_OK)
+        return Report(hr);
+    // The saved-playlists view reports its own failures.
+    return playlists.AddPlaylists(updatePlaylists);
+}
+
+XmlResult CMediaLibrary::DropTracks()
+{
+    pugi::xml_node music;
+    XmlResult hr = SelectMusic(music);
+    if (hr != XML_OK)
+        return Report(hr);
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling())
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
+            CXmlDocument::RemoveChildNodes(album);
+    return XML_OK;
+}
