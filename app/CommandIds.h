@@ -1,4 +1,5 @@
-// Window command identifiers of the program (menu items, command bar buttons, posted commands).
+// Window command identifiers of the program (menu items, command bar buttons, posted commands)
+// and the child window identifiers the main frame routes and lays out by.
 #pragma once
 
 enum CommandId : int {
@@ -21,7 +22,23 @@ enum CommandId : int {
     ID_SAVE_THIS_LIST = 32797,
     ID_ZONE_CHOSEN = 32813,
     ID_SKIN_CHOSEN = 32815,
+    ID_DEAD_BTN = 32823,          // has no handler anywhere: its button stays disabled
+    ID_SHOW_EQ = 32826,           // "Equalizer"
+    ID_FULL_SCREEN = 32827,       // "Full Screen"
+    ID_VIEW_MAIN_CONTROL = 32828, // back to the main screen
     ID_ZONES = 32830,
     ID_AUTO_CONNECT = 32831,
     ID_SKINS = 32833,
+    ID_TOGGLE_PLAYLIST_TOOLS = 32834,
+    ID_APP_ABOUT = 57664,         // "About Zandrel..."
+    ID_APP_EXIT = 57665,          // "Exit", Ctrl+Q
+    ID_OPTIONS_MENU = 65000,      // the command bar's menu position ("New")
 };
+
+// Posted to an open dialog or page to make it reload from the application object.
+inline constexpr int ID_RELOAD = 1000;
+
+// Child window identifiers.
+inline constexpr int AFX_IDW_PANE_FIRST = 0xE900; // the shown screen; pane (r, c) is +16r+c
+inline constexpr int IDW_PLAYLISTS_VIEW = 128;    // the saved playlists view, sized by the frame
+inline constexpr int IDW_PARKED_EQUALIZER = AFX_IDW_PANE_FIRST + 19; // row 1 parked from 3 rows
