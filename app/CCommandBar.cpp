@@ -88,7 +88,7 @@ private:
             dc.DrawBitmap(image, (size.x - image.GetWidth()) / 2 + shift,
                           (size.y - image.GetHeight()) / 2 + shift, true);
         } else if (!m_strText.empty()) {
-            dc.SetFont(GetFont().Bold());
+            dc.SetFont(GetFont());
             dc.SetTextForeground(IsEnabled() ? *wxBLACK : wxColour(128, 128, 128));
             const wxSize extent = dc.GetTextExtent(m_strText);
             dc.DrawText(m_strText, (size.x - extent.x) / 2 + shift, (size.y - extent.y) / 2 + shift);
@@ -110,7 +110,7 @@ CCommandBar::CCommandBar(wxWindow* parent, wxMenu* menu, wxEvtHandler* target)
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetMinSize(wxSize(-1, HEIGHT));
 
-    m_pMenuButton = new CBarButton(this, wxSize(54, BUTTON_HEIGHT), [this] { PopupOptions(); });
+    m_pMenuButton = new CBarButton(this, wxSize(56, BUTTON_HEIGHT), [this] { PopupOptions(); });
     m_pMenuButton->SetText(MENU_TITLE);
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const int position = i + 1;

@@ -6,8 +6,8 @@ namespace {
 
 PaneFactory Placeholder(const char* name, wxColour colour)
 {
-    return [name, colour](wxWindow* parent, wxWindowID id, const wxSize& size) -> wxWindow* {
-        return new CPlaceholderPane(parent, id, size, name, colour);
+    return [name, colour](wxWindow* parent, const wxSize& size) -> wxWindow* {
+        return new CPlaceholderPane(parent, size, name, colour);
     };
 }
 

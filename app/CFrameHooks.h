@@ -1,11 +1,13 @@
 // CFrameHooks: the points where later parts of the program plug into the main frame. Each pane
-// is built by one factory; the frame gives it its parent, window id and initial size, and uses
-// whatever window comes back (its pane interface from app/FramePanes.h when it has one). The
-// defaults build named placeholders, load no skin and open no dialog.
+// is built by one factory; the frame gives it its parent and initial size, and uses whatever
+// window comes back (its pane interface from app/FramePanes.h when it has one). A factory
+// creates its window with wxID_ANY: the frame gives it its pane identifier afterwards (those
+// identifiers lie above the range wx accepts at creation). The defaults build named
+// placeholders, give the stand-in skin heights and open no dialog.
 //
 // A real view replaces its placeholder by changing the matching default in CFrameHooks.cpp,
-// e.g. `hooks.mainControl = [](wxWindow* p, wxWindowID id, const wxSize& s) { return new
-// MainControl(p, id, s); };`. Tests swap a hook for the life of a fixture with
+// e.g. `hooks.mainControl = [](wxWindow* p, const wxSize& s) { return new
+// MainControl(p, s); };`. Tests swap a hook for the life of a fixture with
 // ScopedFrameHooks.
 #pragma once
 
@@ -17,7 +19,7 @@
 
 class CMainFrame;
 
-using PaneFactory = std::function<wxWindow*(wxWindow* parent, wxWindowID id, const wxSize& size)>;
+using PaneFactory = std::function<wxWindow*(wxWindow* parent, const wxSize& size)>;
 
 struct CFrameHooks
 {

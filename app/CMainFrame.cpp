@@ -62,6 +62,8 @@ bool CMainFrame::Create()
 
     Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_CONNECT, ID_TOGGLE_PLAYLIST_TOOLS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateMenuItem, this, MenuIdFor(ID_CONNECT),
+         MenuIdFor(ID_TOGGLE_PLAYLIST_TOOLS));
     Bind(ZEVT_WINDOW_MESSAGE, &CMainFrame::OnWindowMessage, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeEvent, this);
@@ -78,7 +80,7 @@ bool CMainFrame::CreateClient()
     const wxRect area = GetPaneArea();
     m_bShowEq = m_store.ReadInt(SECTION_CLRS, VALUE_SHOWEQ, DEFAULT_SHOWEQ) != 0;
 
-    m_pPlaylistsView = hooks.playlistsView(this, IDW_PLAYLISTS_VIEW, area.GetSize());
+    m_pPlaylistsView = hooks.playlistsView(this, area.GetSize());
     if (m_pPlaylistsView) {
         m_pPlaylistsView->SetId(IDW_PLAYLISTS_VIEW);
         m_pPlaylistsView->SetSize(area);
@@ -92,12 +94,12 @@ bool CMainFrame::CreateClient()
         m_pMakerSplitter->SetGaps(7, 7);
         m_pMakerSplitter->EnableDragging(true);
         const wxSize treeSize(VIEW_WIDTH, area.height - EDITOR_ROW_HEIGHT);
-        m_pMakerSplitter->AddPane(0, 0, hooks.libraryTree(m_pMakerSplitter, CRemSplitterWnd::IdFromRowCol(0, 0), treeSize), treeSize);
+        m_pMakerSplitter->AddPane(0, 0, hooks.libraryTree(m_pMakerSplitter, treeSize), treeSize);
         m_pEditorSplitter = new CRemSplitterWnd(m_pMakerSplitter, CRemSplitterWnd::IdFromRowCol(1, 0), 1, 2, wxBORDER_SIMPLE);
         m_pMakerSplitter->SetRowInfo(1, EDITOR_ROW_HEIGHT);
         const wxSize editorSize(EDITOR_TOOL_WIDTH, EDITOR_ROW_HEIGHT);
-        m_pEditorSplitter->AddPane(0, 0, hooks.editorToolBar(m_pEditorSplitter, CRemSplitterWnd::IdFromRowCol(0, 0), editorSize), editorSize);
-        m_pEditorSplitter->AddPane(0, 1, hooks.editor(m_pEditorSplitter, CRemSplitterWnd::IdFromRowCol(0, 1), editorSize), editorSize);
+        m_pEditorSplitter->AddPane(0, 0, hooks.editorToolBar(m_pEditorSplitter, editorSize), editorSize);
+        m_pEditorSplitter->AddPane(0, 1, hooks.editor(m_pEditorSplitter, editorSize), editorSize);
         m_pMakerSplitter->SetId(0);
         EditorToolBarPane().SetUseSkin(false);
     } else {
@@ -111,8 +113,8 @@ bool CMainFrame::CreateClient()
         return false;
     m_pMainSplitter->SetFlat();
     const wxSize mainSize(VIEW_WIDTH, m_nMainHeight), eqSize(VIEW_WIDTH, m_nEqHeight);
-    wxWindow* transport = hooks.mainControl(m_pMainSplitter, CRemSplitterWnd::IdFromRowCol(0, 0), mainSize);
-    wxWindow* equalizer = hooks.equalizer(m_pMainSplitter, CRemSplitterWnd::IdFromRowCol(1, 0), eqSize);
+    wxWindow* transport = hooks.mainControl(m_pMainSplitter, mainSize);
+    wxWindow* equalizer = hooks.equalizer(m_pMainSplitter, eqSize);
     if (!transport || !equalizer)
         return false;
     m_pMainSplitter->AddPane(0, 0, transport, mainSize);
@@ -120,8 +122,8 @@ bool CMainFrame::CreateClient()
     m_pPlaylistSplitter = new CRemSplitterWnd(m_pMainSplitter, CRemSplitterWnd::IdFromRowCol(2, 0), 1, 2);
     m_pPlaylistSplitter->SetFlat();
     const wxSize listSize(0, ROWS_HEIGHT - m_nEqHeight - m_nMainHeight);
-    wxWindow* tools = hooks.playlistToolBar(m_pPlaylistSplitter, CRemSplitterWnd::IdFromRowCol(0, 0), listSize);
-    wxWindow* list = hooks.playlistControl(m_pPlaylistSplitter, CRemSplitterWnd::IdFromRowCol(0, 1), listSize);
+    wxWindow* tools = hooks.playlistToolBar(m_pPlaylistSplitter, listSize);
+    wxWindow* list = hooks.playlistControl(m_pPlaylistSplitter, listSize);
     if (!tools || !list)
         return false;
     m_pPlaylistSplitter->AddPane(0, 0, tools, listSize);
@@ -137,18 +139,18 @@ wxMenu* CMainFrame::CreateOptionsMenu()
     auto* menu = new wxMenu;
     menu->Append(ID_APP_ABOUT, "About Zandrel...");
     menu->AppendSeparator();
-    menu->Append(ID_SETTINGS, "Settings...");
-    menu->Append(ID_ZONES, "Zones...");
-    menu->Append(ID_SKINS, "Skins...");
+    menu->Append(MenuIdFor(ID_SETTINGS), "Settings...");
+    menu->Append(MenuIdFor(ID_ZONES), "Zones...");
+    menu->Append(MenuIdFor(ID_SKINS), "Skins...");
     menu->AppendSeparator();
-    menu->Append(ID_CONNECT, "Connect");
-    menu->Append(ID_DISCONNECT, "Disconnect");
+    menu->Append(MenuIdFor(ID_CONNECT), "Connect");
+    menu->Append(MenuIdFor(ID_DISCONNECT), "Disconnect");
     menu->AppendSeparator();
-    menu->Append(ID_REFRESH, "Refresh");
+    menu->Append(MenuIdFor(ID_REFRESH), "Refresh");
     auto* view = new wxMenu;
-    view->AppendCheckItem(ID_SHOW_EQ, "Equalizer");
-    view->AppendCheckItem(ID_FULL_SCREEN, "Full Screen");
-    view->Check(ID_SHOW_EQ, true);
+    view->AppendCheckItem(MenuIdFor(ID_SHOW_EQ), "Equalizer");
+    view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen");
+    view->Check(MenuIdFor(ID_SHOW_EQ), true);
     menu->AppendSubMenu(view, "View");
     menu->AppendSeparator();
     menu->Append(ID_APP_EXIT, "Exit\tCtrl+Q");
@@ -163,8 +165,15 @@ wxMenu* CMainFrame::GetOptionsMenu() const
 void CMainFrame::CheckMenuItem(int id, bool check)
 {
     if (wxMenu* menu = GetOptionsMenu())
-        if (wxMenuItem* item = menu->FindItem(id))
+        if (wxMenuItem* item = menu->FindItem(MenuIdFor(id)))
             item->Check(check);
+}
+
+bool CMainFrame::IsMenuItemChecked(int command) const
+{
+    wxMenu* menu = GetOptionsMenu();
+    wxMenuItem* item = menu ? menu->FindItem(MenuIdFor(command)) : nullptr;
+    return item && item->IsCheckable() && item->IsChecked();
 }
 
 // Pane windows -------------------------------------------------------------------------------
@@ -270,7 +279,15 @@ void CMainFrame::OnConnectionDown()
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 {
-    switch (event.GetId()) {
+    const int command = CommandForMenuId(event.GetId());
+    if (command != event.GetId()) {
+        // A menu item: run its command as if a button had sent it.
+        wxCommandEvent forwarded(wxEVT_MENU, command);
+        forwarded.SetEventObject(this);
+        ProcessWindowEvent(forwarded);
+        return;
+    }
+    switch (command) {
     case ID_PLAYLIST_TOGGLE: OnPlaylistToggle(); break;
     case ID_SHOW_PLAYLISTS: OnShowPlaylists(); break;
     case ID_SHOW_MEDIA_LIBRARY: OnShowLibrary(); break;
@@ -291,6 +308,17 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     case ID_APP_EXIT: Close(); break;
     default: event.Skip(); // the document's, the application's, or nobody's
     }
+}
+
+void CMainFrame::OnUpdateMenuItem(wxUpdateUIEvent& event)
+{
+    wxUpdateUIEvent command(CommandForMenuId(event.GetId()));
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+    if (command.GetSetEnabled())
+        event.Enable(command.GetEnabled());
+    if (command.GetSetChecked())
+        event.Check(command.GetChecked());
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)

@@ -63,6 +63,8 @@ public:
     CRemSplitterWnd* GetPlaylistSplitter() const { return m_pPlaylistSplitter; }
     CCommandBar* GetCommandBar() const { return m_pCommandBar; }
     wxMenu* GetOptionsMenu() const;
+    // The check mark of the menu item of `command` (32826, 32827).
+    bool IsMenuItemChecked(int command) const;
 
     // Pane interfaces (do-nothing stand-ins where a pane has none).
     IMainControlPane& MainControlPane() const;
@@ -143,6 +145,7 @@ private:
     wxMenu* CreateOptionsMenu();
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnUpdateMenuItem(wxUpdateUIEvent& event);
     void OnWindowMessage(wxThreadEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnSizeEvent(wxSizeEvent& event);

@@ -2,9 +2,9 @@
 
 #include <wx/dcclient.h>
 
-CPlaceholderPane::CPlaceholderPane(wxWindow* parent, wxWindowID id, const wxSize& size,
+CPlaceholderPane::CPlaceholderPane(wxWindow* parent, const wxSize& size,
                                    const wxString& name, const wxColour& colour)
-    : wxWindow(parent, id, wxDefaultPosition, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, name),
       m_colour(colour)
 {
     SetBackgroundColour(colour);

@@ -7,7 +7,7 @@
 class CPlaceholderPane : public wxWindow
 {
 public:
-    CPlaceholderPane(wxWindow* parent, wxWindowID id, const wxSize& size, const wxString& name,
+    CPlaceholderPane(wxWindow* parent, const wxSize& size, const wxString& name,
                      const wxColour& colour);
 
 private:

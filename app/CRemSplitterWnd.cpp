@@ -28,8 +28,10 @@ CRemSplitterWnd::CRemSplitterWnd(wxWindow* parent, wxWindowID id, int rows, int 
 
 bool CRemSplitterWnd::Create(wxWindow* parent, wxWindowID id, int rows, int cols, long style)
 {
-    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, style | wxFULL_REPAINT_ON_RESIZE))
+    // Pane identifiers lie above the range wx accepts at creation; they are given afterwards.
+    if (!wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxFULL_REPAINT_ON_RESIZE))
         return false;
+    SetId(id);
     m_nRows = rows;
     m_nCols = cols;
     m_rowIdeal.assign(rows, 0);

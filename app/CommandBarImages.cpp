@@ -1,6 +1,7 @@
 #include "app/CommandBarImages.h"
 
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 namespace {
 
@@ -88,6 +89,9 @@ wxBitmap CreateCommandBarImages()
         wxMemoryDC dc(strip);
         dc.SetBackground(wxBrush(kMaskColour));
         dc.Clear();
+        // Hard edges: a blended edge pixel would escape the mask.
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+            gc->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetPen(*wxBLACK_PEN);
         void (*const painters[])(wxDC&) = {UpDownArrows, Notes, Page, Blocks, nullptr,
                                            Diskette, ThumbUp, Plus, OppositeArrows};

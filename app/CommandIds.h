@@ -2,6 +2,8 @@
 // and the child window identifiers the main frame routes and lays out by.
 #pragma once
 
+#include <wx/defs.h>
+
 enum CommandId : int {
     ID_CONNECT = 32772,
     ID_DISCONNECT = 32773,
@@ -30,10 +32,23 @@ enum CommandId : int {
     ID_AUTO_CONNECT = 32831,
     ID_SKINS = 32833,
     ID_TOGGLE_PLAYLIST_TOOLS = 32834,
-    ID_APP_ABOUT = 57664,         // "About Zandrel..."
-    ID_APP_EXIT = 57665,          // "Exit", Ctrl+Q
-    ID_OPTIONS_MENU = 65000,      // the command bar's menu position ("New")
+    // "About Zandrel..." and "Exit" (Ctrl+Q). The toolkit takes menu identifiers only below
+    // 0x7FFF, so these two use its own standard identifiers in place of 57664 and 57665.
+    ID_APP_ABOUT = wxID_ABOUT,
+    ID_APP_EXIT = wxID_EXIT,
 };
+
+// Menu items: the toolkit takes item identifiers only below 0x7FFF, so a menu item carries
+// its command moved into a range of its own; the frame turns it back into the command.
+inline constexpr int MENU_ID_BASE = 20000;
+constexpr int MenuIdFor(int command)
+{
+    return command >= 0x8000 ? command - 0x8000 + MENU_ID_BASE : command;
+}
+constexpr int CommandForMenuId(int id)
+{
+    return id >= MENU_ID_BASE && id < MENU_ID_BASE + 0x1000 ? id - MENU_ID_BASE + 0x8000 : id;
+}
 
 // Posted to an open dialog or page to make it reload from the application object.
 inline constexpr int ID_RELOAD = 1000;
