@@ -2,6 +2,7 @@
 // the local socket to the running instance, the program folder, whole-file reading and the
 // own address; and a normal start of the application object.
 #include "app/CInstanceChannel.h"
+#include "app/CMemoryPressureWatch.h"
 #include "app/CMainFrame.h"
 #include "app/CZandrelApp.h"
 #include "app/CommandIds.h"
@@ -328,6 +329,19 @@ TEST(ZandrelApp, NormalStartBuildsTheWindowAndAsksForAutoConnect)
         wxSetEnv("XDG_RUNTIME_DIR", runtime);
     else
         wxUnsetEnv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MemoryPressureWatch, WithoutPressureReportsNothingIsWatched)
+{
+    wxEvtHandler target;
+    CMemoryPressureWatch watch;
+    EXPECT_FALSE(watch.Start(&target, "/nonexistent/pressure/memory"));
+    EXPECT_FALSE(watch.Start(nullptr));
+    watch.Stop(); // safe when nothing runs
 }
 
 } // namespace
