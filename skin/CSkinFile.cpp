@@ -1,26 +1,16 @@
 #include "skin/CSkinFile.h"
 
 #include "app/MessageBox.h"
+#include "app/ProgramFiles.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
 
 #include <wx/defs.h>
 #include <wx/strconv.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 const char kEmptySkin[] = "<Skin></Skin>";
-
-bool ReadWholeFile(const wxString& path, std::string& bytes)
-{
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool Parse(pugi::xml_document& doc, const wxString& text)
 {
@@ -29,27 +19,14 @@ bool Parse(pugi::xml_document& doc, const wxString& text)
 }
 } // namespace
 
-wxString DecodeLocalText(const std::string& bytes)
-{
-    if (bytes.empty())
-        return {};
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!text.empty())
-        return text;
-    return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
-}
-
 bool CSkinFile::LoadSkin(const wxString& skinFolder, const wxString& name)
 {
     wxString folder = skinFolder;
     if (folder.EndsWith("/"))
         folder.RemoveLast();
-    std::string bytes;
-    if (!ReadWholeFile(folder + "/" + name + SkinNames::FileSuffix, bytes)) {
-        ZMessageBox("Error Opening XML Data file", wxOK | wxICON_ERROR);
-        bytes.clear();
-    }
-    return LoadSkinText(folder, DecodeLocalText(bytes));
+    wxString text;
+    ReadTextFile(folder + "/" + name + SkinNames::FileSuffix, text); // reports a missing file
+    return LoadSkinText(folder, text);
 }
 
 bool CSkinFile::LoadSkinText(const wxString& skinFolder, const wxString& text)

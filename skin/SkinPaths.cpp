@@ -1,31 +1,13 @@
 #include "skin/SkinPaths.h"
 
+#include "app/ProgramFiles.h"
+
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
-#include <climits>
-#include <unistd.h>
-
-wxString GetExecutableDir()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    buf[n] = '\0';
-    return wxFileName(wxString::FromUTF8(buf)).GetPath();
-}
-
 wxString GetSkinFolder()
 {
-    const wxString dir = GetExecutableDir();
-    const wxString beside = dir + "/Skins";
-    if (wxFileName::DirExists(beside))
-        return beside;
-    const wxString installed = wxFileName(dir).GetPath() + "/share/zandrel/Skins";
-    if (wxFileName::DirExists(installed))
-        return installed;
-    return beside;
+    return GetProgramDir() + "/Skins";
 }
 
 wxString SkinBitmapPath(const wxString& skinFolder, const wxString& text)

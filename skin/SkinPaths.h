@@ -3,11 +3,7 @@
 
 #include <wx/string.h>
 
-// The directory of the running executable (from /proc/self/exe), without a trailing "/".
-wxString GetExecutableDir();
-
-// The skin folder: "Skins" beside the program, or the installed data directory
-// (<prefix>/share/zandrel/Skins) when the program's own folder has none.
+// The skin folder: "Skins" in the program directory.
 wxString GetSkinFolder();
 
 // The full path of a bitmap named in a skin: the skin folder followed by the text, a "\" read

@@ -1,5 +1,6 @@
 // Loading a skin file, looking elements up, and where its bitmaps are taken from.
 #include "skin/CSkinFile.h"
+#include "app/ProgramFiles.h"
 #include "skin/SkinPaths.h"
 
 #include "app/MessageBox.h"
@@ -139,7 +140,7 @@ TEST(SkinBitmapPath, StaysInsideTheSkinFolder)
 
 TEST(SkinFolder, IsTheSkinsFolderBesideTheProgram)
 {
-    EXPECT_EQ(GetExecutableDir(), ZANDREL_BIN_DIR);
+    EXPECT_EQ(GetProgramDir(), ZANDREL_BIN_DIR);
     EXPECT_EQ(GetSkinFolder(), ZANDREL_BIN_DIR "/Skins");
     CSkinFile skin;
     EXPECT_TRUE(skin.LoadSkin(GetSkinFolder(), "Default_Skin")); // the build copies the skins
