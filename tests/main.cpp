@@ -9,6 +9,14 @@
 #include <cstdlib>
 
 namespace {
+// A failed wx assertion would open a modal dialog that nobody answers under Xvfb; make it a
+// test failure instead.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion failed in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
 class TestApp : public wxApp
 {
 public:
@@ -29,6 +37,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start wxWidgets (is a display set?)\n");
         return 2;
     }
+    wxSetAssertHandler(FailOnAssert);
     int rc = 0;
     {
         wxGUIEventLoop loop;
