@@ -154,7 +154,7 @@ bool CInstanceChannel::Listen(const wxString& path, wxEvtHandler* target)
         }
     }
     chmod(addr.sun_path, 0600);
-    if (listen(fd, 8) != 0 || pipe2(m_wakeFd, O_CLOEXEC) != 0) {
+    if (listen(fd, 8) != 0) {
         close(fd);
         unlink(addr.sun_path);
         return false;
@@ -162,51 +162,36 @@ bool CInstanceChannel::Listen(const wxString& path, wxEvtHandler* target)
     m_listenFd = fd;
     m_strPath = path;
     m_pTarget = target;
-    m_thread = std::thread([this] { Run(); });
-    return true;
+    const bool started = m_watch.Start(fd, POLLIN, [this](short revents) {
+        if (revents & POLLIN)
+            AcceptOne();
+        return true;
+    });
+    if (!started)
+        Stop();
+    return started;
 }
 
 void CInstanceChannel::Stop()
 {
-    if (m_thread.joinable()) {
-        const char byte = 0;
-        (void)write(m_wakeFd[1], &byte, 1);
-        m_thread.join();
-    }
+    m_watch.Stop();
     if (m_listenFd >= 0) {
         close(m_listenFd);
         unlink(m_strPath.fn_str());
         m_listenFd = -1;
     }
-    for (int& fd : m_wakeFd) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
     m_pTarget = nullptr;
 }
 
-void CInstanceChannel::Run()
+void CInstanceChannel::AcceptOne()
 {
-    for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents)
-            return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int client = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        if (SameUser(client)) {
-            const int command = ReadCommand(client);
-            if (IsForwardableCommand(command))
-                wxQueueEvent(m_pTarget, new wxThreadEvent(ZEVT_FORWARDED_COMMAND, command));
-        }
-        close(client);
+    const int client = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return;
+    if (SameUser(client)) {
+        const int command = ReadCommand(client);
+        if (IsForwardableCommand(command))
+            wxQueueEvent(m_pTarget, new wxThreadEvent(ZEVT_FORWARDED_COMMAND, command));
     }
+    close(client);
 }

@@ -4,11 +4,10 @@
 // auto-connect are accepted.
 #pragma once
 
+#include "app/CFdWatchThread.h"
+
 #include <wx/event.h>
 #include <wx/string.h>
-
-#include <atomic>
-#include <thread>
 
 // Carries a forwarded command to the main instance's UI thread; the id is the command.
 wxDECLARE_EVENT(ZEVT_FORWARDED_COMMAND, wxThreadEvent);
@@ -41,11 +40,10 @@ public:
     void Stop();
 
 private:
-    void Run();
+    void AcceptOne();
 
     wxString m_strPath;
     wxEvtHandler* m_pTarget = nullptr;
     int m_listenFd = -1;
-    int m_wakeFd[2] = {-1, -1};
-    std::thread m_thread;
+    CFdWatchThread m_watch;
 };

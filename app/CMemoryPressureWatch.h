@@ -3,9 +3,9 @@
 // its own; where the kernel offers no PSI (or refuses the trigger) nothing is ever posted.
 #pragma once
 
-#include <wx/event.h>
+#include "app/CFdWatchThread.h"
 
-#include <thread>
+#include <wx/event.h>
 
 class CMemoryPressureWatch
 {
@@ -21,10 +21,7 @@ public:
     void Stop();
 
 private:
-    void Run();
-
     wxEvtHandler* m_pTarget = nullptr;
     int m_fd = -1;
-    int m_wakeFd[2] = {-1, -1};
-    std::thread m_thread;
+    CFdWatchThread m_watch;
 };
