@@ -406,8 +406,14 @@ XmlResult CMediaLibrary::DropTracks()
     XmlResult hr = SelectMusic(music);
     if (hr != XML_OK)
         return Report(hr);
+    bool dropped = false;
     for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling())
         for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
-            CXmlDocument::RemoveChildNodes(album);
-    return XML_OK;
+            if (CXmlDocument::HasChildNodes(album)) {
+                CXmlDocument::RemoveChildNodes(album);
+                dropped = true;
+            }
+    // The tracks' memory lies among the artists and albums that stay, and their text in the
+    // buffer the library was parsed from: only a rebuild hands it back.
+    return dropped ? Report(m_pLibrary->Compact()) : XML_OK;
 }

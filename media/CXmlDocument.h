@@ -73,6 +73,11 @@ public:
     static XmlResult ParseInto(pugi::xml_node parent, const wxString& text, pugi::xml_node& root);
     void Clear();
     bool IsEmpty() const;
+    // Rebuilds the content in fresh memory. Removing nodes frees memory only where nothing
+    // else lives beside them, and the parsed text stays whole; after large removals this gives
+    // the memory back. Node handles taken before are invalid afterwards. On failure the
+    // content is unchanged.
+    XmlResult Compact();
 
     // Selection on the document node, so "*" as first step is the document element.
     // XML_FALSE when nothing matches, XML_E_EXPRESSION when the expression is not understood.

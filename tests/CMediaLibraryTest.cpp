@@ -245,11 +245,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CMediaLibraryTest, DroppingTracksEmptiesEveryAlbumAndKeepsArtistsAndAlbums)
 {
     Load(kLibrary);
+    const CXmlDocument* document = lib.GetLibrary();
     ASSERT_EQ(XML_OK, lib.DropTracks());
+    EXPECT_EQ(document, lib.GetLibrary()); // the views' document stays the same object
     EXPECT_EQ("<Lib id=\"v1\"><Playlists><P title=\"Old\" id=\"1\"/></Playlists><Music>"
               "<Artist name=\"B\"><Album title=\"W\"/><Album title=\"X\"/><Album title=\"Y\"/></Artist>"
               "<Artist name=\"C\"><Album title=\"Z\"/></Artist></Music></Lib>",
               Xml());
+    // the rebuilt library merges and selects like before
+    ASSERT_EQ(XML_OK, lib.MergeUpdate("<U><Music><Artist name=\"C\"><Album title=\"Z\"><Track title=\"z\"/></Album>"
+                                      "</Artist></Music><Playlists/></U>",
+                                      views, views));
+    pugi::xml_node track;
+    EXPECT_EQ(XML_OK, lib.SelectTrack("C", "Z", "z", track));
     Load("<Lib/>");
     EXPECT_EQ(XML_FALSE, lib.DropTracks());
     EXPECT_EQ(1u, boxes.size());
