@@ -40,6 +40,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!noValue())
                 return false;
             o.lazy = true;
+        } else if (name == "--play") {
+            if (!noValue())
+                return false;
+            o.play = true;
         } else if (name == "--verbose" || name == "-v") {
             if (!noValue())
                 return false;
@@ -98,6 +102,7 @@ std::string ServerUsage()
            "  --playlists DIR   keep saved playlists in DIR, one file each\n"
            "                    (default: in memory, lost at exit)\n"
            "  --lazy            send the library without tracks; clients ask per artist\n"
+           "  --play            start playing the first entry at once\n"
            "  --zones LIST      audio zones as name:flag: groups, flag 1 on, 0 off\n"
            "                    (default \"" +
            std::string(kDefaultZones) +

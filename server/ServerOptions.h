@@ -15,6 +15,7 @@ struct ServerOptions
     std::string library;   // library XML file; empty: the demo library
     std::string playlists; // folder of saved playlists; empty: in memory
     bool lazy = false;
+    bool play = false;     // start playing the first entry before any client connects
     std::string zones = kDefaultZones;
     bool verbose = false;
     bool help = false;

@@ -3,6 +3,7 @@
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
 #include "server/ZoneList.h"
+#include "link/MsgCodes.h"
 
 #include <csignal>
 #include <cstdio>
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
                        static_cast<unsigned>(std::time(nullptr)));
     logic.Player().SetPlaylist(logic.Library().FirstTracks(12));
     logic.Player().SetZones(ParseZoneList(options.zones), {});
+    if (options.play) // as if a client had pressed play; nobody hears the reports yet
+        logic.Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), std::chrono::steady_clock::now());
 
     CZandrelServer server(logic);
     if (options.verbose)

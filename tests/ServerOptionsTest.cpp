@@ -21,7 +21,7 @@ TEST(ServerOptions, ParsesEveryOption)
     ServerOptions o;
     std::string error;
     ASSERT_TRUE(ParseServerOptions({"--port", "0", "--bind=0.0.0.0", "--library", "lib.xml", "--playlists=dir", "--lazy",
-                                    "--zones", "Kitchen:1:Patio:0:", "--verbose"},
+                                    "--zones", "Kitchen:1:Patio:0:", "--verbose", "--play"},
                                    o, error))
         << error;
     EXPECT_EQ(o.port, 0);
@@ -31,12 +31,14 @@ TEST(ServerOptions, ParsesEveryOption)
     EXPECT_TRUE(o.lazy);
     EXPECT_EQ(o.zones, "Kitchen:1:Patio:0:");
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.play);
     EXPECT_FALSE(o.help);
 
     ServerOptions d;
     ASSERT_TRUE(ParseServerOptions({}, d, error));
     EXPECT_EQ(d.port, 7060);
     EXPECT_EQ(d.bind, "127.0.0.1");
+    EXPECT_FALSE(d.play);
     ASSERT_TRUE(ParseServerOptions({"--zones", ""}, d, error));
     EXPECT_EQ(d.zones, "");
 }
