@@ -1,0 +1,23 @@
+// CBackgroundPicture: a view's background bitmap, drawn at the view's top-left corner. Every
+// skinned control of the view copies the piece of Pixels() that lies under it.
+#pragma once
+
+#include "skin/PixelBuffer.h"
+
+#include <wx/window.h>
+
+class CBackgroundPicture : public wxWindow
+{
+public:
+    static constexpr int kControlId = 65535;
+    explicit CBackgroundPicture(wxWindow* parent, int id = kControlId);
+
+    // Loads the view's background; a missing file leaves an empty picture (the parent's colour).
+    void SetPicture(const wxString& path);
+    void SetPicture(PixelBuffer pixels);
+    const PixelBuffer& Pixels() const { return m_pixels; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    PixelBuffer m_pixels;
+};

@@ -1,0 +1,113 @@
+#include "skin/CSkinFile.h"
+
+#include "app/MessageBox.h"
+#include "skin/SkinNames.h"
+#include "skin/SkinPaths.h"
+
+#include <wx/defs.h>
+#include <wx/strconv.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+const char kEmptySkin[] = "<Skin></Skin>";
+
+bool ReadWholeFile(const wxString& path, std::string& bytes)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool Parse(pugi::xml_document& doc, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return doc.load_buffer(utf8.data(), utf8.length(), pugi::parse_default, pugi::encoding_utf8);
+}
+} // namespace
+
+wxString DecodeLocalText(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (!text.empty())
+        return text;
+    return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
+}
+
+bool CSkinFile::LoadSkin(const wxString& skinFolder, const wxString& name)
+{
+    wxString folder = skinFolder;
+    if (folder.EndsWith("/"))
+        folder.RemoveLast();
+    std::string bytes;
+    if (!ReadWholeFile(folder + "/" + name + SkinNames::FileSuffix, bytes)) {
+        ZMessageBox("Error Opening XML Data file", wxOK | wxICON_ERROR);
+        bytes.clear();
+    }
+    return LoadSkinText(folder, DecodeLocalText(bytes));
+}
+
+bool CSkinFile::LoadSkinText(const wxString& skinFolder, const wxString& text)
+{
+    m_strFolder = skinFolder;
+    m_pDoc = std::make_unique<pugi::xml_document>();
+    bool ok = Parse(*m_pDoc, text);
+    if (!ok) {
+        ZMessageBox("Error loading Skin file", wxOK | wxICON_ERROR);
+        m_pDoc->reset();
+        m_pDoc->load_string(kEmptySkin);
+    }
+    TakeHeights();
+    return ok;
+}
+
+void CSkinFile::TakeHeights()
+{
+    SkinElement element;
+    FindSkinElement(SkinNames::MainBackground, element);
+    m_nMainHeight = element.height;
+    element.Reset();
+    FindSkinElement(SkinNames::EqBackground, element);
+    m_nEqHeight = element.height;
+}
+
+bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) const
+{
+    if (!m_pDoc)
+        return false;
+    const pugi::xml_node node = m_pDoc->document_element().child(name.utf8_str().data());
+    if (!node)
+        return false;
+    auto text = [&](const char* attr, wxString& field) {
+        if (const pugi::xml_attribute a = node.attribute(attr))
+            field = wxString::FromUTF8(a.value());
+    };
+    auto number = [&](const char* attr, std::int32_t& field) {
+        if (const pugi::xml_attribute a = node.attribute(attr))
+            field = ParseSkinNumber(wxString::FromUTF8(a.value()));
+    };
+    auto colour = [&](const char* attr, SkinColour& field) {
+        if (const pugi::xml_attribute a = node.attribute(attr))
+            field = ParseColour(wxString::FromUTF8(a.value()));
+    };
+    text("file", element.file);
+    text("trackFile", element.file);
+    text("thumbFile", element.thumbFile);
+    number("x", element.x);
+    number("y", element.y);
+    number("width", element.width);
+    number("height", element.height);
+    colour("color_txt", element.color_txt);
+    colour("color_back", element.color_back);
+    return true;
+}
+
+wxString CSkinFile::BitmapPath(const wxString& text) const
+{
+    return SkinBitmapPath(m_strFolder, text);
+}

@@ -1,0 +1,44 @@
+// CSkinFile: the parsed skin the main frame owns, its lookup and the two row heights.
+#pragma once
+
+#include "skin/SkinElement.h"
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include <memory>
+
+// Decodes the bytes of a local text file: UTF-8 when they are valid UTF-8, else Windows-1252.
+wxString DecodeLocalText(const std::string& bytes);
+
+class CSkinFile
+{
+public:
+    // Loads `skinFolder`/`name`.ski, replacing the current skin. A file that cannot be read shows
+    // "Error Opening XML Data file"; one that does not parse shows "Error loading Skin file";
+    // both leave the empty skin "<Skin></Skin>". Returns true when the file itself was used.
+    bool LoadSkin(const wxString& skinFolder, const wxString& name);
+
+    // Parses skin text directly (tests, and the fallback). Same messages and fallback as above.
+    bool LoadSkinText(const wxString& skinFolder, const wxString& text);
+
+    // Fills `element` from the first child of the root named `name`. Fields whose attribute
+    // is absent keep their value; a missing element leaves the record untouched (false).
+    bool FindSkinElement(const wxString& name, SkinElement& element) const;
+
+    // The full path of a bitmap named by an element ("" when empty or unsafe).
+    wxString BitmapPath(const wxString& text) const;
+
+    const wxString& GetFolder() const { return m_strFolder; }
+    int GetMainHeight() const { return m_nMainHeight; }
+    int GetEqHeight() const { return m_nEqHeight; }
+    bool HasDocument() const { return m_pDoc != nullptr; }
+
+private:
+    void TakeHeights();
+
+    std::unique_ptr<pugi::xml_document> m_pDoc;
+    wxString m_strFolder;
+    int m_nMainHeight = 0;
+    int m_nEqHeight = 0;
+};

@@ -1,0 +1,234 @@
+#include "skin/CSkinnedSlider.h"
+
+#include "link/WindowMessage.h"
+#include "skin/COffscreenDC.h"
+#include "skin/SkinControl.h"
+
+#include <wx/dcclient.h>
+#include <wx/event.h>
+
+CSkinnedSlider::CSkinnedSlider(wxWindow* parent, int id, bool vertical)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
+      m_bVertical(vertical)
+{
+    InitSkinControl(*this);
+    Bind(wxEVT_PAINT, &CSkinnedSlider::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnPenDown(e); });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnPenDown(e); });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { OnPenMove(e); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnPenUp(e); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSkinnedSlider::OnCaptureLost, this);
+}
+
+CSkinnedSlider::~CSkinnedSlider()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void CSkinnedSlider::SetSkin(const wxString& trackPath, const wxString& thumbPath, int x, int y,
+                             const PixelBuffer& viewBackground)
+{
+    m_track = LoadBitmapFile(trackPath);
+    if (m_track.IsEmpty()) {
+        m_thumb = PixelBuffer();
+        m_background = PixelBuffer();
+        SetSize(wxSize(0, 0));
+        return;
+    }
+    m_thumb = LoadBitmapFile(thumbPath);
+    const SliderBitmapSizes b{m_track.width, m_track.height, m_thumb.width, m_thumb.height,
+                              !m_thumb.IsEmpty(), m_bVertical};
+    const SkinSize size = SliderWindowSize(b);
+    SetSize(x, y, size.width, size.height);
+    m_background = CaptureBackground(*this, viewBackground, x, y);
+    const wxSize client = GetClientSize();
+    m_rcTrack = SliderTrackRect(client.x, client.y, b);
+    Refresh();
+}
+
+void CSkinnedSlider::SetPos(int value)
+{
+    m_nPos = ClampSliderValue(value, m_nMin, m_nMax);
+    Refresh(false);
+}
+
+int CSkinnedSlider::GetPos() const
+{
+    return m_bEnabled ? m_nPos : 0;
+}
+
+void CSkinnedSlider::SetEnabled(bool enabled)
+{
+    if (wxWindow* holder = wxWindow::GetCapture())
+        holder->ReleaseMouse();
+    m_bTracking = false;
+    m_bEnabled = enabled;
+    Refresh(false);
+}
+
+void CSkinnedSlider::SendValue(const SkinSender& send) const
+{
+    if (send)
+        send(m_nMsgCode, m_nPos, m_nSubCode);
+}
+
+PixelBuffer CSkinnedSlider::ComposeFrame() const
+{
+    if (m_track.IsEmpty())
+        return m_background;
+    return ComposeSlider(m_background, m_track, m_thumb, m_bVertical, GetPos(), m_nMin, m_nMax,
+                         m_bEnabled);
+}
+
+void CSkinnedSlider::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    DrawPixelBuffer(dc, ComposeFrame());
+}
+
+void CSkinnedSlider::TakeCapture()
+{
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void CSkinnedSlider::DropCapture()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void CSkinnedSlider::TrackPen(const wxPoint& p)
+{
+    const int value = m_bVertical
+                          ? SliderPenToValue(p.y, m_rcTrack.top, m_rcTrack.bottom, m_nMin, m_nMax)
+                          : SliderPenToValue(p.x, m_rcTrack.left, m_rcTrack.right, m_nMin, m_nMax);
+    SetPos(value);
+}
+
+void CSkinnedSlider::OnPenDown(wxMouseEvent& event)
+{
+    if (!m_bEnabled)
+        return;
+    TakeCapture();
+    m_bTracking = true;
+    TrackPen(event.GetPosition());
+}
+
+void CSkinnedSlider::OnPenMove(wxMouseEvent& event)
+{
+    if (!m_bEnabled || !event.LeftIsDown())
+        return;
+    TakeCapture();
+    m_bTracking = true;
+    TrackPen(event.GetPosition());
+}
+
+void CSkinnedSlider::OnPenUp(wxMouseEvent& event)
+{
+    // Without the capture a pen lifted elsewhere never reaches this window.
+    const bool mine = m_bTracking || GetClientRect().Contains(event.GetPosition());
+    if (!m_bEnabled || !mine)
+        return;
+    m_bTracking = false;
+    DropCapture();
+    NotifyRelease(true);
+}
+
+void CSkinnedSlider::NotifyRelease(bool post)
+{
+    wxWindow* parent = GetParent();
+    if (!parent)
+        return;
+    wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, GetId(), 0,
+                          m_bVertical ? wxVERTICAL : wxHORIZONTAL);
+    release.SetEventObject(this);
+    if (post)
+        wxQueueEvent(parent, release.Clone());
+    else
+        parent->GetEventHandler()->ProcessEvent(release);
+}
+
+void CSkinnedSlider::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_bTracking = false;
+}
+
+// ---- CBalanceSlider ----
+
+CBalanceSlider::CBalanceSlider(wxWindow* parent, int id, bool vertical)
+    : CSkinnedSlider(parent, id, vertical)
+{
+}
+
+void CBalanceSlider::SetPos(int value)
+{
+    CSkinnedSlider::SetPos(SnapBalance(value, m_nCentre, m_nMin, m_nMax));
+}
+
+// ---- CEqBandSlider ----
+
+CEqBandSlider::CEqBandSlider(wxWindow* parent, int id, bool vertical)
+    : CSkinnedSlider(parent, id, vertical)
+{
+    m_nMax = 63;
+}
+
+int CEqBandSlider::GetPos() const
+{
+    return m_bEnabled ? m_nPos : kDisabledPos;
+}
+
+void CEqBandSlider::OnPenMove(wxMouseEvent& event)
+{
+    if (m_bTracking && !GetClientRect().Contains(event.GetPosition())) {
+        // Off the band: the value goes out now, not when the pen is lifted somewhere else.
+        m_bTracking = false;
+        DropCapture();
+        NotifyRelease(false);
+        return;
+    }
+    if (!GetClientRect().Contains(event.GetPosition()))
+        return;
+    CSkinnedSlider::OnPenMove(event);
+}
+
+// ---- CTrackSlider ----
+
+CTrackSlider::CTrackSlider(wxWindow* parent, int id, bool vertical)
+    : CSkinnedSlider(parent, id, vertical)
+{
+}
+
+void CTrackSlider::SetPos(int value)
+{
+    m_nPos = ClampSliderValue(value, m_nMin, m_nMax);
+    // The clock moves this thumb once a second: show it now, not at the next idle time.
+    Refresh(false);
+    Update();
+}
+
+void CTrackSlider::OnPenDown(wxMouseEvent& event)
+{
+    CSkinnedSlider::OnPenDown(event);
+    if (m_bEnabled)
+        PostWindowMessage(GetParent(), UM_TRACK_DRAG, GetPos(), 1);
+}
+
+void CTrackSlider::OnPenMove(wxMouseEvent& event)
+{
+    if (!event.LeftIsDown())
+        return;
+    CSkinnedSlider::OnPenMove(event);
+    if (m_bEnabled)
+        PostWindowMessage(GetParent(), UM_TRACK_DRAG, GetPos(), 1);
+}
+
+void CTrackSlider::OnPenUp(wxMouseEvent& event)
+{
+    const bool mine = m_bTracking || GetClientRect().Contains(event.GetPosition());
+    CSkinnedSlider::OnPenUp(event);
+    if (m_bEnabled && mine)
+        PostWindowMessage(GetParent(), UM_TRACK_DRAG, GetPos(), 0);
+}

@@ -1,0 +1,106 @@
+// CSkinnedSlider: a slider drawn from a track and a thumb bitmap over the view's background; the
+// pen moves the thumb to where it touches and the value goes out when the pen is lifted.
+#pragma once
+
+#include "skin/PixelBuffer.h"
+#include "skin/SkinGeometry.h"
+#include "skin/SkinMessages.h"
+
+#include <wx/window.h>
+
+// When the pen is lifted from an enabled slider it posts a wxScrollEvent of type
+// wxEVT_SCROLL_THUMBRELEASE to its parent, with the slider as event object and wxHORIZONTAL or
+// wxVERTICAL as orientation. The parent checks the object is a CSkinnedSlider and calls SendValue.
+class CSkinnedSlider : public wxWindow
+{
+public:
+    CSkinnedSlider(wxWindow* parent, int id, bool vertical);
+    ~CSkinnedSlider() override;
+
+    // Loads the track and thumb bitmaps, moves to x, y with the size the bitmaps give and takes
+    // the piece of `viewBackground` under it. A track that does not load makes the slider 0 x 0.
+    void SetSkin(const wxString& trackPath, const wxString& thumbPath, int x, int y,
+                 const PixelBuffer& viewBackground);
+
+    // Stores the value clamped to minimum..maximum and redraws.
+    virtual void SetPos(int value);
+    // The position while enabled, 0 while disabled.
+    virtual int GetPos() const;
+
+    // Releases any pointer capture, stores the flag, redraws.
+    void SetEnabled(bool enabled);
+    bool IsSliderEnabled() const { return m_bEnabled; }
+
+    // Hands (message code, stored position, sub-code) to `send`.
+    void SendValue(const SkinSender& send) const;
+
+    bool IsVertical() const { return m_bVertical; }
+    SkinRect GetTrackRect() const { return m_rcTrack; }
+    int GetStoredPos() const { return m_nPos; }
+    // The frame as it would be painted now.
+    PixelBuffer ComposeFrame() const;
+
+    // Set by the owner right after creation.
+    int m_nMsgCode = 0;
+    int m_nSubCode = 0;
+    int m_nMax = 0;
+    int m_nMin = 0;
+
+    // Pointer handlers (tests drive them with synthetic wxMouseEvents).
+    virtual void OnPenDown(wxMouseEvent& event);
+    virtual void OnPenMove(wxMouseEvent& event);
+    virtual void OnPenUp(wxMouseEvent& event);
+
+protected:
+    void TrackPen(const wxPoint& p);
+    void TakeCapture();
+    void DropCapture();
+    // The release notification, posted or (band sliders leaving) sent at once.
+    void NotifyRelease(bool post);
+
+    bool m_bVertical;
+    int m_nPos = 0;
+    bool m_bEnabled = false;
+    bool m_bTracking = false; // the pen went down on the slider and has not left or lifted
+    SkinRect m_rcTrack;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    PixelBuffer m_background;
+    PixelBuffer m_track;
+    PixelBuffer m_thumb;
+};
+
+// Balance: values near the centre snap to it.
+class CBalanceSlider : public CSkinnedSlider
+{
+public:
+    CBalanceSlider(wxWindow* parent, int id, bool vertical = false);
+    void SetPos(int value) override;
+    int m_nCentre = 0;
+};
+
+// An equalizer band: range 0..63, shows 63 while disabled, and sends its value as soon as the pen
+// slides off it.
+class CEqBandSlider : public CSkinnedSlider
+{
+public:
+    static constexpr int kDisabledPos = 63;
+    CEqBandSlider(wxWindow* parent, int id, bool vertical = true);
+    int GetPos() const override;
+    void OnPenMove(wxMouseEvent& event) override;
+};
+
+// The track position: repaints at once on SetPos and reports drags to its parent with
+// UM_TRACK_DRAG (int = GetPos, extra long = 1 pen down or moving, 0 pen up).
+class CTrackSlider : public CSkinnedSlider
+{
+public:
+    CTrackSlider(wxWindow* parent, int id, bool vertical = false);
+    void SetPos(int value) override;
+    void OnPenDown(wxMouseEvent& event) override;
+    void OnPenMove(wxMouseEvent& event) override;
+    void OnPenUp(wxMouseEvent& event) override;
+};

@@ -1,0 +1,72 @@
+#include "skin/CTimeDisplay.h"
+
+#include "link/WindowMessage.h"
+#include "skin/COffscreenDC.h"
+#include "skin/SkinControl.h"
+#include "skin/SkinMessages.h"
+
+#include <wx/dcclient.h>
+
+CTimeDisplay::CTimeDisplay(wxWindow* parent, int id)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle)
+{
+    InitSkinControl(*this);
+    Bind(wxEVT_PAINT, &CTimeDisplay::OnPaint, this);
+    Bind(ZEVT_WINDOW_MESSAGE, &CTimeDisplay::OnSetTime, this, UM_SET_TIME);
+    Bind(wxEVT_LEFT_UP, &CTimeDisplay::OnLeftUp, this);
+}
+
+void CTimeDisplay::SetSkin(const SkinElement& element, const PixelBuffer& viewBackground)
+{
+    m_clrLit = element.color_txt;
+    m_clrUnlit = element.color_back;
+    const SkinSize size = TimeDisplaySize(element.height);
+    SetSize(element.x, element.y, size.width, size.height);
+    m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
+    LayOutSegments();
+    Refresh(false);
+}
+
+void CTimeDisplay::LayOutSegments()
+{
+    m_rcClient = GetClientRect();
+    m_sizes = SegmentSizesFor(m_rcClient.height);
+    m_bLaidOut = true;
+}
+
+void CTimeDisplay::SetTime(int value)
+{
+    m_strText = FormatTimeText(value);
+    Refresh(false);
+}
+
+void CTimeDisplay::OnSetTime(wxThreadEvent& event)
+{
+    SetTime(event.GetInt());
+}
+
+PixelBuffer CTimeDisplay::PaintFrame()
+{
+    m_rcClient = GetClientRect();
+    PixelBuffer frame(m_rcClient.width, m_rcClient.height);
+    const TimeDisplayState state{m_nPlayState, m_strText, m_bMinus, m_clrLit, m_clrUnlit};
+    if (ComposeTimeDisplay(frame, m_background, state, m_bLaidOut))
+        m_strText.clear();
+    return frame;
+}
+
+void CTimeDisplay::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const PixelBuffer frame = PaintFrame();
+    COffscreenDC offscreen(dc, m_rcClient, &frame);
+}
+
+void CTimeDisplay::OnLeftUp(wxMouseEvent& event)
+{
+    if (!GetClientRect().Contains(event.GetPosition()))
+        return;
+    wxCommandEvent tap(wxEVT_BUTTON, GetId());
+    tap.SetEventObject(this);
+    HandleWindowEvent(tap);
+}

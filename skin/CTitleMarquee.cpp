@@ -1,0 +1,127 @@
+#include "skin/CTitleMarquee.h"
+
+#include "skin/MarqueeLayout.h"
+#include "skin/SkinControl.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+namespace {
+// A skin gives the font's cell height (ascent plus descent); Liberation Sans, which stands in
+// for "Arial", has a cell of 1.117 em.
+wxFont MakeBannerFont(int cellHeight)
+{
+    wxFontInfo info;
+    if (cellHeight > 0)
+        info = wxFontInfo(wxSize(0, std::max(1, cellHeight * 1000 / 1117)));
+    info.FaceName("Arial");
+    wxFont font(info);
+    if (!font.IsOk())
+        font = *wxNORMAL_FONT;
+    return font;
+}
+} // namespace
+
+CTitleMarquee::CTitleMarquee(wxWindow* parent, int id)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
+      m_nScrollStep(kMarqueeStep), m_timer(this, kMarqueeTimerId)
+{
+    InitSkinControl(*this);
+    Bind(wxEVT_PAINT, &CTitleMarquee::OnPaint, this);
+    Bind(wxEVT_TIMER, &CTitleMarquee::OnTimer, this, kMarqueeTimerId);
+}
+
+CTitleMarquee::~CTitleMarquee()
+{
+    m_timer.Stop();
+}
+
+void CTitleMarquee::SetSkin(const SkinElement& element, const PixelBuffer& viewBackground)
+{
+    m_clrText = element.color_txt;
+    m_font = MakeBannerFont(element.height);
+    SetSize(element.x, element.y, element.width, element.height);
+    m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
+    Refresh(false);
+}
+
+void CTitleMarquee::SetConnected(bool connected)
+{
+    m_bConnected = connected;
+    if (connected)
+        StartScrolling();
+    else
+        StopScrolling();
+}
+
+void CTitleMarquee::StartScrolling()
+{
+    m_nScrollOffset = GetClientSize().x;
+    m_timer.Stop();
+    m_bScrolling = true;
+    m_timer.Start(kMarqueeTimerMs);
+}
+
+void CTitleMarquee::StopScrolling()
+{
+    m_bScrolling = false;
+    m_timer.Stop();
+    Refresh(false);
+}
+
+void CTitleMarquee::SetTitle(const wxString& title)
+{
+    m_strTitle = title;
+}
+
+void CTitleMarquee::SetLength(int seconds)
+{
+    if (m_strTitle.empty())
+        return;
+    m_strTimeSuffix = MarqueeTimeSuffix(seconds);
+    m_strText = m_strTitle + m_strTimeSuffix;
+}
+
+void CTitleMarquee::Step()
+{
+    m_nScrollOffset -= m_nScrollStep;
+    Refresh(false);
+}
+
+void CTitleMarquee::OnTimer(wxTimerEvent&)
+{
+    Step();
+}
+
+wxImage CTitleMarquee::PaintFrame()
+{
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return {};
+    wxBitmap bitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(m_font);
+        const int w = dc.GetTextExtent(m_strText).x;
+        m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.SetTextForeground(
+            wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
+        if (!m_bConnected) {
+            dc.DrawText(kMarqueeNotConnected, 0, 0);
+        } else {
+            const int copies = MarqueeCopies(size.x, w);
+            for (int k = 0; k < copies; ++k)
+                dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
+        }
+    }
+    return bitmap.ConvertToImage();
+}
+
+void CTitleMarquee::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxImage frame = PaintFrame();
+    if (frame.IsOk())
+        dc.DrawBitmap(wxBitmap(frame), 0, 0, false);
+}

@@ -1,0 +1,58 @@
+// CTitleMarquee: the transport view's one-line banner: the playing title and its length,
+// scrolling right to left while connected, "Not Connected" standing still otherwise.
+#pragma once
+
+#include "skin/PixelBuffer.h"
+#include "skin/SkinElement.h"
+
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+class CTitleMarquee : public wxWindow
+{
+public:
+    CTitleMarquee(wxWindow* parent, int id);
+    ~CTitleMarquee() override;
+
+    // Text colour, font height, position and size from `element`; background piece from
+    // `viewBackground`.
+    void SetSkin(const SkinElement& element, const PixelBuffer& viewBackground);
+    // true starts scrolling, false stops it (and shows "Not Connected").
+    void SetConnected(bool connected);
+    // Takes the title; what scrolls changes with the next SetLength.
+    void SetTitle(const wxString& title);
+    // With a non-empty title: text = title + the length suffix of `seconds`.
+    void SetLength(int seconds);
+
+    const wxString& GetTitle() const { return m_strTitle; }
+    const wxString& GetText() const { return m_strText; }
+    bool IsScrolling() const { return m_bScrolling; }
+    bool IsConnected() const { return m_bConnected; }
+    int GetScrollOffset() const { return m_nScrollOffset; }
+    SkinColour GetTextColour() const { return m_clrText; }
+
+    // Composes one frame as a paint does (wrapping the offset as a paint does).
+    wxImage PaintFrame();
+    // One tick of the scroll timer.
+    void Step();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void StartScrolling();
+    void StopScrolling();
+
+    bool m_bScrolling = false;
+    PixelBuffer m_background;
+    int m_nScrollOffset = 0;
+    wxString m_strText = "Zandrel    ";
+    wxString m_strTitle = "Zandrel";
+    wxString m_strTimeSuffix = "  [0:00]   ";
+    int m_nScrollStep;
+    wxTimer m_timer;
+    wxFont m_font;
+    SkinColour m_clrText = 0;
+    bool m_bConnected = false;
+};

@@ -1,0 +1,85 @@
+#include "skin/PixelBuffer.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <algorithm>
+
+PixelBuffer::PixelBuffer(int w, int h, SkinColour fill)
+    : width(std::max(w, 0)), height(std::max(h, 0)), pixels(size_t(width) * height, fill)
+{
+}
+
+void PixelBuffer::FillRect(int x, int y, int w, int h, SkinColour c)
+{
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    for (int yy = std::max(y, 0); yy < y1; ++yy)
+        for (int xx = std::max(x, 0); xx < x1; ++xx)
+            pixels[size_t(yy) * width + xx] = c;
+}
+
+PixelBuffer PixelBuffer::Crop(int x, int y, int w, int h, SkinColour fill) const
+{
+    PixelBuffer out(w, h, fill);
+    out.Blit(*this, x, y, w, h, 0, 0);
+    return out;
+}
+
+void PixelBuffer::Blit(const PixelBuffer& src, int sx, int sy, int w, int h, int dx, int dy)
+{
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (src.Contains(sx + i, sy + j))
+                Set(dx + i, dy + j, src.Get(sx + i, sy + j));
+}
+
+void MaskComposite(PixelBuffer& target, int tx, int ty, const PixelBuffer& image, int ix, int iy,
+                   const PixelBuffer& mask, int mx, int my, int w, int h)
+{
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (!target.Contains(tx + i, ty + j))
+                continue;
+            const SkinColour m = mask.Get(mx + i, my + j);
+            const SkinColour bg = target.Get(tx + i, ty + j);
+            const SkinColour img = image.Get(ix + i, iy + j);
+            target.Set(tx + i, ty + j, ((bg & m) | (img & ~m)) & 0x00FFFFFF);
+        }
+}
+
+PixelBuffer PixelBufferFromImage(const wxImage& image)
+{
+    if (!image.IsOk())
+        return {};
+    PixelBuffer out(image.GetWidth(), image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    for (size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = MakeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    return out;
+}
+
+wxImage PixelBufferToImage(const PixelBuffer& buffer)
+{
+    if (buffer.IsEmpty())
+        return {};
+    wxImage image(buffer.width, buffer.height, false);
+    unsigned char* rgb = image.GetData();
+    for (size_t i = 0; i < buffer.pixels.size(); ++i) {
+        rgb[3 * i] = ColourRed(buffer.pixels[i]);
+        rgb[3 * i + 1] = ColourGreen(buffer.pixels[i]);
+        rgb[3 * i + 2] = ColourBlue(buffer.pixels[i]);
+    }
+    return image;
+}
+
+PixelBuffer LoadBitmapFile(const wxString& path)
+{
+    if (path.empty() || !wxFileName::FileExists(path))
+        return {};
+    wxLogNull quiet; // a broken file is the control's business, not a log window's
+    wxImage image;
+    if (!image.LoadFile(path, wxBITMAP_TYPE_BMP))
+        return {};
+    return PixelBufferFromImage(image);
+}

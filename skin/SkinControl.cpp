@@ -1,0 +1,18 @@
+#include "skin/SkinControl.h"
+
+PixelBuffer CaptureBackground(const wxWindow& window, const PixelBuffer& viewBackground, int x, int y)
+{
+    const wxSize size = window.GetClientSize();
+    SkinColour fill = 0;
+    if (const wxWindow* parent = window.GetParent()) {
+        const wxColour c = parent->GetBackgroundColour();
+        if (c.IsOk())
+            fill = MakeColour(c.Red(), c.Green(), c.Blue());
+    }
+    return viewBackground.Crop(x, y, size.x, size.y, fill);
+}
+
+void InitSkinControl(wxWindow& window)
+{
+    window.SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
