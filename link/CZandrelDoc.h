@@ -58,8 +58,10 @@ public:
 
     CThreadJob& Clock() { return m_clock; }
 
-    // The stamp of the current playlist the client holds.
+    // The stamp of the current playlist the client holds; the playlist view sets it from the
+    // id of each list it loads.
     wxString m_strPlaylistStamp = "1";
+    void SetPlaylistStamp(const wxString& stamp);
 
     // Start-on-event entries are a shell facility that does not exist here; the number of
     // times they would have been renewed is kept so that the step stays visible.

@@ -1,21 +1,275 @@
-// Stand-in bodies until the XML component lands.
 #include "media/CMediaLibrary.h"
 
-class CXmlDocument
-{
-};
+#include "app/MessageBox.h"
+#include "link/IFrame.h"
+#include "media/CXmlDocument.h"
+#include "media/LibraryNames.h"
 
-CMediaLibrary::CMediaLibrary() = default;
-CMediaLibrary::~CMediaLibrary() = default;
-XmlResult CMediaLibrary::CreateLibrary() { return XML_OK; }
-XmlResult CMediaLibrary::CreateScratch() { return XML_OK; }
-XmlResult CMediaLibrary::LoadLibraryXml(const wxString&) { return XML_OK; }
-XmlResult CMediaLibrary::ReplaceArtist(const wxString&, const wxString&, pugi::xml_node&) { return XML_FALSE; }
-XmlResult CMediaLibrary::CompareLibraryId(const wxString&, int& differs)
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+using namespace LibraryNames;
+
+namespace {
+const wchar_t kLibrarySkeleton[] = L"<ZandrelMedia id =\"\"><Playlists></Playlists><Music></Music></ZandrelMedia>";
+const wchar_t kScratchText[] = L"<ZNuItems></ZNuItems>";
+
+// Albums of one artist by title, built only for artists with many albums in an update.
+constexpr size_t kAlbumIndexFrom = 16;
+
+using NodeIndex = std::unordered_map<std::string_view, pugi::xml_node>;
+
+// First element child per attribute value, as a selection in document order would find it.
+void IndexChildren(pugi::xml_node parent, const char* element, const char* attribute, NodeIndex& index)
 {
-    differs = 0;
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element || std::string_view(n.name()) != element)
+            continue;
+        if (pugi::xml_attribute a = n.attribute(attribute))
+            index.emplace(a.value(), n);
+    }
+}
+
+pugi::xml_node Lookup(const NodeIndex& index, std::string_view key)
+{
+    auto it = index.find(key);
+    return it == index.end() ? pugi::xml_node() : it->second;
+}
+
+XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
+{
+    member.reset();
+    try {
+        member = std::make_unique<CXmlDocument>();
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
     return XML_OK;
 }
-XmlResult CMediaLibrary::SetLibraryId(const wxString&) { return XML_OK; }
-XmlResult CMediaLibrary::MergeUpdate(const wxString&, ILibraryTreeView&, ISavedPlaylistsView&) { return XML_OK; }
-XmlResult CMediaLibrary::DropTracks() { return XML_OK; }
+} // namespace
+
+CMediaLibrary::CMediaLibrary()
+{
+    CreateLibrary();
+    CreateScratch();
+}
+
+CMediaLibrary::~CMediaLibrary() = default;
+
+XmlResult CMediaLibrary::Report(XmlResult code) const
+{
+    if (code != XML_OK)
+        ZMessageBox(XmlErrorText(code), wxOK | wxICON_ERROR);
+    return code;
+}
+
+XmlResult CMediaLibrary::CreateLibrary()
+{
+    XmlResult hr = CreateDocument(m_pLibrary);
+    if (hr != XML_OK)
+        return Report(hr);
+    m_pLibrary->SetValidateOnParse(true);
+    return Report(m_pLibrary->LoadXml(kLibrarySkeleton));
+}
+
+XmlResult CMediaLibrary::CreateScratch()
+{
+    XmlResult hr = CreateDocument(m_pScratch);
+    if (hr != XML_OK)
+        return Report(hr);
+    return Report(m_pScratch->LoadXml(kScratchText));
+}
+
+XmlResult CMediaLibrary::LoadLibraryXml(const wxString& xml)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    return Report(m_pLibrary->LoadXml(xml));
+}
+
+XmlResult CMediaLibrary::SelectMusic(pugi::xml_node& music) const
+{
+    music = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}}, music);
+}
+
+XmlResult CMediaLibrary::SelectArtist(const wxString& name, pugi::xml_node& artist) const
+{
+    artist = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}, {kArtist, kName, name}}, artist);
+}
+
+XmlResult CMediaLibrary::SelectAlbum(const wxString& name, const wxString& title, pugi::xml_node& album) const
+{
+    album = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath({{"*"}, {kMusic}, {kArtist, kName, name}, {kAlbum, kTitle, title}}, album);
+}
+
+XmlResult CMediaLibrary::SelectTrack(const wxString& name, const wxString& album, const wxString& title,
+                                     pugi::xml_node& track) const
+{
+    track = pugi::xml_node();
+    if (!m_pLibrary)
+        return XML_E_NODOCUMENT;
+    return m_pLibrary->SelectPath(
+        {{"*"}, {kMusic}, {kArtist, kName, name}, {kAlbum, kTitle, album}, {kTrack, kTitle, title}}, track);
+}
+
+XmlResult CMediaLibrary::ReplaceArtist(const wxString& name, const wxString& xml, pugi::xml_node& newArtist)
+{
+    newArtist = pugi::xml_node();
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    CXmlDocument artistDoc;
+    XmlResult hr = artistDoc.LoadXml(xml);
+    if (hr != XML_OK)
+        return Report(hr);
+    pugi::xml_node incoming;
+    if ((hr = artistDoc.SelectPath({{kArtist}}, incoming)) != XML_OK) // the root must be an Artist
+        return Report(hr);
+    pugi::xml_node old;
+    if ((hr = SelectArtist(name, old)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node music;
+    if ((hr = SelectMusic(music)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node placed;
+    if ((hr = CXmlDocument::ReplaceChild(music, incoming, old, placed)) != XML_OK)
+        return Report(hr);
+    newArtist = placed;
+    return XML_OK;
+}
+
+XmlResult CMediaLibrary::CompareLibraryId(const wxString& id, int& differs)
+{
+    differs = 0;
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node root;
+    if (m_pLibrary->GetDocumentElement(root) != XML_OK) {
+        // A library that failed to load has no identifier at all: it differs from any the
+        // server announces, so the whole library is asked for again.
+        differs = 1;
+        return XML_OK;
+    }
+    wxString own;
+    XmlResult hr = CXmlDocument::GetAttribute(root, kId, own);
+    if (hr != XML_OK && hr != XML_FALSE) // a missing identifier counts as empty
+        return Report(hr);
+    differs = own != id ? 1 : 0;
+    return XML_OK;
+}
+
+XmlResult CMediaLibrary::SetLibraryId(const wxString& id)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node root;
+    XmlResult hr = m_pLibrary->GetDocumentElement(root);
+    if (hr != XML_OK)
+        return Report(hr);
+    return Report(CXmlDocument::SetAttribute(root, kId, id));
+}
+
+XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    pugi::xml_node music;
+    XmlResult hr = SelectMusic(music);
+    if (hr != XML_OK)
+        return Report(hr);
+
+    CXmlDocument update;
+    if ((hr = update.LoadXml(xml)) != XML_OK)
+        return Report(hr);
+    pugi::xml_node updateMusic;
+    if ((hr = update.SelectPath({{"*"}, {kMusic}}, updateMusic)) != XML_OK)
+        return Report(hr);
+
+    if (CXmlDocument::HasChildNodes(updateMusic)) {
+        // One pass over the library's artists, instead of a search per artist of the update.
+        NodeIndex artists;
+        try {
+            IndexChildren(music, kArtist, kName, artists);
+        } catch (const std::bad_alloc&) {
+            return Report(XML_E_OUTOFMEMORY);
+        }
+        std::vector<pugi::xml_node> updateArtists;
+        CXmlDocument::GetChildNodes(updateMusic, updateArtists);
+        // Last to first: moving a node out of the update shortens its child list from the end.
+        for (auto it = updateArtists.rbegin(); it != updateArtists.rend(); ++it) {
+            std::string_view name;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*it, kName, name)) != XML_OK)
+                return Report(hr);
+            pugi::xml_node artist = Lookup(artists, name);
+            if (!artist) {
+                if ((hr = CXmlDocument::AppendChild(music, *it, artist)) != XML_OK)
+                    return Report(hr);
+                if (CXmlDocument::IsElement(artist) && std::string_view(artist.name()) == kArtist)
+                    artists.emplace(artist.attribute(kName).value(), artist);
+            } else {
+                std::vector<pugi::xml_node> updateAlbums;
+                CXmlDocument::GetChildNodes(*it, updateAlbums);
+                NodeIndex albums;
+                const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
+                if (indexed)
+                    IndexChildren(artist, kAlbum, kTitle, albums);
+                for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
+                    std::string_view title;
+                    if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
+                        return Report(hr);
+                    pugi::xml_node album;
+                    if (indexed) {
+                        // The key views the old album's title, which goes with the old album.
+                        auto found = albums.find(title);
+                        if (found != albums.end()) {
+                            album = found->second;
+                            albums.erase(found);
+                        }
+                    } else {
+                        CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
+                    }
+                    pugi::xml_node placed;
+                    if (!album)
+                        hr = CXmlDocument::AppendChild(artist, *at, placed);
+                    else
+                        hr = CXmlDocument::ReplaceChild(artist, *at, album, placed);
+                    if (hr != XML_OK)
+                        return Report(hr);
+                    if (indexed && CXmlDocument::IsElement(placed) && std::string_view(placed.name()) == kAlbum)
+                        albums.emplace(placed.attribute(kTitle).value(), placed);
+                }
+            }
+            if ((hr = tree.MergeArtist(artist)) != XML_OK)
+                return Report(hr);
+        }
+        tree.SortArtists();
+    }
+
+    pugi::xml_node updatePlaylists;
+    if ((hr = update.SelectPath({{"*"}, {kPlaylists}}, updatePlaylists)) != XML_OK)
+        return Report(hr);
+    // The saved-playlists view reports its own failures.
+    return playlists.AddPlaylists(updatePlaylists);
+}
+
+XmlResult CMediaLibrary::DropTracks()
+{
+    pugi::xml_node music;
+    XmlResult hr = SelectMusic(music);
+    if (hr != XML_OK)
+        return Report(hr);
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling())
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
+            CXmlDocument::RemoveChildNodes(album);
+    return XML_OK;
+}

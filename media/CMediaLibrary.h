@@ -32,10 +32,20 @@ public:
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
     XmlResult DropTracks();
 
+    // Lookups in the library for the views, by name and title compared as data (any text is
+    // safe). They report nothing: XML_FALSE when not found, XML_E_NODOCUMENT without a library.
+    XmlResult SelectMusic(pugi::xml_node& music) const;                       // */Music
+    XmlResult SelectArtist(const wxString& name, pugi::xml_node& artist) const; // */Music/Artist[@name=..]
+    XmlResult SelectAlbum(const wxString& name, const wxString& title, pugi::xml_node& album) const;
+    XmlResult SelectTrack(const wxString& name, const wxString& album, const wxString& title,
+                          pugi::xml_node& track) const;
+
     CXmlDocument* GetLibrary() const { return m_pLibrary.get(); }
     CXmlDocument* GetScratch() const { return m_pScratch.get(); }
 
 private:
+    XmlResult Report(XmlResult code) const;
+
     std::unique_ptr<CXmlDocument> m_pLibrary;
     std::unique_ptr<CXmlDocument> m_pScratch;
 };

@@ -1,8 +1,29 @@
 #include "link/codec/StringCodec.h"
 
-#include <wx/buffer.h>
+#include <string>
 
 namespace wire {
+
+namespace {
+
+// Fills a text of exactly `n` characters through `fill(wchar_t* out)`. With wxString kept as
+// a std::wstring the characters are written in place; otherwise through one temporary copy.
+template <typename Fill>
+wxString MakeText(std::size_t n, Fill fill)
+{
+#if wxUSE_UNICODE_WCHAR && wxUSE_STL_BASED_WXSTRING
+    wxString s;
+    s.resize(n);
+    fill(const_cast<wchar_t*>(s.wx_str()));
+    return s;
+#else
+    std::wstring w(n, L'\0');
+    fill(w.data());
+    return wxString(w);
+#endif
+}
+
+} // namespace
 
 void AppendStringLength(std::vector<uint8_t>& out, uint32_t units)
 {
@@ -111,12 +132,10 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
     if (units == 0)
         return s;
     if (!HasSurrogates(data, units)) {
-        wxStringBufferLength buf(s, units);
-        wchar_t* out = buf;
-        for (std::size_t i = 0; i < units; ++i)
-            out[i] = static_cast<wchar_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        buf.SetLength(units);
-        return s;
+        return MakeText(units, [&](wchar_t* out) {
+            for (std::size_t i = 0; i < units; ++i)
+                out[i] = static_cast<wchar_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        });
     }
     std::wstring w;
     w.reserve(units);
@@ -144,17 +163,14 @@ static const uint16_t kCp1252High[32] = {
 
 wxString DecodeCp1252(const uint8_t* data, std::size_t size)
 {
-    wxString s;
     if (size == 0)
-        return s;
-    wxStringBufferLength buf(s, size);
-    wchar_t* out = buf;
-    for (std::size_t i = 0; i < size; ++i) {
-        const uint8_t b = data[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
-    }
-    buf.SetLength(size);
-    return s;
+        return wxString();
+    return MakeText(size, [&](wchar_t* out) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const uint8_t b = data[i];
+            out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+        }
+    });
 }
 
 } // namespace wire

@@ -1,0 +1,135 @@
+// CXmlDocument: the one adapter through which every XML text of the program is parsed, searched,
+// edited and written (library, updates, artist texts, current playlist, editor playlists, skins,
+// server list). It wraps a pugixml document and returns XmlResult codes.
+//
+// Nodes are pugi::xml_node handles: valid while their node is part of a live document. A node
+// moved into another document (AppendChild, ReplaceChild across documents) is copied there and
+// removed from its old document, so the handle passed in is dead afterwards; use the handle the
+// call returns.
+//
+// Safe selection: names and titles that come from the server are never spliced into expression
+// text. Either give them as XPath variables ($name, see XmlVariables) or use SelectPath, which
+// compares attribute values as data.
+#pragma once
+
+#include "media/XmlResult.h"
+#include "media/XmlUtf8.h"
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Values for the $variables of an expression: {"artist", name}, {"album", title}, ...
+using XmlVariables = std::initializer_list<std::pair<const char*, wxString>>;
+
+// One step of SelectPath: the first child element named `element` ("*" for any) whose attribute
+// `attribute` equals `value` exactly; with no attribute, any child of that name.
+struct XmlStep
+{
+    XmlStep(const char* element_) : element(element_) {}
+    XmlStep(const char* element_, const char* attribute_, const wxString& value_)
+        : element(element_), attribute(attribute_), value(value_) {}
+
+    const char* element;
+    const char* attribute = nullptr;
+    wxString value;
+};
+
+class CXmlDocument
+{
+public:
+    CXmlDocument();
+    ~CXmlDocument();
+    CXmlDocument(const CXmlDocument&) = delete;
+    CXmlDocument& operator=(const CXmlDocument&) = delete;
+
+    // Kept for the callers that ask for it. Every parse checks that the text is well-formed;
+    // there is no document type validation.
+    void SetValidateOnParse(bool on) { m_validateOnParse = on; }
+    bool GetValidateOnParse() const { return m_validateOnParse; }
+
+    // Parses `text`, replacing the whole content. On failure the document is empty and the
+    // result is XML_E_PARSE + fault (details for XmlErrorText) or XML_E_OUTOFMEMORY.
+    XmlResult LoadXml(const wxString& text);
+    // The same for UTF-8 bytes (files already decoded to UTF-8, benchmarks).
+    XmlResult LoadXmlUtf8(std::string_view utf8);
+    void Clear();
+    bool IsEmpty() const;
+
+    // Selection on the document node, so "*" as first step is the document element.
+    // XML_FALSE when nothing matches, XML_E_EXPRESSION when the expression is not understood.
+    XmlResult SelectSingleNode(const wxString& expr, pugi::xml_node& node) const;
+    XmlResult SelectSingleNode(const wxString& expr, XmlVariables vars, pugi::xml_node& node) const;
+    XmlResult SelectNodes(const wxString& expr, std::vector<pugi::xml_node>& nodes) const;
+    XmlResult SelectNodes(const wxString& expr, XmlVariables vars, std::vector<pugi::xml_node>& nodes) const;
+    XmlResult SelectPath(std::initializer_list<XmlStep> steps, pugi::xml_node& node) const;
+
+    // The document element; XML_FALSE when the document is empty.
+    XmlResult GetDocumentElement(pugi::xml_node& element) const;
+    // The document node itself (parent of the document element).
+    pugi::xml_node GetDocumentNode() const;
+    // Creates an element named `name` as the document element (the document must be empty).
+    XmlResult CreateDocumentElement(const char* name, pugi::xml_node& element);
+
+    // The document as text: no XML declaration, no added whitespace, attribute values escaped.
+    XmlResult GetXml(wxString& text) const;
+    wxString GetXml() const;
+
+    pugi::xml_document& Dom() { return m_doc; }
+    const pugi::xml_document& Dom() const { return m_doc; }
+
+    // ---- Operations on nodes (of any document) ----
+
+    // Selection relative to `context`. Same results as the document's selection.
+    static XmlResult SelectSingleNode(pugi::xml_node context, const wxString& expr, pugi::xml_node& node);
+    static XmlResult SelectSingleNode(pugi::xml_node context, const wxString& expr, XmlVariables vars,
+                                      pugi::xml_node& node);
+    static XmlResult SelectNodes(pugi::xml_node context, const wxString& expr, XmlVariables vars,
+                                 std::vector<pugi::xml_node>& nodes);
+    // Follows `steps` from `context` and gives the first match in document order, exactly as the
+    // expression "step1[@a=$v1]/step2[@b=$v2]/..." would. XML_FALSE when nothing matches.
+    static XmlResult SelectPath(pugi::xml_node context, std::initializer_list<XmlStep> steps,
+                                pugi::xml_node& node);
+    // The first child element named `element` (nullptr or "*": any) whose `attribute` equals the
+    // UTF-8 `value`. XML_FALSE when there is none.
+    static XmlResult SelectChildByAttribute(pugi::xml_node parent, const char* element, const char* attribute,
+                                            std::string_view value, pugi::xml_node& child);
+
+    static bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
+    static bool HasChildNodes(pugi::xml_node node) { return bool(node.first_child()); }
+    static XmlResult GetChildNodes(pugi::xml_node node, std::vector<pugi::xml_node>& children);
+    static XmlResult GetParent(pugi::xml_node node, pugi::xml_node& parent);
+    static wxString GetNodeName(pugi::xml_node node);
+
+    // Attribute of an element: XML_FALSE (value emptied) when absent, XML_E_NOTELEMENT when the
+    // node is not an element.
+    static XmlResult GetAttribute(pugi::xml_node element, const char* name, wxString& value);
+    static XmlResult GetAttributeUtf8(pugi::xml_node element, const char* name, std::string_view& value);
+    // Sets the attribute, adding it after the existing ones when it is missing.
+    static XmlResult SetAttribute(pugi::xml_node element, const char* name, const wxString& value);
+
+    // Creates an element and appends it to `parent` (an element or an empty document node).
+    static XmlResult AppendElement(pugi::xml_node parent, const char* name, pugi::xml_node& element);
+    // Moves `child` (from this or another document) to the end of `parent`'s children.
+    static XmlResult AppendChild(pugi::xml_node parent, pugi::xml_node child, pugi::xml_node& appended);
+    // Puts `newChild` (moved, as above) in the place of `oldChild`, a child of `parent`, and
+    // removes `oldChild`.
+    static XmlResult ReplaceChild(pugi::xml_node parent, pugi::xml_node newChild, pugi::xml_node oldChild,
+                                  pugi::xml_node& replaced);
+    // Removes `child` of `parent` with everything below it.
+    static XmlResult RemoveChild(pugi::xml_node parent, pugi::xml_node child);
+    // Removes every child node of `node`, the last first.
+    static XmlResult RemoveChildNodes(pugi::xml_node node);
+
+private:
+    XmlResult Parsed(const pugi::xml_parse_result& result, const wxString* text, std::string_view utf8);
+
+    pugi::xml_document m_doc;
+    bool m_validateOnParse = false;
+};
