@@ -1,8 +1,92 @@
-// zandrel-server: the stand-in for the PC's server.
-#include <cstdio>
+// zandrel-server: the stand-in for the PC's server, for the demo and the end-to-end tests.
+#include "server/CZandrelServer.h"
+#include "server/DemoLibrary.h"
+#include "server/ServerOptions.h"
+#include "server/ZoneList.h"
 
-int main()
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+zserver::CZandrelServer* g_server = nullptr;
+
+extern "C" void OnSignal(int)
 {
-    std::puts("zandrel-server: not built yet");
+    if (g_server)
+        g_server->Stop();
+}
+
+// Tells this run's playlist stamps apart from those of earlier runs.
+std::string RunToken()
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lx%x", static_cast<unsigned long>(std::time(nullptr)),
+                  static_cast<unsigned>(::getpid()) & 0xFFFF);
+    return buf;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zserver;
+    ServerOptions options;
+    std::string error;
+    if (!ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "zandrel-server: %s\n\n%s", error.c_str(), ServerUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ServerUsage().c_str(), stdout);
+        return 0;
+    }
+
+    CServerLibrary library;
+    if (options.library.empty()) {
+        library = MakeDemoLibrary();
+    } else if (!library.LoadFile(options.library, error)) {
+        std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+        return 1;
+    }
+    CSavedPlaylists saved;
+    if (!options.playlists.empty()) {
+        std::vector<std::string> warnings;
+        const bool ok = saved.OpenFolder(options.playlists, error, warnings);
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "zandrel-server: %s\n", w.c_str());
+        if (!ok) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    const std::size_t tracks = library.TrackCount();
+    CServerLogic logic(std::move(library), std::move(saved), RunToken(), options.lazy,
+                       static_cast<unsigned>(std::time(nullptr)));
+    logic.Player().SetPlaylist(logic.Library().FirstTracks(12));
+    logic.Player().SetZones(ParseZoneList(options.zones), {});
+
+    CZandrelServer server(logic);
+    if (options.verbose)
+        server.SetLog(stderr);
+    if (!server.Listen(options.bind, options.port, error)) {
+        std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+        return 1;
+    }
+    g_server = &server;
+    struct sigaction sa{};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (options.verbose)
+        std::fprintf(stderr, "library: %zu tracks, %zu saved playlists\n", tracks, logic.SavedPlaylists().Count());
+    std::printf("listening on %s\n", server.Address().c_str());
+    std::fflush(stdout);
+    server.Run();
+    g_server = nullptr;
     return 0;
 }

@@ -1,0 +1,112 @@
+#include "server/ServerOptions.h"
+
+#include "server/ZoneList.h"
+
+#include <cstdlib>
+
+namespace zserver {
+
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= args.size()) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        const auto noValue = [&]() -> bool {
+            if (hasValue)
+                error = "option " + name + " takes no value";
+            return !hasValue;
+        };
+        if (name == "--help" || name == "-h") {
+            if (!noValue())
+                return false;
+            o.help = true;
+        } else if (name == "--lazy") {
+            if (!noValue())
+                return false;
+            o.lazy = true;
+        } else if (name == "--verbose" || name == "-v") {
+            if (!noValue())
+                return false;
+            o.verbose = true;
+        } else if (name == "--port") {
+            if (!takeValue())
+                return false;
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+                error = "bad port '" + value + "' (0 to 65535; 0 picks a free one)";
+                return false;
+            }
+            o.port = static_cast<int>(port);
+        } else if (name == "--bind") {
+            if (!takeValue())
+                return false;
+            if (value.empty()) {
+                error = "option --bind needs an address";
+                return false;
+            }
+            o.bind = value;
+        } else if (name == "--library") {
+            if (!takeValue())
+                return false;
+            o.library = value;
+        } else if (name == "--playlists") {
+            if (!takeValue())
+                return false;
+            o.playlists = value;
+        } else if (name == "--zones") {
+            if (!takeValue())
+                return false;
+            if (!value.empty() && ParseZoneList(value).empty()) {
+                error = "bad zone list '" + value + "' (expected name:1:name:0:...)";
+                return false;
+            }
+            o.zones = value;
+        } else {
+            error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ServerUsage()
+{
+    return "usage: zandrel-server [options]\n"
+           "The stand-in server for Zandrel: a simulated player with a music library.\n"
+           "\n"
+           "  --port N          port to listen on (default 7060; 0 picks a free port)\n"
+           "  --bind ADDR       address to listen on (default 127.0.0.1)\n"
+           "  --library FILE    read the music library from a library XML file\n"
+           "                    (default: a built-in demo library)\n"
+           "  --playlists DIR   keep saved playlists in DIR, one file each\n"
+           "                    (default: in memory, lost at exit)\n"
+           "  --lazy            send the library without tracks; clients ask per artist\n"
+           "  --zones LIST      audio zones as name:flag: groups, flag 1 on, 0 off\n"
+           "                    (default \"" +
+           std::string(kDefaultZones) +
+           "\"; \"\" for none)\n"
+           "  --verbose         print one line per record received and sent (to stderr)\n"
+           "  --help            print this text\n"
+           "\n"
+           "Prints \"listening on HOST:PORT\" once it listens. One client is served at a time;\n"
+           "others wait until it leaves. SIGINT or SIGTERM ends the server.\n";
+}
+
+} // namespace zserver

@@ -1,0 +1,29 @@
+// Command-line options of zandrel-server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zserver {
+
+inline constexpr const char* kDefaultZones = "Living Room:1:Kitchen:0:Patio:0:";
+
+struct ServerOptions
+{
+    int port = 7060;
+    std::string bind = "127.0.0.1";
+    std::string library;   // library XML file; empty: the demo library
+    std::string playlists; // folder of saved playlists; empty: in memory
+    bool lazy = false;
+    std::string zones = kDefaultZones;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Accepts "--name value" and "--name=value". False with `error` set for an unknown option, a
+// missing or bad value.
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
+
+std::string ServerUsage();
+
+} // namespace zserver

@@ -1,0 +1,37 @@
+// Text helpers of the stand-in server: UTF-8 inside, wxString at the record boundary.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zserver {
+
+// Text taken from outside (files, the client's XML): invalid UTF-8 sequences become U+FFFD and
+// control characters other than tab become blanks, so that what we write back is valid XML.
+std::string CleanText(const std::string& text);
+
+inline wxString ToWx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
+inline std::string ToUtf8(const wxString& s)
+{
+    const wxScopedCharBuffer b = s.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
+// True when the text holds a character below U+0020 (tab included).
+bool HasControlChars(const std::string& utf8);
+
+// FNV-1a, 64 bits: a cheap content fingerprint for identifiers.
+class Fingerprint
+{
+public:
+    void Add(const std::string& s);
+    void Add(int64_t v);
+    std::string Hex() const;
+
+private:
+    uint64_t m_h = 14695981039346656037ull;
+};
+
+} // namespace zserver
