@@ -9,8 +9,9 @@
 class CBackgroundPicture : public wxWindow
 {
 public:
-    static constexpr int kControlId = 65535;
-    explicit CBackgroundPicture(wxWindow* parent, int id = kControlId);
+    // The picture control's id on the original platform (65535) lies outside wx's id range, so
+    // the window takes an automatic id.
+    explicit CBackgroundPicture(wxWindow* parent, int id = wxID_ANY);
 
     // Loads the view's background; a missing file leaves an empty picture (the parent's colour).
     void SetPicture(const wxString& path);
