@@ -1,8 +1,18 @@
-// The program's entry point. The application object comes with the application shell.
-#include <cstdio>
+// The program's entry point. Forwarding instances, --help and --version end before the
+// toolkit starts, so they need no display.
+#include "app/CZandrelApp.h"
 
-int main()
+#include <wx/app.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CZandrelApp);
+
+int main(int argc, char** argv)
 {
-    std::puts("Zandrel: the client window is not built yet; start zandrel-server for the demo.");
-    return 0;
+    std::vector<wxString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(wxString::FromUTF8(argv[i]));
+    int exitCode = 0;
+    if (!CZandrelApp::InitApplication(args, exitCode))
+        return exitCode;
+    return wxEntry(argc, argv);
 }

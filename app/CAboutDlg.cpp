@@ -1,0 +1,97 @@
+#include "app/CAboutDlg.h"
+
+#include "app/CommandBarImages.h"
+
+#include <wx/dcclient.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+wxIMPLEMENT_CLASS(CAboutDlg, CRemDialog);
+
+namespace {
+
+BrowserLauncher& Launcher()
+{
+    static BrowserLauncher launcher;
+    return launcher;
+}
+
+// The link label: underlined "Arial", 14 pixels high, pure blue on a transparent background.
+class CLinkLabel : public wxWindow
+{
+public:
+    CLinkLabel(wxWindow* parent, wxWindowID id, const wxString& text, std::function<void()> onTap)
+        : wxWindow(parent, id), m_strText(text), m_onTap(std::move(onTap))
+    {
+        SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial").Underlined()));
+        SetForegroundColour(wxColour(0, 0, 255));
+        SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
+        SetCursor(wxCursor(wxCURSOR_HAND));
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        SetMinSize(dc.GetTextExtent(m_strText) + wxSize(2, 2));
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.SetBackgroundMode(wxTRANSPARENT);
+            dc.SetFont(GetFont());
+            dc.SetTextForeground(GetForegroundColour());
+            const wxSize extent = dc.GetTextExtent(m_strText);
+            dc.DrawText(m_strText, (GetClientSize().x - extent.x) / 2, 0);
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { m_onTap(); });
+    }
+
+private:
+    wxString m_strText;
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+void SetBrowserLauncher(BrowserLauncher launcher)
+{
+    Launcher() = std::move(launcher);
+}
+
+bool LaunchBrowser(const wxString& url)
+{
+    if (Launcher())
+        return Launcher()(url);
+    wxLogNull quiet; // a browser that cannot be started is not reported
+    return wxLaunchDefaultBrowser(url);
+}
+
+CAboutDlg::CAboutDlg(wxWindow* parent) : CRemDialog(parent, "About Zandrel", wxSize(112, 90))
+{
+    const wxBitmap strip = CreateCommandBarImages();
+    const wxImage notes = strip.GetSubBitmap(wxRect(COMMAND_BAR_IMAGE_SIZE, 0, COMMAND_BAR_IMAGE_SIZE,
+                                                    COMMAND_BAR_IMAGE_SIZE)).ConvertToImage();
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, wxBitmap(notes.Scale(32, 32)));
+
+    auto centred = [this](const wxString& text) {
+        return new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    };
+    m_pLink = new CLinkLabel(this, IDC_LINK, ABOUT_WEB_ADDRESS, [this] { OnLinkClicked(); });
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(icon, 0, wxALIGN_LEFT | wxLEFT | wxTOP, 4);
+    column->Add(centred(ABOUT_VERSION_TEXT), 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 2);
+    column->Add(centred(ABOUT_MAKER_LINE1), 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 4);
+    column->Add(centred(ABOUT_MAKER_LINE2), 0, wxALIGN_CENTRE_HORIZONTAL);
+    column->Add(centred(ABOUT_RULE), 0, wxALIGN_CENTRE_HORIZONTAL);
+    column->Add(m_pLink, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 4);
+    SetSizer(column);
+    FitToTemplate();
+}
+
+void CAboutDlg::OnLinkClicked()
+{
+    LaunchBrowser(ABOUT_WEB_ADDRESS);
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        SetReturnCode(wxID_OK);
+}

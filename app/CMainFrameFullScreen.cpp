@@ -1,0 +1,79 @@
+// The main frame's full-screen mode: entering and leaving it, fitting again after a size
+// change, leaving it when the user returns to the window, and suspending it while a modal
+// window is open.
+#include "app/CMainFrame.h"
+
+#include "app/CFrameHooks.h"
+#include "app/CRemSplitterWnd.h"
+#include "app/CommandIds.h"
+
+void CMainFrame::OnFullScreen()
+{
+    m_bFullScreen = !m_bFullScreen;
+    ApplyFullScreen(m_bFullScreen);
+}
+
+void CMainFrame::ApplyFullScreen(bool fullScreen)
+{
+    if (fullScreen != IsFullScreen())
+        ShowFullScreen(fullScreen, wxFULLSCREEN_ALL);
+    if (fullScreen && !m_bRefitting)
+        m_bDeactivatedInFullScreen = false;
+    RecalcLayout();
+    if (!m_bEditorMaximised && m_pMakerSplitter) {
+        SetMakerRowsForEditor();
+        m_pMakerSplitter->RecalcLayout();
+        EditorToolBarPane().LayoutButtons();
+    }
+    CheckMenuItem(ID_FULL_SCREEN, fullScreen);
+}
+
+void CMainFrame::OnSizeEvent(wxSizeEvent& event)
+{
+    RecalcLayout();
+    if (RefitAfterSize(m_bFullScreen, m_bRefitting))
+        ApplyFullScreen(true);
+    event.Skip(false);
+}
+
+void CMainFrame::OnActivateEvent(wxActivateEvent& event)
+{
+    event.Skip();
+    if (m_bFullScreen && !event.GetActive())
+        m_bDeactivatedInFullScreen = true;
+    const bool byTap = event.GetActivationReason() == wxActivateEvent::Reason_Mouse;
+    if (LeaveFullScreenOnActivate(m_bFullScreen, event.GetActive(), byTap, m_bDeactivatedInFullScreen))
+        OnFullScreen();
+}
+
+void CMainFrame::OnSkins()
+{
+    // The mode is only suspended: the screen stays as it is while the dialog is open.
+    const bool wasFullScreen = m_bFullScreen;
+    m_bFullScreen = false;
+    if (FrameHooks().runSkins)
+        FrameHooks().runSkins(*this);
+    if (wasFullScreen)
+        OnFullScreen();
+}
+
+void CMainFrame::OnZones()
+{
+    const bool wasFullScreen = m_bFullScreen;
+    m_bFullScreen = false;
+    if (FrameHooks().runZones)
+        FrameHooks().runZones(*this);
+    if (wasFullScreen)
+        OnFullScreen();
+}
+
+void CMainFrame::OnSettings()
+{
+    const bool wasFullScreen = m_bFullScreen;
+    if (wasFullScreen)
+        OnFullScreen();
+    if (FrameHooks().runSettings)
+        FrameHooks().runSettings(*this);
+    if (wasFullScreen)
+        OnFullScreen();
+}

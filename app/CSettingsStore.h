@@ -1,0 +1,40 @@
+// CSettingsStore: the per-user settings file, read and written one value at a time.
+#pragma once
+
+#include <wx/string.h>
+
+#include <optional>
+
+// $XDG_CONFIG_HOME/Kelvane/Zandrel.conf, or ~/.config/Kelvane/Zandrel.conf when the variable
+// is unset or not an absolute path.
+wxString DefaultSettingsPath();
+
+// Parses a stored integer: optional sign and decimal digits, surrounding blanks allowed, within
+// the 32-bit range. Anything else is no integer.
+std::optional<int> ParseStoredInt(const wxString& text);
+
+// Every read opens the file afresh, so values written by another instance are seen; a missing
+// file, section or value, an unreadable file, or a value of the wrong form gives the default.
+// Nothing is written until a Write call. A write keeps every other value and line of the file;
+// it refuses to write over a file that exists but cannot be read, so that nothing is lost. A
+// failed write is reported once per store; later failures stay quiet.
+class CSettingsStore
+{
+public:
+    explicit CSettingsStore(const wxString& path = DefaultSettingsPath());
+
+    int ReadInt(const wxString& section, const wxString& name, int defaultValue) const;
+    wxString ReadString(const wxString& section, const wxString& name, const wxString& defaultValue) const;
+    bool WriteInt(const wxString& section, const wxString& name, int value);
+    bool WriteString(const wxString& section, const wxString& name, const wxString& value);
+
+    const wxString& GetPath() const { return m_strPath; }
+
+private:
+    std::optional<wxString> ReadRaw(const wxString& section, const wxString& name) const;
+    bool Write(const wxString& section, const wxString& name, const wxString& text);
+    void ReportWriteFailure();
+
+    wxString m_strPath;
+    bool m_bFailureReported = false;
+};

@@ -1,0 +1,197 @@
+#include "app/CZandrelApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "app/Forwarding.h"
+#include "app/MessageBox.h"
+#include "app/ProgramFiles.h"
+#include "app/Screenshot.h"
+#include "app/SettingNames.h"
+#include "link/CZandrelDoc.h"
+#include "link/WindowMessage.h"
+
+#include <wx/socket.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+ForwardingEnv SocketForwarding()
+{
+    const wxString path = InstanceSocketPath();
+    ForwardingEnv env;
+    env.findInstance = [path] { return IsInstanceListening(path); };
+    env.post = [path](int command) { PostToRunningInstance(path, command); };
+    env.ownAddress = [] { return GetOwnAddress(); };
+    env.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    return env;
+}
+
+} // namespace
+
+CZandrelApp::CZandrelApp()
+{
+    Bind(ZEVT_FORWARDED_COMMAND, &CZandrelApp::OnForwardedCommand, this);
+    Bind(ZEVT_WINDOW_MESSAGE, [this](wxThreadEvent& event) {
+        if (m_pFrame)
+            PostWindowMessage(m_pFrame, event.GetId(), event.GetInt(), event.GetExtraLong());
+    });
+    Bind(wxEVT_MENU, &CZandrelApp::OnMenu, this, ID_APP_ABOUT);
+}
+
+CZandrelApp::~CZandrelApp()
+{
+    m_channel.Stop();
+    m_memoryWatch.Stop();
+}
+
+bool CZandrelApp::InitApplication(const std::vector<wxString>& args, int& exitCode)
+{
+    const CommandLine line = ParseCommandLine(args);
+    exitCode = 0;
+    switch (line.mode) {
+    case StartMode::DeviceChange:
+        RunDeviceChangeForwarding(line.whole, SocketForwarding());
+        return false;
+    case StartMode::CableDetect:
+        RunCableDetectForwarding(SocketForwarding());
+        return false;
+    case StartMode::Normal:
+        break;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "zandrel: %s\n\n%s", line.error.utf8_str().data(), UsageText().utf8_str().data());
+        exitCode = 2;
+        return false;
+    }
+    if (line.help) {
+        std::fputs(UsageText().utf8_str().data(), stdout);
+        return false;
+    }
+    if (line.version) {
+        std::printf("%s\n", VersionText().utf8_str().data());
+        return false;
+    }
+    return true;
+}
+
+void CZandrelApp::ReadSettings(const CSettingsStore& store, CAppSettings& settings)
+{
+    settings.m_strSkin = store.ReadString(SECTION_MISC, VALUE_SKIN, DEFAULT_SKIN);
+    settings.m_strServer = store.ReadString(SECTION_CNCT, VALUE_SERVER, DEFAULT_SERVER);
+    settings.m_nPort = store.ReadInt(SECTION_CNCT, VALUE_PORT, DEFAULT_PORT);
+    settings.m_bAutoConnect = store.ReadInt(SECTION_CNCT, VALUE_AUTOCONN, DEFAULT_AUTOCONN) != 0;
+}
+
+void CZandrelApp::ApplyCommandLine(const CommandLine& line, CAppSettings& settings)
+{
+    if (line.server)
+        settings.m_strServer = *line.server;
+    if (line.port)
+        settings.m_nPort = *line.port;
+}
+
+bool CZandrelApp::OnInit()
+{
+    std::vector<wxString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    return InitInstance(ParseCommandLine(args));
+}
+
+bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSettingsStore> store)
+{
+    wxBusyCursor busy;
+    if (!wxSocketBase::IsInitialized() && !wxSocketBase::Initialize()) {
+        ZMessageBox("Windows sockets initialization failed.", wxOK);
+        return false;
+    }
+    m_pStore = store ? std::move(store) : std::make_unique<CSettingsStore>();
+    ReadSettings(*m_pStore, m_settings);
+    ApplyCommandLine(line, m_settings);
+
+    m_pDoc = std::make_unique<CZandrelDoc>(m_settings);
+    auto* frame = new CMainFrame(*m_pDoc, m_settings, *m_pStore);
+    if (!frame->Create()) {
+        frame->Destroy();
+        return false;
+    }
+    m_pFrame = frame;
+    frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            m_pFrame = nullptr;
+        event.Skip();
+    });
+    m_pDoc->SetFrame(frame);
+    SetTopWindow(frame);
+    if (!m_pDoc->OnNewDocument()) {
+        frame->Destroy();
+        return false;
+    }
+    frame->Show();
+    frame->Update();
+
+    m_channel.Listen(InstanceSocketPath(), this);
+    m_memoryWatch.Start(this);
+
+    if (!line.screenshotFile.empty()) {
+        const wxString file = line.screenshotFile;
+        m_pScreenshotTimer = std::make_unique<wxTimer>();
+        m_pScreenshotTimer->Bind(wxEVT_TIMER, [this, file](wxTimerEvent&) { TakeScreenshot(file); });
+        m_pScreenshotTimer->StartOnce(std::max(1, line.screenshotDelayMs));
+    }
+    return true;
+}
+
+int CZandrelApp::OnExit()
+{
+    const int code = ExitInstance();
+    wxApp::OnExit();
+    return code;
+}
+
+int CZandrelApp::ExitInstance()
+{
+    m_pScreenshotTimer.reset();
+    m_channel.Stop();
+    m_memoryWatch.Stop();
+    if (m_pDoc)
+        m_pDoc->DeleteContents();
+    m_settings.ClearZones();
+    // Start-on-event entries do not exist on this platform: nothing to remove.
+    return m_nExitCode;
+}
+
+void CZandrelApp::OnForwardedCommand(wxThreadEvent& event)
+{
+    if (m_pFrame)
+        m_pFrame->PostCommand(event.GetId());
+}
+
+void CZandrelApp::OnMenu(wxCommandEvent& event)
+{
+    if (event.GetId() == ID_APP_ABOUT)
+        OnAppAbout();
+}
+
+void CZandrelApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pFrame);
+    dialog.ShowModal();
+}
+
+void CZandrelApp::TakeScreenshot(const wxString& file)
+{
+    if (!m_pFrame)
+        return;
+    if (!SaveWindowScreenshot(m_pFrame, file)) {
+        std::fprintf(stderr, "zandrel: cannot save the screenshot to %s\n", file.utf8_str().data());
+        m_nExitCode = 1;
+    }
+    m_pFrame->Close();
+}

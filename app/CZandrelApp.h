@@ -1,0 +1,69 @@
+// CZandrelApp: the application object. Decides at start whether this process is the main
+// instance or a short-lived forwarding instance, reads the settings, builds the document and
+// the main frame, and cleans up at exit. It owns the settings values (CAppSettings), the
+// settings store and the document.
+#pragma once
+
+#include "app/CInstanceChannel.h"
+#include "app/CMemoryPressureWatch.h"
+#include "app/CSettingsStore.h"
+#include "app/CommandLine.h"
+#include "link/CAppSettings.h"
+
+#include <wx/app.h>
+
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class CZandrelDoc;
+class wxTimer;
+
+class CZandrelApp : public wxApp
+{
+public:
+    CZandrelApp();
+    ~CZandrelApp() override;
+
+    // Before the toolkit starts: handles --help, --version and bad options, and runs the two
+    // forwarding modes. Returns false when the process is to end now, with `exitCode`.
+    static bool InitApplication(const std::vector<wxString>& args, int& exitCode);
+
+    // The normal start, after the toolkit started: settings, document, frame, shown window.
+    // `store` is the settings store to use (the user's file when null).
+    bool InitInstance(const CommandLine& line, std::unique_ptr<CSettingsStore> store = nullptr);
+    // After the main window closed: empties the document and the zones; returns the exit code.
+    int ExitInstance();
+
+    // Reads "Misc"/"Skin", "Cnct"/"server", "Cnct"/"port", "Cnct"/"AutoConn", in that order.
+    static void ReadSettings(const CSettingsStore& store, CAppSettings& settings);
+    // --server and --port replace the values read, for this run only.
+    static void ApplyCommandLine(const CommandLine& line, CAppSettings& settings);
+
+    // 57664: the About box.
+    void OnAppAbout();
+
+    CAppSettings& Settings() { return m_settings; }
+    CSettingsStore* Store() { return m_pStore.get(); }
+    CZandrelDoc* GetDocument() { return m_pDoc.get(); }
+    CMainFrame* GetMainFrame() { return m_pFrame; }
+
+    // wxApp
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    void OnForwardedCommand(wxThreadEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void TakeScreenshot(const wxString& file);
+
+    CAppSettings m_settings;
+    std::unique_ptr<CSettingsStore> m_pStore;
+    std::unique_ptr<CZandrelDoc> m_pDoc;
+    CMainFrame* m_pFrame = nullptr;
+    CInstanceChannel m_channel;
+    CMemoryPressureWatch m_memoryWatch;
+    std::unique_ptr<wxTimer> m_pScreenshotTimer;
+    int m_nExitCode = 0;
+};
+

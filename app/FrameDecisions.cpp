@@ -1,0 +1,50 @@
+#include "app/FrameDecisions.h"
+
+#include "app/CommandIds.h"
+
+const ScreenButtons& ButtonsForScreen(Screen screen)
+{
+    static const ScreenButtons kMain{ID_SHOW_MEDIA_LIBRARY, false, ID_SHOW_PLAYLISTS, false,
+                                     {ID_DEAD_BTN, ID_ZONES, ID_TOGGLE_PLAYLIST_TOOLS},
+                                     {ID_LOAD_INTO_PLAYLIST, ID_ADD_TO_PLAYLIST, ID_SAVE_THIS_LIST}};
+    static const ScreenButtons kPlaylists{ID_SHOW_MEDIA_LIBRARY, false, ID_VIEW_MAIN_CONTROL, true,
+                                          {ID_LOAD_INTO_PLAYLIST, ID_ADD_TO_PLAYLIST, ID_DEAD_BTN},
+                                          {ID_SAVE_THIS_LIST, ID_ZONES, ID_TOGGLE_PLAYLIST_TOOLS}};
+    static const ScreenButtons kMaker{ID_VIEW_MAIN_CONTROL, true, ID_SHOW_PLAYLISTS, false,
+                                      {ID_LOAD_INTO_PLAYLIST, ID_ADD_TO_PLAYLIST, ID_SAVE_THIS_LIST},
+                                      {ID_DEAD_BTN, ID_ZONES, ID_TOGGLE_PLAYLIST_TOOLS}};
+    switch (screen) {
+    case Screen::Playlists: return kPlaylists;
+    case Screen::Maker: return kMaker;
+    case Screen::Main: break;
+    }
+    return kMain;
+}
+
+ToggleState PlaylistToggleState(Screen screen, int mainHeight, int eqHeight, bool editorMaximised,
+                                bool playlistMaximised)
+{
+    ToggleState state{};
+    state.enabled = screen != Screen::Playlists && (screen == Screen::Maker || mainHeight > 0 || eqHeight > 0);
+    state.indeterminate = screen == Screen::Playlists || (screen == Screen::Main && mainHeight < 1 && eqHeight < 1);
+    if (screen == Screen::Maker)
+        state.checked = editorMaximised;
+    else if (screen == Screen::Main)
+        state.checked = playlistMaximised && !state.indeterminate;
+    return state;
+}
+
+bool RefitAfterSize(bool fullScreen, bool& refitting)
+{
+    if (fullScreen && !refitting) {
+        refitting = true;
+        return true;
+    }
+    refitting = false;
+    return false;
+}
+
+bool LeaveFullScreenOnActivate(bool fullScreen, bool active, bool byTap, bool deactivatedSinceEntering)
+{
+    return fullScreen && active && !byTap && deactivatedSinceEntering;
+}

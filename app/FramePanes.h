@@ -1,0 +1,69 @@
+// What the main frame calls on its panes, beyond what the document needs of the views
+// (link/IFrame.h). A view class implements the interface of its pane; every operation has a
+// harmless default, so the placeholder panes and partly built views implement only what they
+// have. The frame finds the interface on a pane window with dynamic_cast and falls back to a
+// do-nothing stand-in.
+#pragma once
+
+#include "link/IFrame.h"
+
+#include <wx/string.h>
+
+// Transport view (MainControl), pane (0, 0) of the main screen.
+class IMainControlPane : public ITransportView
+{
+public:
+    virtual void ApplySkin() {}
+};
+
+// Equalizer, pane (1, 0) of the main screen (parked while the equalizer row is hidden).
+class IEqualizerPane : public IEqualizerView
+{
+public:
+    virtual void ApplySkin() {}
+};
+
+// Current playlist, pane (0, 1) of the playlist splitter.
+class IPlaylistPane : public IPlaylistView
+{
+public:
+    virtual void EnableList(bool /*enable*/) {}
+    virtual void SetEditMode(bool /*edit*/) {}
+    // Gives the first selected row the focus state and scrolls it fully into view (the frame
+    // has already given the list the keyboard focus).
+    virtual void ShowSelectedRow() {}
+    virtual void ApplySkin() {}
+};
+
+// Saved playlists view, the playlists screen.
+class IPlaylistsPane : public ISavedPlaylistsView
+{
+public:
+    virtual void EnableList(bool /*enable*/) {}
+    virtual void SendSelected(int /*add*/) {} // 0 load, 1 add
+    virtual void ApplySkin() {}
+};
+
+// Library tree, pane (0, 0) of the playlist maker.
+class ILibraryTreePane : public ILibraryTreeView
+{
+};
+
+// Playlist editor, pane (0, 1) of the editor splitter.
+class IEditorPane : public IPlaylistEditorView
+{
+public:
+    virtual void SaveAs(const wxString& /*title*/) {}
+    virtual bool SendToPlayer(int /*add*/) { return false; } // 0 load, 1 add
+    virtual void ApplySkin() {}
+};
+
+// The playlist tool bars (CToolBarForm): pane (0, 0) of the playlist and the editor splitters.
+class IToolBarPane
+{
+public:
+    virtual ~IToolBarPane() = default;
+    virtual void SetUseSkin(bool /*use*/) {}
+    virtual void LayoutButtons() {}
+    virtual void ApplySkin() {}
+};
