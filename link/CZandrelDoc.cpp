@@ -9,17 +9,6 @@ class CClientSocket
 {
 };
 
-CThreadJob::~CThreadJob() = default;
-bool CThreadJob::Start(wxEvtHandler* window, unsigned msg)
-{
-    m_hWnd = window;
-    m_nMsg = msg;
-    return false;
-}
-void CThreadJob::Stop() { m_bStop = true; }
-void CThreadJob::WaitUntilStopped() {}
-int CThreadJob::Run() { return m_nResult; }
-void CThreadJob::Notify(long, long) {}
 
 CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
 {

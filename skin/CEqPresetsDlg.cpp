@@ -19,9 +19,7 @@ wxPoint PresetsDialogPosition(const wxRect& mainWindow, const wxSize& dialog)
 }
 
 CEqPresetsDlg::CEqPresetsDlg(wxWindow* mainWindow, wxEvtHandler* equalizer)
-    : wxDialog(mainWindow, wxID_ANY, "EQ Presets", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
-      m_pEqualizer(equalizer)
+    : CRemDialog(mainWindow, "EQ Presets", kDialogUnits), m_pEqualizer(equalizer)
 {
     m_pList = new wxListBox(this, DialogIds::PresetList, wxDefaultPosition, wxDefaultSize, 0,
                             nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB | wxBORDER_SIMPLE);
@@ -30,7 +28,7 @@ CEqPresetsDlg::CEqPresetsDlg(wxWindow* mainWindow, wxEvtHandler* equalizer)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
-    SetClientSize(ConvertDialogToPixels(kDialogUnits));
+    FitToTemplate();
     if (mainWindow)
         SetPosition(PresetsDialogPosition(mainWindow->GetScreenRect(), GetSize()));
 

@@ -2,7 +2,7 @@
 // applied at once (posted to the equalizer view) while the dialog stays open.
 #pragma once
 
-#include <wx/dialog.h>
+#include "app/CRemDialog.h"
 
 class wxListBox;
 
@@ -10,7 +10,7 @@ class wxListBox;
 // main window's bottom edge, its own size kept.
 wxPoint PresetsDialogPosition(const wxRect& mainWindow, const wxSize& dialog);
 
-class CEqPresetsDlg : public wxDialog
+class CEqPresetsDlg : public CRemDialog
 {
 public:
     // `mainWindow` places the dialog (and owns it); `equalizer` gets UM_APPLY_PRESET with the

@@ -1,5 +1,6 @@
 #include "skin/CEqualizer.h"
 
+#include "app/CommandIds.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 #include "skin/CBackgroundPicture.h"
@@ -14,9 +15,6 @@
 #include "skin/SkinNames.h"
 
 namespace {
-
-// "Full Screen": posted to the main window to bring full-screen mode back after the dialog.
-constexpr int kFullScreenCommand = 32827;
 
 // Unlit cells shown before the first value: three for the bit rate, two for the sample rate.
 const char kBitRateBlank[] = "   ";
@@ -173,7 +171,7 @@ void CEqualizer::ShowPresets()
         dialog.ShowModal();
     }
     if (wasFullScreen)
-        m_pHost->PostCommand(kFullScreenCommand);
+        m_pHost->PostCommand(ID_FULL_SCREEN);
 }
 
 void CEqualizer::OnApplyPreset(wxThreadEvent& event)

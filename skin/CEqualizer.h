@@ -3,7 +3,7 @@
 // makes go to the server; the server's reports move the controls (IEqualizerView).
 #pragma once
 
-#include "link/IFrame.h"
+#include "app/FramePanes.h"
 #include "skin/EqPresets.h"
 #include "skin/IViewHost.h"
 
@@ -19,7 +19,7 @@ class CSkinnedButton;
 class wxScrollEvent;
 class wxThreadEvent;
 
-class CEqualizer : public wxWindow, public IEqualizerView
+class CEqualizer : public wxWindow, public IEqualizerPane
 {
 public:
     static constexpr int kSliderMax = 63;
@@ -31,7 +31,7 @@ public:
 
     // Takes every control's look from the host's current skin; the ten bands stand side by
     // side, band k at the element's x + k * (band 0's width).
-    void ApplySkin();
+    void ApplySkin() override;
 
     // Moves the ten bands to preset `index` and asks the server to apply it (400, 101 + index);
     // an index outside 0 ... 16 does nothing.

@@ -1,6 +1,7 @@
 #include "skin/CSkinFile.h"
 
 #include "app/MessageBox.h"
+#include "app/ProgramFiles.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
 
@@ -28,16 +29,6 @@ bool Parse(pugi::xml_document& doc, const wxString& text)
     return doc.load_buffer(utf8.data(), utf8.length(), pugi::parse_default, pugi::encoding_utf8);
 }
 } // namespace
-
-wxString DecodeLocalText(const std::string& bytes)
-{
-    if (bytes.empty())
-        return {};
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!text.empty())
-        return text;
-    return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
-}
 
 bool CSkinFile::LoadSkin(const wxString& skinFolder, const wxString& name)
 {

@@ -8,9 +8,6 @@
 
 #include <memory>
 
-// Decodes the bytes of a local text file: UTF-8 when they are valid UTF-8, else Windows-1252.
-wxString DecodeLocalText(const std::string& bytes);
-
 class CSkinFile
 {
 public:

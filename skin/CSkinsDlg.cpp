@@ -18,17 +18,14 @@ const wxSize kDialogUnits(68, 87);
 
 CSkinsDlg::CSkinsDlg(wxWindow* mainWindow, CAppSettings& app, SkinSettingWriter writeSkin,
                      const wxString& skinFolder)
-    : wxDialog(mainWindow, wxID_ANY, "Skins", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
-      m_pMainWindow(mainWindow), m_app(app), m_writeSkin(std::move(writeSkin))
+    : CRemDialog(mainWindow, "Skins", kDialogUnits), m_pMainWindow(mainWindow), m_app(app), m_writeSkin(std::move(writeSkin))
 {
     m_pList = new wxListBox(this, DialogIds::SkinList, wxDefaultPosition, wxDefaultSize, 0,
                             nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
-    SetClientSize(ConvertDialogToPixels(kDialogUnits));
-    CentreOnParent();
+    FitToTemplate();
 
     const SkinListing listing = ListSkins(skinFolder);
     if (listing.error != 0)

@@ -3,14 +3,14 @@
 // whole window is re-skinned) while the dialog stays open.
 #pragma once
 
-#include <wx/dialog.h>
+#include "app/CRemDialog.h"
 
 #include <functional>
 
 struct CAppSettings;
 class wxListBox;
 
-class CSkinsDlg : public wxDialog
+class CSkinsDlg : public CRemDialog
 {
 public:
     // Writes the chosen name to "Misc"/"Skin".

@@ -3,7 +3,7 @@
 // length, elapsed time, title, repeat/shuffle, volume/balance) and the play clock's ticks.
 #pragma once
 
-#include "link/IFrame.h"
+#include "app/FramePanes.h"
 #include "skin/IViewHost.h"
 
 #include <wx/window.h>
@@ -21,7 +21,7 @@ class CTrackSlider;
 class wxScrollEvent;
 class wxThreadEvent;
 
-class MainControl : public wxWindow, public ITransportView
+class MainControl : public wxWindow, public IMainControlPane
 {
 public:
     // Builds the controls and runs the initial update (skin, flags, ranges, start values). The
@@ -30,7 +30,7 @@ public:
     ~MainControl() override;
 
     // Takes every control's look from the host's current skin.
-    void ApplySkin();
+    void ApplySkin() override;
 
     // Hardware-button actions "Volume Up" / "Volume Down": the volume moves by 5 (clamped) and
     // the new value goes to the server.
