@@ -3,17 +3,21 @@
 #pragma once
 
 #include "link/CAppSettings.h"
+#include "link/CClientSocket.h"
 #include "link/CThreadJob.h"
 #include "link/IFrame.h"
 #include "link/codec/CMsg.h"
+#include "link/codec/CMsgReader.h"
 #include "media/CMediaLibrary.h"
 
 #include <wx/event.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-class CClientSocket;
+class wxSocketEvent;
+class wxUpdateUIEvent;
 
 class CZandrelDoc : public wxEvtHandler, public CMediaLibrary
 {
@@ -21,7 +25,9 @@ public:
     explicit CZandrelDoc(CAppSettings& app);
     ~CZandrelDoc() override;
 
-    // The frame is created after the document; until it is set nothing is told or posted.
+    // The frame is created after the document. Until it is set nothing is told; commands the
+    // document posts go to the document itself. Changing the frame stops the play clock,
+    // whose ticks went to the old one.
     void SetFrame(IFrame* frame);
     IFrame* GetFrame() const { return m_pFrame; }
     CAppSettings& App() { return m_app; }
@@ -67,12 +73,43 @@ public:
     // times they would have been renewed is kept so that the step stays visible.
     int m_nStartOnEventRenewals = 0;
 
+    // Resolving and connecting give up after this long.
+    static constexpr int kConnectTimeoutMs = 10000;
+
+protected:
+    // Every record that passes the end-flag test goes through here; the default is Dispatch.
+    virtual void DoDispatch(const CMsg& msg) { Dispatch(msg); }
+
 private:
+    friend class CClientSocket;
+
     void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnSocketEvent(wxSocketEvent& event);
+    // The socket reported that the peer closed or the connection was lost.
+    void OnSocketClosed();
+
+    bool ConnectSocket();
+    // Destroys the connection without sending anything (loading archive, storing archive,
+    // socket, in that order).
     void TearDown();
+    // A receive error or a stream that ended inside a record: tear down and disconnect.
+    void ReceiveFailed();
+    // The peer closed its side: a partial record left over counts as a receive error,
+    // otherwise Disconnect is posted once.
+    void PeerClosed();
+    void PostCommand(int id);
 
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
-    std::unique_ptr<CClientSocket> m_pSocket;
+    std::unique_ptr<CClientSocket, CClientSocket::Deleter> m_pSocket;
+    std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
+    std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
     CThreadJob m_clock;
+
+    int m_nSocketId = 0;             // id of the current connection's socket events
+    bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)
+    bool m_bReadAgain = false;       // data arrived while it ran
+    bool m_bPeerGone = false;        // the peer closed its side of the current connection
+    bool m_bDisconnectPosted = false;
 };
