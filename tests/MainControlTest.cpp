@@ -51,9 +51,13 @@ protected:
         PumpFor(150);
         return PeerRecords(m_peer);
     }
-    void Feed(int code, int v1, int v2, const std::function<bool()>& done = [] { return false; })
+    // Sends a record and pumps until `done` (or, without one, a little while).
+    void Feed(int code, int v1, int v2, const std::function<bool()>& done = {})
     {
-        FeedRecord(m_peer, CMsg(code, v1, v2), done);
+        if (done)
+            FeedRecord(m_peer, CMsg(code, v1, v2), done);
+        else
+            FeedRecord(m_peer, CMsg(code, v1, v2), [] { return true; }), PumpFor(60);
     }
     void Tap(CSkinnedButton* button)
     {
