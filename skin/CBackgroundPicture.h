@@ -1,5 +1,7 @@
 // CBackgroundPicture: a view's background bitmap, drawn at the view's top-left corner. Every
 // skinned control of the view copies the piece of Pixels() that lies under it.
+// GTK stacks sibling windows in the order they were created, and Lower() does not reorder them:
+// a view must create its picture before its controls, or the picture covers them.
 #pragma once
 
 #include "skin/PixelBuffer.h"

@@ -136,3 +136,12 @@ TEST(SkinBitmapPath, StaysInsideTheSkinFolder)
     for (const Case& c : cases)
         EXPECT_EQ(SkinBitmapPath("/s/Skins", c.text), c.expected) << c.text;
 }
+
+TEST(SkinFolder, IsTheSkinsFolderBesideTheProgram)
+{
+    EXPECT_EQ(GetExecutableDir(), ZANDREL_BIN_DIR);
+    EXPECT_EQ(GetSkinFolder(), ZANDREL_BIN_DIR "/Skins");
+    CSkinFile skin;
+    EXPECT_TRUE(skin.LoadSkin(GetSkinFolder(), "Default_Skin")); // the build copies the skins
+    EXPECT_GT(skin.GetMainHeight(), 0);
+}

@@ -119,4 +119,20 @@ TEST_P(ShippedSkin, RendersItsMainScreen)
     }
 }
 
+TEST_P(ShippedSkin, RendersItsMainScreenWhileDisconnected)
+{
+    // As at start: "Not Connected", sliders disabled (bands at 63), no play state, blank cells.
+    SkinRows rows(kSkinFolder, GetParam());
+    const wxImage screen = rows.RenderScreen(92);
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_EQ(rows.bands[4]->GetPos(), 63);
+    if (const char* dir = std::getenv("ZANDREL_SCREENSHOT_DIR")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        const wxString base = wxString(dir) + "/" + GetParam() + "-disconnected";
+        EXPECT_TRUE(screen.Scale(screen.GetWidth() * 2, screen.GetHeight() * 2, wxIMAGE_QUALITY_NEAREST)
+                        .SaveFile(base + "@2x.png", wxBITMAP_TYPE_PNG));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkin, ::testing::Values("Default_Skin", "Sunrise"));
