@@ -24,11 +24,12 @@ class CLinkLabel : public wxWindow
 {
 public:
     CLinkLabel(wxWindow* parent, wxWindowID id, const wxString& text, std::function<void()> onTap)
-        : wxWindow(parent, id), m_strText(text), m_onTap(std::move(onTap))
+        : m_strText(text), m_onTap(std::move(onTap))
     {
+        SetBackgroundStyle(wxBG_STYLE_TRANSPARENT); // only possible before the window exists
+        Create(parent, id);
         SetFont(wxFont(wxFontInfo(wxSize(0, 14)).FaceName("Arial").Underlined()));
         SetForegroundColour(wxColour(0, 0, 255));
-        SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
         SetCursor(wxCursor(wxCURSOR_HAND));
         wxClientDC dc(this);
         dc.SetFont(GetFont());

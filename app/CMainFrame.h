@@ -115,6 +115,9 @@ public:
     void SetZonesDialog(wxEvtHandler* dialog) { m_pZonesDlg = dialog; }
     void SetSetupPage(wxEvtHandler* page) { m_pSetupPage = page; }
 
+    // There is no soft input panel on a desktop: it is never visible.
+    bool IsInputPanelVisible() const { return false; }
+
     // The focus goes to the current playlist; its first selected row is shown.
     void ShowSelectedRow();
     // Loads the named skin through the skin hook; updates the two heights.

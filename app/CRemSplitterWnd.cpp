@@ -198,11 +198,9 @@ void CRemSplitterWnd::OnLeftDown(wxMouseEvent& event)
     m_nDragRow = RowBarAt(event.GetY());
     if (m_nDragRow < 0)
         return;
-    int top = m_borderY;
+    // The bar keeps its distance to the pen while it moves.
     const std::vector<int> heights = LayoutTrackSizes(GetClientSize().y, m_rowIdeal, m_gapY, m_borderY);
-    for (int r = 0; r < m_nDragRow; ++r)
-        top += heights[r] + m_gapY;
-    m_nDragOffset = top;
+    m_nDragOffset = event.GetY() - heights[m_nDragRow];
     CaptureMouse();
 }
 
