@@ -157,13 +157,14 @@ bool CClientSocket::WriteAll(const uint8_t* data, std::size_t size)
 
 CClientSocket::ReadResult CClientSocket::ReadAvailable(CMsgReader& reader, std::size_t budget)
 {
-    uint8_t buffer[16384];
+    constexpr std::size_t kPiece = 16384;
     std::size_t total = 0;
     while (total < budget) {
-        Read(buffer, sizeof buffer);
+        // Straight into the reader's buffer, so that the bytes are copied only by the system.
+        Read(reader.PrepareAppend(kPiece), kPiece);
         const wxUint32 got = LastReadCount();
+        reader.CommitAppend(got);
         if (got > 0) {
-            reader.Append(buffer, got);
             total += got;
             continue;
         }

@@ -8,6 +8,8 @@
 #include <wx/socket.h>
 #include <wx/utils.h>
 
+#include <optional>
+
 namespace {
 
 // Bytes read per socket notification before the rest waits for the next turn of the event
@@ -224,7 +226,14 @@ void CZandrelDoc::ProcessPendingRead()
         return;
     }
     wxBusyCursor wait;
-    m_bInRead = true;
+    // Cleared however the loop is left, or no record would ever be read again.
+    struct InRead
+    {
+        bool& flag;
+        explicit InRead(bool& f) : flag(f) { flag = true; }
+        ~InRead() { flag = false; }
+    };
+    std::optional<InRead> reading(std::in_place, m_bInRead);
     const int id = m_nSocketId;
     auto current = [&] { return m_pSocket && m_nSocketId == id; };
     bool more = false;
@@ -245,7 +254,7 @@ void CZandrelDoc::ProcessPendingRead()
         }
         more = result == CClientSocket::ReadResult::More;
     } while (m_bReadAgain);
-    m_bInRead = false;
+    reading.reset();
     if (!current())
         return;
     if (m_bPeerGone) {

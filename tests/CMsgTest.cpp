@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -334,6 +335,30 @@ TEST(CMsgReader, PartialRecordAfterACompleteOneWaits)
     reader.Append(one.data() + 17, one.size() - 17);
     ASSERT_TRUE(reader.Next(msg));
     ExpectAwkward(msg);
+}
+
+TEST(CMsgReader, BytesWrittenInPlaceCountOnlyAsFarAsCommitted)
+{
+    // As a socket read fills it: room for more than arrives, and a read that brings nothing.
+    const Bytes bytes = Cat({AwkwardRecord(), AwkwardRecord()});
+    CMsgReader reader;
+    CMsg msg;
+    int records = 0;
+    std::size_t pos = 0;
+    for (std::size_t piece : {0u, 5u, 300u, 0u, 400u, 1000u}) {
+        uint8_t* room = reader.PrepareAppend(512);
+        const std::size_t n = std::min({piece, std::size_t{512}, bytes.size() - pos});
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), room);
+        reader.CommitAppend(n);
+        pos += n;
+        while (reader.Next(msg)) {
+            ExpectAwkward(msg);
+            ++records;
+        }
+        ASSERT_EQ(reader.BufferedBytes(), pos % AwkwardRecord().size());
+    }
+    EXPECT_EQ(pos, bytes.size());
+    EXPECT_EQ(records, 2);
 }
 
 TEST(CMsgReader, HugeAnnouncedLengthHoldsOnlyTheBytesThatArrived)

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -389,6 +390,68 @@ TEST_F(DocConnection, FloodOfRecordsLosesNone)
         ASSERT_EQ(doc.dispatched[i].m_nValue1, i);
     EXPECT_TRUE(doc.IsConnected());
 }
+
+// Bytes that are no sensible record: the connection either ends quietly or waits, and a
+// close afterwards always ends it; nothing crashes and nothing hangs.
+struct Garbage
+{
+    const char* name;
+    Bytes bytes;
+    bool endsAtOnce;
+};
+
+class DocGarbage : public DocConnection, public ::testing::WithParamInterface<Garbage>
+{
+};
+
+TEST_P(DocGarbage, EndsQuietlyOrWaitsForMore)
+{
+    Connect();
+    ASSERT_TRUE(peer.Send(GetParam().bytes));
+    if (GetParam().endsAtOnce) {
+        ASSERT_TRUE(WaitDisconnected());
+    } else {
+        PumpFor(150);
+        EXPECT_TRUE(doc.IsConnected());
+        peer.Close();
+        ASSERT_TRUE(WaitDisconnected());
+    }
+    PumpFor(50);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(frame.Count("Frame.OnConnectionDown()"), 1) << frame.Dump();
+}
+
+namespace {
+Bytes PseudoRandom(std::size_t n)
+{
+    Bytes out(n);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<uint8_t>(x);
+    }
+    out[0] = out[1] = 0; // no end flag on the first record, so the rest is read as fields
+    return out;
+}
+Bytes Text(const char* s)
+{
+    return Bytes(s, s + std::strlen(s));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DocGarbage,
+    ::testing::Values(Garbage{"HttpRequest", Text("GET / HTTP/1.1\r\nHost: x\r\n\r\n"), false},
+                      Garbage{"HugeEightBitLength",
+                              Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3},
+                              false},
+                      Garbage{"HugeUnicodeLength",
+                              Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+                              false},
+                      Garbage{"PseudoRandom", PseudoRandom(64 * 1024), true}),
+    [](const ::testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });
 
 TEST_F(DocConnection, EndFlaggedRecordTearsDownWithoutDispatch)
 {

@@ -4,21 +4,23 @@
 
 void CArchive::WriteU16(uint16_t v)
 {
-    m_out->push_back(static_cast<uint8_t>(v));
-    m_out->push_back(static_cast<uint8_t>(v >> 8));
+    const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    m_out->insert(m_out->end(), bytes, bytes + 2);
 }
 
 void CArchive::WriteU32(uint32_t v)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        m_out->push_back(static_cast<uint8_t>(v >> shift));
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    m_out->insert(m_out->end(), bytes, bytes + 4);
 }
 
 void CArchive::WriteString(const wxString& s)
 {
+    const std::size_t units = wire::Utf16Length(s);
     m_out->insert(m_out->end(), wire::kUnicodePrefix, wire::kUnicodePrefix + 3);
-    wire::AppendStringLength(*m_out, static_cast<uint32_t>(wire::Utf16Length(s)));
-    wire::AppendUtf16LE(*m_out, s);
+    wire::AppendStringLength(*m_out, static_cast<uint32_t>(units));
+    wire::AppendUtf16LE(*m_out, s, units);
 }
 
 bool CArchive::ReadU16(uint16_t& v)
@@ -54,7 +56,9 @@ bool CArchive::ReadString(wxString& s)
     if (bytes > available)
         return false;
     const uint8_t* text = m_in + m_pos + header;
-    s = unicode ? wire::DecodeUtf16LE(text, length) : wire::DecodeCp1252(text, length);
+    // wxString has no move assignment; swapping keeps a large text from being copied again.
+    wxString decoded = unicode ? wire::DecodeUtf16LE(text, length) : wire::DecodeCp1252(text, length);
+    s.swap(decoded);
     m_pos += header + bytes;
     return true;
 }
@@ -80,8 +84,8 @@ bool CMsg::Serialize(CArchive& ar)
     m_nCode = static_cast<int32_t>(code);
     m_nValue1 = static_cast<int32_t>(v1);
     m_nValue2 = static_cast<int32_t>(v2);
-    m_strText1 = std::move(t1);
-    m_strText2 = std::move(t2);
+    m_strText1.swap(t1);
+    m_strText2.swap(t2);
     return true;
 }
 

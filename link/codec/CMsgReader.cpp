@@ -26,7 +26,7 @@ std::size_t MeasureRecord(const uint8_t* data, std::size_t size)
     return pos;
 }
 
-void CMsgReader::Append(const uint8_t* data, std::size_t size)
+void CMsgReader::Compact()
 {
     // Move the unread tail to the front before the buffer grows, so that it holds at most
     // one partial record plus what has just arrived.
@@ -34,7 +34,28 @@ void CMsgReader::Append(const uint8_t* data, std::size_t size)
         m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_pos));
         m_pos = 0;
     }
+}
+
+void CMsgReader::Append(const uint8_t* data, std::size_t size)
+{
+    Compact();
     m_buf.insert(m_buf.end(), data, data + size);
+}
+
+uint8_t* CMsgReader::PrepareAppend(std::size_t size)
+{
+    Compact();
+    const std::size_t end = m_buf.size();
+    m_buf.resize(end + size);
+    m_prepared = size;
+    return m_buf.data() + end;
+}
+
+void CMsgReader::CommitAppend(std::size_t n)
+{
+    const std::size_t kept = n < m_prepared ? n : m_prepared;
+    m_buf.resize(m_buf.size() - m_prepared + kept);
+    m_prepared = 0;
 }
 
 bool CMsgReader::Next(CMsg& msg)
@@ -42,10 +63,10 @@ bool CMsgReader::Next(CMsg& msg)
     const std::size_t size = MeasureRecord(m_buf.data() + m_pos, m_buf.size() - m_pos);
     if (size == 0)
         return false;
+    // The record is complete, so reading it cannot fail; it goes straight into `msg`, since
+    // copying a CMsg would copy its texts.
     CArchive ar = CArchive::Loading(m_buf.data() + m_pos, size);
-    CMsg read;
-    read.Serialize(ar);
-    msg = std::move(read);
+    msg.Serialize(ar);
     m_pos += size;
     if (m_pos == m_buf.size()) {
         m_buf.clear();

@@ -16,6 +16,12 @@ public:
     void Append(const uint8_t* data, std::size_t size);
     void Append(const std::vector<uint8_t>& bytes) { Append(bytes.data(), bytes.size()); }
 
+    // For a source that can write into the buffer itself (a socket read), which saves
+    // copying the bytes once more: room for up to `size` bytes at the end, valid until
+    // CommitAppend(n) keeps the first n of them. Nothing else may be called in between.
+    uint8_t* PrepareAppend(std::size_t size);
+    void CommitAppend(std::size_t n);
+
     // Takes the next complete record out of the buffer; false when none is complete yet.
     bool Next(CMsg& msg);
 
@@ -26,7 +32,10 @@ public:
     void Clear();
 
 private:
+    void Compact();
+
     std::vector<uint8_t> m_buf;
+    std::size_t m_prepared = 0; // bytes of room handed out by PrepareAppend
     std::size_t m_pos = 0;
 };
 

@@ -1,27 +1,26 @@
 #include "link/codec/StringCodec.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace wire {
 
 namespace {
 
-// Fills a text of exactly `n` characters through `fill(wchar_t* out)`. With wxString kept as
-// a std::wstring the characters are written in place; otherwise through one temporary copy.
-template <typename Fill>
-wxString MakeText(std::size_t n, Fill fill)
-{
+// Gives `s` exactly `n` characters and returns where to write them. With wxString kept as a
+// std::wstring (this build) they are written in place: wxString has no move operations, so
+// every other route would copy a large text once more.
 #if wxUSE_UNICODE_WCHAR && wxUSE_STL_BASED_WXSTRING
-    wxString s;
+wchar_t* WritableText(wxString& s, std::size_t n)
+{
     s.resize(n);
-    fill(const_cast<wchar_t*>(s.wx_str()));
-    return s;
-#else
-    std::wstring w(n, L'\0');
-    fill(w.data());
-    return wxString(w);
-#endif
+    return const_cast<wchar_t*>(s.wx_str());
 }
+#else
+#error "the text codec expects wxString to store wchar_t in a std::wstring"
+#endif
 
 } // namespace
 
@@ -87,21 +86,62 @@ bool ReadStringHeader(const uint8_t* data, std::size_t size, bool& unicode, uint
     return true;
 }
 
+namespace {
+
+// The encoder's two passes over a text; like WidenBmp below, chosen at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+std::size_t CountSupplementary(const wchar_t* in, std::size_t n)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        count += static_cast<uint32_t>(in[i]) > 0xFFFF;
+    return count;
+}
+
+// Plain BMP text, the common case: one unit per character.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void NarrowBmp(const wchar_t* __restrict in, std::size_t n, uint8_t* __restrict out)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint16_t c = static_cast<uint16_t>(in[i]);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out + 2 * i, &c, 2);
+        } else {
+            out[2 * i] = static_cast<uint8_t>(c);
+            out[2 * i + 1] = static_cast<uint8_t>(c >> 8);
+        }
+    }
+}
+
+} // namespace
+
 std::size_t Utf16Length(const wxString& s)
 {
-    std::size_t n = 0;
-    for (wxString::const_iterator it = s.begin(); it != s.end(); ++it)
-        n += (static_cast<uint32_t>((*it).GetValue()) > 0xFFFF) ? 2 : 1;
-    return n;
+    return s.length() + CountSupplementary(s.wx_str(), s.length());
 }
 
 void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s)
 {
+    AppendUtf16LE(out, s, Utf16Length(s));
+}
+
+void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s, std::size_t units)
+{
+    const wchar_t* in = s.wx_str();
+    const std::size_t n = s.length();
     const std::size_t start = out.size();
-    out.resize(start + 2 * Utf16Length(s));
+    out.resize(start + 2 * units);
     uint8_t* p = out.data() + start;
-    for (wxString::const_iterator it = s.begin(); it != s.end(); ++it) {
-        uint32_t c = static_cast<uint32_t>((*it).GetValue());
+    if (units == n) {
+        NarrowBmp(in, n, p);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        uint32_t c = static_cast<uint32_t>(in[i]);
         if (c > 0xFFFF) {
             c -= 0x10000;
             const uint16_t hi = static_cast<uint16_t>(0xD800 + (c >> 10));
@@ -117,41 +157,83 @@ void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s)
     }
 }
 
-static bool HasSurrogates(const uint8_t* data, std::size_t units)
+namespace {
+
+// Widens UTF-16LE units one to one; returns false when a surrogate was among them, in which
+// case `out` is to be rewritten by the pairing decoder. Large texts spend their time here, so
+// a wider-vector version is chosen at load time where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+bool WidenBmp(const uint8_t* __restrict data, std::size_t units, wchar_t* __restrict out)
 {
-    // Branch-free so that the compiler can vectorise the common case of plain BMP text.
-    unsigned found = 0;
-    for (std::size_t i = 0; i < units; ++i)
-        found |= ((data[2 * i + 1] & 0xF8) == 0xD8);
-    return found != 0;
+    uint16_t surrogates = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        uint16_t c;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&c, data + 2 * i, 2);
+        else
+            c = U16At(data + 2 * i);
+        out[i] = static_cast<wchar_t>(c);
+        surrogates |= static_cast<uint16_t>((c & 0xF800) == 0xD800);
+    }
+    return surrogates == 0;
 }
+
+// Pairs surrogates into supplementary characters; a lone surrogate becomes U+FFFD. Returns
+// the number of characters written (at most `units`).
+std::size_t DecodePairs(const uint8_t* data, std::size_t units, wchar_t* out)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const uint32_t c = U16At(data + 2 * i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+            const uint32_t d = U16At(data + 2 * i + 2);
+            if (d >= 0xDC00 && d < 0xE000) {
+                out[n++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        out[n++] = (c >= 0xD800 && c < 0xE000) ? static_cast<wchar_t>(0xFFFD) : static_cast<wchar_t>(c);
+    }
+    return n;
+}
+
+} // namespace
 
 wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
 {
     wxString s;
     if (units == 0)
         return s;
-    if (!HasSurrogates(data, units)) {
-        return MakeText(units, [&](wchar_t* out) {
-            for (std::size_t i = 0; i < units; ++i)
-                out[i] = static_cast<wchar_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        });
+    // Through a small buffer that stays in the cache: the text's own memory is then written
+    // once, and need not be cleared first.
+    constexpr std::size_t kChunk = 2048;
+    if (units <= kChunk) {
+        // Short texts: clearing them first costs nothing worth avoiding.
+        wchar_t* out = WritableText(s, units);
+        if (!WidenBmp(data, units, out))
+            s.resize(DecodePairs(data, units, out));
+        return s;
     }
-    std::wstring w;
-    w.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const uint32_t c = U16At(data + 2 * i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
-            const uint32_t d = U16At(data + 2 * i + 2);
-            if (d >= 0xDC00 && d < 0xE000) {
-                w.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00)));
-                ++i;
-                continue;
-            }
-        }
-        w.push_back((c >= 0xD800 && c < 0xE000) ? static_cast<wchar_t>(0xFFFD) : static_cast<wchar_t>(c));
+    wchar_t chunk[kChunk];
+    s.reserve(units);
+    std::size_t done = 0;
+    while (done < units) {
+        const std::size_t n = std::min(kChunk, units - done);
+        if (!WidenBmp(data + 2 * done, n, chunk))
+            break;
+        s.append(chunk, n);
+        done += n;
     }
-    return wxString(w);
+    if (done < units) {
+        // Surrogates from here on: nothing before `done` was one, so no pair is cut.
+        std::wstring rest(units - done, L'\0');
+        rest.resize(DecodePairs(data + 2 * done, units - done, rest.data()));
+        s.append(rest.data(), rest.size());
+    }
+    return s;
 }
 
 // Code points of bytes 0x80..0x9F; the rest of the code page equals Latin-1.
@@ -163,14 +245,15 @@ static const uint16_t kCp1252High[32] = {
 
 wxString DecodeCp1252(const uint8_t* data, std::size_t size)
 {
+    wxString s;
     if (size == 0)
-        return wxString();
-    return MakeText(size, [&](wchar_t* out) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const uint8_t b = data[i];
-            out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
-        }
-    });
+        return s;
+    wchar_t* __restrict out = WritableText(s, size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+    }
+    return s;
 }
 
 } // namespace wire

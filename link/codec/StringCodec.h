@@ -22,6 +22,8 @@ bool ReadStringHeader(const uint8_t* data, std::size_t size, bool& unicode, uint
 // UTF-16 code units of a text (supplementary characters become surrogate pairs).
 std::size_t Utf16Length(const wxString& s);
 void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s);
+// The same when the caller has counted the units already (`units` == Utf16Length(s)).
+void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s, std::size_t units);
 
 // Decodes `units` UTF-16LE code units; a lone surrogate becomes U+FFFD.
 wxString DecodeUtf16LE(const uint8_t* data, std::size_t units);
