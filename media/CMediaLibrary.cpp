@@ -5,6 +5,7 @@
 #include "media/CXmlDocument.h"
 #include "media/LibraryNames.h"
 
+#include <functional>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -32,10 +33,145 @@ void IndexChildren(pugi::xml_node parent, const char* element, const char* attri
     }
 }
 
-pugi::xml_node Lookup(const NodeIndex& index, std::string_view key)
+// The library's artists by name: the first in document order for each name, as the selection
+// of an artist by name finds it. Open addressing over views of the names in the document.
+class ArtistIndex
 {
-    auto it = index.find(key);
-    return it == index.end() ? pugi::xml_node() : it->second;
+public:
+    void Build(pugi::xml_node music)
+    {
+        // The artists lie far apart in a big library, so each step is a cache miss: walk the
+        // chain once, then read the names with the next ones already on their way.
+        std::vector<pugi::xml_node> nodes;
+        nodes.reserve(1024);
+        for (pugi::xml_node n = music.first_child(); n; n = n.next_sibling())
+            nodes.push_back(n);
+        size_t capacity = 16;
+        while (capacity < nodes.size() * 2 + 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        constexpr size_t ahead = 8;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (i + ahead < nodes.size()) {
+                __builtin_prefetch(nodes[i + ahead].name());
+                __builtin_prefetch(nodes[i + ahead].first_attribute().internal_object());
+            }
+            pugi::xml_node n = nodes[i];
+            if (n.type() != pugi::node_element || std::string_view(n.name()) != kArtist)
+                continue;
+            if (pugi::xml_attribute a = n.attribute(kName))
+                Add(a.value(), n);
+        }
+    }
+
+    pugi::xml_node Find(std::string_view name) const
+    {
+        const Slot& slot = m_slots[Probe(name, Hash(name))];
+        return slot.node;
+    }
+
+    // Adds `node` under `name` unless the name is there already.
+    void Add(std::string_view name, pugi::xml_node node)
+    {
+        if (m_used * 2 + 2 > m_slots.size())
+            Grow();
+        const size_t hash = Hash(name);
+        Slot& slot = m_slots[Probe(name, hash)];
+        if (!slot.node) {
+            slot = Slot{name, hash, node};
+            ++m_used;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::string_view name;
+        size_t hash = 0;
+        pugi::xml_node node;
+    };
+
+    static size_t Hash(std::string_view s) { return std::hash<std::string_view>()(s); }
+
+    size_t Probe(std::string_view name, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (!slot.node || (slot.hash == hash && slot.name == name))
+                return i;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.node)
+                m_slots[Probe(slot.name, slot.hash)] = slot;
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    size_t m_used = 0;
+};
+
+// An element after the library's root that holds an update while it is merged.
+struct StagingHolder
+{
+    explicit StagingHolder(pugi::xml_document& doc) : holder(doc.append_child("ZandrelUpdate")) {}
+    ~StagingHolder()
+    {
+        if (holder)
+            CXmlDocument::RemoveChild(holder.parent(), holder);
+    }
+    StagingHolder(const StagingHolder&) = delete;
+    StagingHolder& operator=(const StagingHolder&) = delete;
+
+    pugi::xml_node holder;
+};
+
+// Merges the albums of an update's artist into the library's artist of that name: each album
+// replaces the library's album of its title in place, or is appended.
+XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
+{
+    std::vector<pugi::xml_node> updateAlbums;
+    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
+    NodeIndex albums;
+    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
+    XmlResult hr = XML_OK;
+    try {
+        if (indexed)
+            IndexChildren(artist, kAlbum, kTitle, albums);
+        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
+                return hr;
+            pugi::xml_node album;
+            if (indexed) {
+                // The key views the old album's title, which goes with the old album.
+                auto found = albums.find(title);
+                if (found != albums.end()) {
+                    album = found->second;
+                    albums.erase(found);
+                }
+            } else {
+                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
+            }
+            pugi::xml_node placed;
+            if (!album)
+                hr = CXmlDocument::AppendChild(artist, *at, placed);
+            else
+                hr = CXmlDocument::ReplaceChild(artist, *at, album, placed);
+            if (hr != XML_OK)
+                return hr;
+            if (indexed && std::string_view(placed.name()) == kAlbum)
+                albums.emplace(placed.attribute(kTitle).value(), placed);
+        }
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
+    return XML_OK;
 }
 
 XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
@@ -188,18 +324,24 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
     if (hr != XML_OK)
         return Report(hr);
 
-    CXmlDocument update;
-    if ((hr = update.LoadXml(xml)) != XML_OK)
+    // The update is parsed into the library's own document, in a holder after the library's
+    // root, so that its artists and albums move into the library without being copied. The
+    // holder goes when the merge ends, whatever the outcome.
+    StagingHolder staging(m_pLibrary->Dom());
+    if (!staging.holder)
+        return Report(XML_E_OUTOFMEMORY);
+    pugi::xml_node updateRoot;
+    if ((hr = CXmlDocument::ParseInto(staging.holder, xml, updateRoot)) != XML_OK)
         return Report(hr);
     pugi::xml_node updateMusic;
-    if ((hr = update.SelectPath({{"*"}, {kMusic}}, updateMusic)) != XML_OK)
+    if ((hr = CXmlDocument::SelectPath(updateRoot, {{kMusic}}, updateMusic)) != XML_OK)
         return Report(hr);
 
     if (CXmlDocument::HasChildNodes(updateMusic)) {
         // One pass over the library's artists, instead of a search per artist of the update.
-        NodeIndex artists;
+        ArtistIndex artists;
         try {
-            IndexChildren(music, kArtist, kName, artists);
+            artists.Build(music);
         } catch (const std::bad_alloc&) {
             return Report(XML_E_OUTOFMEMORY);
         }
@@ -210,44 +352,14 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
             std::string_view name;
             if ((hr = CXmlDocument::GetAttributeUtf8(*it, kName, name)) != XML_OK)
                 return Report(hr);
-            pugi::xml_node artist = Lookup(artists, name);
+            pugi::xml_node artist = artists.Find(name);
             if (!artist) {
                 if ((hr = CXmlDocument::AppendChild(music, *it, artist)) != XML_OK)
                     return Report(hr);
-                if (CXmlDocument::IsElement(artist) && std::string_view(artist.name()) == kArtist)
-                    artists.emplace(artist.attribute(kName).value(), artist);
-            } else {
-                std::vector<pugi::xml_node> updateAlbums;
-                CXmlDocument::GetChildNodes(*it, updateAlbums);
-                NodeIndex albums;
-                const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
-                if (indexed)
-                    IndexChildren(artist, kAlbum, kTitle, albums);
-                for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
-                    std::string_view title;
-                    if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
-                        return Report(hr);
-                    pugi::xml_node album;
-                    if (indexed) {
-                        // The key views the old album's title, which goes with the old album.
-                        auto found = albums.find(title);
-                        if (found != albums.end()) {
-                            album = found->second;
-                            albums.erase(found);
-                        }
-                    } else {
-                        CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
-                    }
-                    pugi::xml_node placed;
-                    if (!album)
-                        hr = CXmlDocument::AppendChild(artist, *at, placed);
-                    else
-                        hr = CXmlDocument::ReplaceChild(artist, *at, album, placed);
-                    if (hr != XML_OK)
-                        return Report(hr);
-                    if (indexed && CXmlDocument::IsElement(placed) && std::string_view(placed.name()) == kAlbum)
-                        albums.emplace(placed.attribute(kTitle).value(), placed);
-                }
+                if (std::string_view(artist.name()) == kArtist)
+                    artists.Add(artist.attribute(kName).value(), artist);
+            } else if ((hr = MergeAlbums(artist, *it)) != XML_OK) {
+                return Report(hr);
             }
             if ((hr = tree.MergeArtist(artist)) != XML_OK)
                 return Report(hr);
@@ -256,7 +368,7 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
     }
 
     pugi::xml_node updatePlaylists;
-    if ((hr = update.SelectPath({{"*"}, {kPlaylists}}, updatePlaylists)) != XML_OK)
+    if ((hr = CXmlDocument::SelectPath(updateRoot, {{kPlaylists}}, updatePlaylists)) != XML_OK)
         return Report(hr);
     // The saved-playlists view reports its own failures.
     return playlists.AddPlaylists(updatePlaylists);

@@ -2,7 +2,10 @@
 // operations on the library. The document (CZandrelDoc) is one.
 //
 // Every operation returns the XML component's result code; any failure has already been
-// reported (message box with the error icon and the text of the code) when it returns.
+// reported (message box with the error icon and the text of the code) when it returns. A
+// failing operation stops where it failed; what it changed before stays changed.
+//
+// Names and titles are compared as data everywhere: any text, quotes included, is just a name.
 #pragma once
 
 #include "media/XmlResult.h"
@@ -22,14 +25,31 @@ public:
     CMediaLibrary(); // CreateLibrary, then CreateScratch
     virtual ~CMediaLibrary();
 
+    // New library with the skeleton (validate-on-parse on) / scratch with "<ZNuItems></ZNuItems>".
     XmlResult CreateLibrary();
     XmlResult CreateScratch();
+    // Replaces the whole library; a text that does not parse leaves it empty.
     XmlResult LoadLibraryXml(const wxString& xml);
+    // Replaces the library's artist `name` by the root `Artist` element of `xml`, at its place,
+    // and gives that element (now in the library). An artist not in the library is not added.
     XmlResult ReplaceArtist(const wxString& name, const wxString& xml, pugi::xml_node& newArtist);
+    // differs = 1 when `id` is not exactly the root's `id` (missing attribute = empty). An empty
+    // library (a full library that failed to parse) differs from every identifier.
     XmlResult CompareLibraryId(const wxString& id, int& differs);
+    // Sets the root's `id`, adding the attribute when it is missing.
     XmlResult SetLibraryId(const wxString& id);
-    // Calls tree.MergeArtist per artist, tree.SortArtists and playlists.AddPlaylists.
+    // Merges an update (root with `Music` and `Playlists`): each artist, last to first, is
+    // appended whole or has its albums replaced in place / appended; tree.MergeArtist is called
+    // with the library's artist after each (a failure it returns is reported and ends the
+    // merge), tree.SortArtists once after them when there were any, then
+    // playlists.AddPlaylists with the update's `Playlists` element, whose result is returned
+    // as it is (the view reports its own failures). The nodes given to the views are valid
+    // during the call only. While the merge runs, the update's text sits in one element after
+    // the library's root; selections of the library's paths ("*/Music/...") never reach it,
+    // and it is gone when MergeUpdate returns. The update's bytes stay with the library
+    // document until the next LoadLibraryXml.
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
+    // Removes every child node of every album; artists and albums stay.
     XmlResult DropTracks();
 
     // Lookups in the library for the views, by name and title compared as data (any text is

@@ -2,13 +2,43 @@
 
 #include "media/XmlParseError.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
 // Whitespace-only text is dropped, as the callers expect child lists of elements.
 constexpr unsigned kParseFlags = pugi::parse_default;
 constexpr unsigned kWriteFlags = pugi::format_raw | pugi::format_no_declaration;
+
+// The UTF-8 form of a text, made in one pass over the wide characters (four times the size of
+// the bytes) into a buffer of the largest size; only the pages written are ever touched.
+struct Utf8Scratch
+{
+    explicit Utf8Scratch(const wxString& text)
+        : bytes(static_cast<char*>(std::malloc(text.length() * 4 + 1)), &std::free)
+    {
+        if (bytes)
+            size = XmlEncodeUtf8(text.wc_str(), text.length(), bytes.get());
+    }
+
+    std::unique_ptr<char, decltype(&std::free)> bytes;
+    size_t size = 0;
+};
+
+// A value as UTF-8 with the characters XML cannot carry at all (controls other than tab, line
+// feed and carriage return; U+FFFE, U+FFFF) replaced, so the written text always parses.
+std::string XmlCharacters(const wxString& value)
+{
+    wxString clean = value;
+    for (auto it = clean.begin(); it != clean.end(); ++it) {
+        const wxUniChar c = *it;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+            *it = wxUniChar(0xFFFD);
+    }
+    return XmlToUtf8(clean);
+}
 
 bool CanHoldChildren(pugi::xml_node node)
 {
@@ -46,6 +76,47 @@ void RemoveFromOldPlace(pugi::xml_node node)
 {
     if (node.parent())
         DestroySubtree(node);
+}
+
+// The result of a parse whose top-level nodes start at `first`; notes where a parse failed.
+XmlResult Outcome(const pugi::xml_parse_result& result, pugi::xml_node first, const wxString* text,
+                  std::string_view utf8)
+{
+    XmlResult code = XML_OK;
+    ptrdiff_t offset = result.offset;
+    switch (result.status) {
+    case pugi::status_ok: {
+        // Well-formed XML has exactly one top-level element.
+        bool seen = false;
+        for (pugi::xml_node n = first; n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element)
+                continue;
+            if (seen) {
+                code = XML_E_PARSE + XML_PARSE_MULTIPLE_ROOTS;
+                offset = n.offset_debug() > 0 ? n.offset_debug() - 1 : 0; // at its "<"
+                break;
+            }
+            seen = true;
+        }
+        break;
+    }
+    case pugi::status_out_of_memory: code = XML_E_OUTOFMEMORY; break;
+    case pugi::status_file_not_found:
+    case pugi::status_io_error: code = XML_E_FAIL; break;
+    default: code = XML_E_PARSE + static_cast<long>(result.status); break;
+    }
+    if (XmlIsParseError(code)) {
+        long line = 0, column = 0;
+        if (text) {
+            // The parser has rewritten its copy in place; the place is counted on a fresh one.
+            std::string bytes = XmlToUtf8(*text);
+            XmlLineColumn(bytes, static_cast<size_t>(offset), line, column);
+        } else {
+            XmlLineColumn(utf8, static_cast<size_t>(offset), line, column);
+        }
+        XmlNoteParseError(code, line, column);
+    }
+    return code;
 }
 
 bool SameDocument(pugi::xml_node a, pugi::xml_node b)
@@ -126,62 +197,59 @@ CXmlDocument::~CXmlDocument() = default;
 
 XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
-    const wchar_t* wide = text.wc_str();
-    const size_t n = text.length();
-    const size_t size = XmlUtf8Size(wide, n);
-    // The document owns the converted bytes and keeps its strings in them: one copy only.
-    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
+    Utf8Scratch utf8(text);
+    if (!utf8.bytes) {
+        m_doc.reset();
+        return XML_E_OUTOFMEMORY;
+    }
+    // The document owns an exact copy and keeps its strings in it.
+    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(utf8.size ? utf8.size : 1));
     if (!bytes) {
         m_doc.reset();
         return XML_E_OUTOFMEMORY;
     }
-    XmlEncodeUtf8(wide, n, bytes);
-    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, size, kParseFlags, pugi::encoding_utf8);
-    return Parsed(result, &text, {});
+    std::memcpy(bytes, utf8.bytes.get(), utf8.size);
+    utf8.bytes.reset();
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, utf8.size, kParseFlags, pugi::encoding_utf8);
+    XmlResult hr = Outcome(result, m_doc.first_child(), &text, {});
+    if (hr != XML_OK)
+        m_doc.reset();
+    return hr;
 }
 
 XmlResult CXmlDocument::LoadXmlUtf8(std::string_view utf8)
 {
     pugi::xml_parse_result result = m_doc.load_buffer(utf8.data(), utf8.size(), kParseFlags, pugi::encoding_utf8);
-    return Parsed(result, nullptr, utf8);
+    XmlResult hr = Outcome(result, m_doc.first_child(), nullptr, utf8);
+    if (hr != XML_OK)
+        m_doc.reset();
+    return hr;
 }
 
-XmlResult CXmlDocument::Parsed(const pugi::xml_parse_result& result, const wxString* text, std::string_view utf8)
+XmlResult CXmlDocument::ParseInto(pugi::xml_node parent, const wxString& text, pugi::xml_node& root)
 {
-    XmlResult code = XML_OK;
-    ptrdiff_t offset = result.offset;
-    switch (result.status) {
-    case pugi::status_ok: {
-        // Well-formed XML has exactly one top-level element.
-        pugi::xml_node first = m_doc.document_element();
-        for (pugi::xml_node n = first.next_sibling(); n; n = n.next_sibling())
-            if (n.type() == pugi::node_element) {
-                code = XML_E_PARSE + XML_PARSE_MULTIPLE_ROOTS;
-                offset = n.offset_debug() > 0 ? n.offset_debug() - 1 : 0; // at its "<"
+    root = pugi::xml_node();
+    if (!CanHoldChildren(parent))
+        return XML_E_INVALIDARG;
+    Utf8Scratch utf8(text);
+    if (!utf8.bytes)
+        return XML_E_OUTOFMEMORY;
+    pugi::xml_node before = parent.last_child();
+    // The document keeps its own copy of the bytes.
+    pugi::xml_parse_result result = parent.append_buffer(utf8.bytes.get(), utf8.size, kParseFlags, pugi::encoding_utf8);
+    pugi::xml_node first = before ? before.next_sibling() : parent.first_child();
+    XmlResult hr = Outcome(result, first, nullptr, std::string_view(utf8.bytes.get(), utf8.size));
+    if (hr != XML_OK) {
+        while (pugi::xml_node last = parent.last_child()) {
+            if (last == before)
                 break;
-            }
-        break;
-    }
-    case pugi::status_out_of_memory: code = XML_E_OUTOFMEMORY; break;
-    case pugi::status_file_not_found:
-    case pugi::status_io_error: code = XML_E_FAIL; break;
-    default: code = XML_E_PARSE + static_cast<long>(result.status); break;
-    }
-    if (code == XML_OK)
-        return XML_OK;
-    m_doc.reset();
-    if (XmlIsParseError(code)) {
-        long line = 0, column = 0;
-        if (text) {
-            // The parser has rewritten its copy in place; the place is counted on a fresh one.
-            std::string bytes = XmlToUtf8(*text);
-            XmlLineColumn(bytes, static_cast<size_t>(offset), line, column);
-        } else {
-            XmlLineColumn(utf8, static_cast<size_t>(offset), line, column);
+            DestroySubtree(last);
         }
-        XmlNoteParseError(code, line, column);
+        return hr;
     }
-    return code;
+    for (root = first; root && root.type() != pugi::node_element;)
+        root = root.next_sibling();
+    return XML_OK;
 }
 
 void CXmlDocument::Clear()
@@ -364,7 +432,7 @@ XmlResult CXmlDocument::SetAttribute(pugi::xml_node element, const char* name, c
     pugi::xml_attribute a = element.attribute(name);
     if (!a)
         a = element.append_attribute(name);
-    if (!a || !a.set_value(XmlToUtf8(value).c_str()))
+    if (!a || !a.set_value(XmlCharacters(value).c_str()))
         return XML_E_OUTOFMEMORY;
     return XML_OK;
 }

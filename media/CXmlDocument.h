@@ -59,6 +59,11 @@ public:
     XmlResult LoadXml(const wxString& text);
     // The same for UTF-8 bytes (files already decoded to UTF-8, benchmarks).
     XmlResult LoadXmlUtf8(std::string_view utf8);
+    // Parses `text` (a whole document) and appends its document element to `parent`, an element
+    // or the document node of this document: its nodes can then be moved within this document
+    // without copies. The text's bytes stay with the document until its content is replaced.
+    // Results as LoadXml; on failure nothing is appended.
+    static XmlResult ParseInto(pugi::xml_node parent, const wxString& text, pugi::xml_node& root);
     void Clear();
     bool IsEmpty() const;
 
@@ -128,8 +133,6 @@ public:
     static XmlResult RemoveChildNodes(pugi::xml_node node);
 
 private:
-    XmlResult Parsed(const pugi::xml_parse_result& result, const wxString* text, std::string_view utf8);
-
     pugi::xml_document m_doc;
     bool m_validateOnParse = false;
 };

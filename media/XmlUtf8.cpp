@@ -1,5 +1,9 @@
 #include "media/XmlUtf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(sizeof(wchar_t) == 4, "wxString holds UTF-32 here");
 
 namespace {
@@ -14,40 +18,90 @@ inline std::size_t Width(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
+
+#if defined(__SSE2__)
+// Texts are mostly ASCII: 16 characters are checked (and packed to bytes) at a time.
+constexpr std::size_t kBlock = 16;
+
+inline bool AsciiBlock(const wchar_t* p, __m128i& a, __m128i& b, __m128i& c, __m128i& d)
+{
+    const auto* v = reinterpret_cast<const __m128i*>(p);
+    a = _mm_loadu_si128(v);
+    b = _mm_loadu_si128(v + 1);
+    c = _mm_loadu_si128(v + 2);
+    d = _mm_loadu_si128(v + 3);
+    __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    __m128i high = _mm_and_si128(any, _mm_set1_epi32(~0x7F));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+inline char* EncodeOne(char32_t c, char* out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+        return out;
+    }
+    c = Valid(c);
+    if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+}
 } // namespace
 
 std::size_t XmlUtf8Size(const wchar_t* text, std::size_t n)
 {
     std::size_t size = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if (c >= 0x80)
-            size += Width(Valid(c)) - 1;
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        __m128i a, b, c, d;
+        while (i + kBlock <= n && AsciiBlock(text + i, a, b, c, d))
+            i += kBlock;
+        const std::size_t stop = i + kBlock < n ? i + kBlock : n;
+#else
+        const std::size_t stop = n;
+#endif
+        for (; i < stop; ++i) {
+            char32_t ch = static_cast<char32_t>(text[i]);
+            if (ch >= 0x80)
+                size += Width(Valid(ch)) - 1;
+        }
     }
     return size;
 }
 
-void XmlEncodeUtf8(const wchar_t* text, std::size_t n, char* out)
+std::size_t XmlEncodeUtf8(const wchar_t* text, std::size_t n, char* out)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-            continue;
+    char* const start = out;
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        __m128i a, b, c, d;
+        while (i + kBlock <= n && AsciiBlock(text + i, a, b, c, d)) {
+            // Every value is below 0x80, so the saturating packs keep them unchanged.
+            __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            out += kBlock;
+            i += kBlock;
         }
-        c = Valid(c);
-        if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        const std::size_t stop = i + kBlock < n ? i + kBlock : n;
+#else
+        const std::size_t stop = n;
+#endif
+        for (; i < stop; ++i)
+            out = EncodeOne(static_cast<char32_t>(text[i]), out);
     }
+    return static_cast<std::size_t>(out - start);
 }
 
 std::string XmlToUtf8(const wxString& text)

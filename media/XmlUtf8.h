@@ -11,8 +11,9 @@
 
 // Bytes the UTF-8 form of `n` wide characters takes.
 std::size_t XmlUtf8Size(const wchar_t* text, std::size_t n);
-// Writes exactly XmlUtf8Size(text, n) bytes to `out`.
-void XmlEncodeUtf8(const wchar_t* text, std::size_t n, char* out);
+// Writes the UTF-8 form to `out` (room for XmlUtf8Size(text, n) bytes, at most 4 * n) and
+// returns the count of bytes written.
+std::size_t XmlEncodeUtf8(const wchar_t* text, std::size_t n, char* out);
 
 std::string XmlToUtf8(const wxString& text);
 wxString XmlFromUtf8(std::string_view utf8);
