@@ -43,6 +43,8 @@ public:
 
     // The only way to send. Dropped silently while not connected.
     void SendMsg(CMsg& msg);
+    // For records built on the spot (link/MsgBuilders.h): doc.SendMsg(BuildRefresh()).
+    void SendMsg(CMsg&& msg) { SendMsg(msg); }
     void SendCommand(int code, int value1, int value2);
 
     // Called when the socket reports data: reads what has arrived and dispatches every

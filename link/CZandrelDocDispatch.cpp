@@ -10,11 +10,11 @@
 
 namespace {
 
-// The one way an XML failure reaches the user: the text of its code, with the error icon.
+// An XML failure reaches the user as the library reports its own: the code's text, error icon.
 void ReportXmlFailure(XmlResult result) { ZMessageBox(XmlErrorText(result), wxOK | wxICON_ERROR); }
 
-// Stands in for the frame while none is set: its views are the interfaces' no-ops and it has
-// nowhere to post, so the document's own data still follows the server.
+// Stands in for the frame while none is set: its views are the interfaces' no-ops, so the
+// document's own data still follows the server.
 class NullFrame : public IFrame
 {
 public:
@@ -135,14 +135,14 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
         // Memory only: the registry keeps what the user chose, the server's values do not stick.
         m_app.m_bAutoRefresh = msg.m_nValue1 != 0;
         m_app.m_nRefreshInterval = msg.m_nValue2;
-        frame.PostCommand(ID_REFRESH_SETTING_ARRIVED);
+        PostCommand(ID_REFRESH_SETTING_ARRIVED);
         break;
     case MSG_VOLUME_BALANCE:
         frame.Transport().SetVolumeBalance(msg.m_nValue1, msg.m_nValue2);
         break;
     case MSG_ZONE_LIST:
         m_app.SetZoneList(msg.m_strText1, msg.m_strText2);
-        frame.PostCommand(ID_ZONES_ARRIVED);
+        PostCommand(ID_ZONES_ARRIVED);
         break;
     case MSG_ARTIST_DATA:
         frame.LibraryTree().RefreshArtist(msg.m_strText1, msg.m_strText2);

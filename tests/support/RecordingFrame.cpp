@@ -45,11 +45,23 @@ std::string Call(const char* name, const Args&... args)
 }
 } // namespace
 
-void Transport::SetPlayState(int state) { m_log.Add(Call("Transport.SetPlayState", state)); }
-void Transport::SetTrackLength(int seconds) { m_log.Add(Call("Transport.SetTrackLength", seconds)); }
+void Transport::SetPlayState(int state)
+{
+    playState = state;
+    m_log.Add(Call("Transport.SetPlayState", state));
+}
+void Transport::SetTrackLength(int seconds)
+{
+    trackLength = seconds;
+    m_log.Add(Call("Transport.SetTrackLength", seconds));
+}
 void Transport::SetElapsed(int seconds) { m_log.Add(Call("Transport.SetElapsed", seconds)); }
 void Transport::RedrawTime() { m_log.Add(Call("Transport.RedrawTime")); }
-void Transport::SetTitle(const wxString& title) { m_log.Add(Call("Transport.SetTitle", title)); }
+void Transport::SetTitle(const wxString& title)
+{
+    titleEmpty = title.empty();
+    m_log.Add(Call("Transport.SetTitle", title));
+}
 void Transport::RefreshTitleTime() { m_log.Add(Call("Transport.RefreshTitleTime")); }
 void Transport::SetRepeatShuffle(bool shuffle, bool repeat)
 {
@@ -74,7 +86,12 @@ void Equalizer::OnDisconnected() { m_log.Add(Call("Equalizer.OnDisconnected")); 
 void Playlist::ShowCurrentRow(int index) { m_log.Add(Call("Playlist.ShowCurrentRow", index)); }
 void Playlist::TrimRows(int count) { m_log.Add(Call("Playlist.TrimRows", count)); }
 void Playlist::RemoveAllRows() { m_log.Add(Call("Playlist.RemoveAllRows")); }
-void Playlist::LoadItemsXml(const wxString& xml) { m_log.Add(Call("Playlist.LoadItemsXml", xml)); }
+void Playlist::LoadItemsXml(const wxString& xml)
+{
+    m_log.Add(Call("Playlist.LoadItemsXml", xml));
+    if (onLoadItemsXml)
+        onLoadItemsXml(xml);
+}
 void Playlist::OnConnected() { m_log.Add(Call("Playlist.OnConnected")); }
 void Playlist::OnDisconnected() { m_log.Add(Call("Playlist.OnDisconnected")); }
 

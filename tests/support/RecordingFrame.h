@@ -3,12 +3,14 @@
 // Each call becomes one string "Pane.Operation(arg, ...)" in `calls` (panes: Frame,
 // Transport, Equalizer, Playlist, SavedPlaylists, LibraryTree, Editor). Texts are written as
 // they are, XML nodes as their start tag. Getters are not recorded; they answer from the
-// public values below. Operations that return a result code answer from `results` (0 when
-// absent). Posted commands are recorded and then queued to `target` when it is set.
+// public values below, which the transport's setters change as the real view would (play
+// state, track length, title). Operations that return a result code answer from `results` (0
+// when absent). Posted commands are recorded and then queued to `target` when it is set.
 #pragma once
 
 #include "link/IFrame.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +24,15 @@ struct CallLog
 {
     std::vector<std::string> calls;
     std::map<std::string, long> results; // by "Pane.Operation"
+    // Called with each call as it is recorded, to look at the world at that moment.
+    std::function<void(const std::string&)> onCall;
 
-    void Add(const std::string& call) { calls.push_back(call); }
+    void Add(const std::string& call)
+    {
+        calls.push_back(call);
+        if (onCall)
+            onCall(call);
+    }
     long Result(const std::string& operation) const;
 };
 
@@ -76,6 +85,9 @@ class Playlist : public IPlaylistView
 public:
     explicit Playlist(CallLog& log) : m_log(log) {}
     wxString currentRowText;
+    // Runs after LoadItemsXml is recorded: lets a test do what the view does with a list
+    // (e.g. store its id as the document's playlist stamp).
+    std::function<void(const wxString&)> onLoadItemsXml;
 
     void ShowCurrentRow(int index) override;
     wxString GetCurrentRowText() const override { return currentRowText; }
