@@ -154,6 +154,7 @@ CSavedPlaylists::SaveResult CSavedPlaylists::Save(const std::string& title, std:
     SavedPlaylist list{id, title, std::move(items)};
     if (!m_dir.empty() && !WriteFile(list, result.error))
         return result;
+    result.replaced = m_lists.count(id) != 0;
     m_lists[id] = std::move(list);
     result.ok = true;
     result.id = id;

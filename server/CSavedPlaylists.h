@@ -35,7 +35,8 @@ public:
     {
         bool ok = false;
         int id = 0;
-        std::string error; // the text a client shows when !ok
+        bool replaced = false; // an earlier playlist of that title was overwritten
+        std::string error;     // the text a client shows when !ok
     };
     // A title already saved is overwritten under its number; a new one gets the next number.
     SaveResult Save(const std::string& title, std::vector<PlaylistItem> items);

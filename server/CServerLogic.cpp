@@ -127,7 +127,15 @@ Records CServerLogic::SavePlaylist(const CMsg& msg)
         return {CMsg(MSG_PLAYLIST_SAVED, 1, 0, msg.m_strText2, ToWx(r.error))};
     }
     ++m_saves;
-    return {CMsg(MSG_PLAYLIST_SAVED, 0, r.id, msg.m_strText2)};
+    Records out{CMsg(MSG_PLAYLIST_SAVED, 0, r.id, msg.m_strText2)};
+    // The client lists a confirmed save at once, so a new title only needs the new library
+    // id, given by an update that adds nothing; the 1090 after it then asks for nothing. An
+    // overwritten title is listed twice by the client until it fetches the whole library,
+    // which the 1090 alone makes it do.
+    if (!r.replaced)
+        out.emplace_back(MSG_LIBRARY_UPDATE, 0, 0, "<ZandrelMedia><Music/><Playlists/></ZandrelMedia>",
+                         ToWx(LibraryId()));
+    return out;
 }
 
 } // namespace zserver

@@ -139,8 +139,11 @@ void CZandrelServer::Run()
         if (m_client >= 0 && m_outPos < m_out.size())
             fds[1].events |= POLLOUT;
         const int n = ::poll(fds, 2, kPollMs);
-        if (n < 0 && errno != EINTR)
+        if (n < 0 && errno != EINTR) {
+            if (m_log)
+                std::fprintf(m_log, "poll failed: %s\n", std::strerror(errno));
             break;
+        }
         if (fds[0].revents & POLLIN) {
             char drain[64];
             while (::read(m_wake[0], drain, sizeof drain) > 0) {
@@ -181,8 +184,13 @@ void CZandrelServer::Accept()
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     const int fd = ::accept4(m_listen, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // Out of descriptors or the like: the connection stays queued, so wait a little
+        // instead of spinning on it.
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+            ::poll(nullptr, 0, 100);
         return;
+    }
     const int yes = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     m_client = fd;

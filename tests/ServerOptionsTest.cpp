@@ -1,0 +1,104 @@
+// Command-line options of zandrel-server, and the program itself.
+#include "link/MsgCodes.h"
+#include "server/ServerOptions.h"
+#include "tests/support/RecordClient.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+using zserver::ParseServerOptions;
+using zserver::ServerOptions;
+
+TEST(ServerOptions, ParsesEveryOption)
+{
+    ServerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseServerOptions({"--port", "0", "--bind=0.0.0.0", "--library", "lib.xml", "--playlists=dir", "--lazy",
+                                    "--zones", "Kitchen:1:Patio:0:", "--verbose"},
+                                   o, error))
+        << error;
+    EXPECT_EQ(o.port, 0);
+    EXPECT_EQ(o.bind, "0.0.0.0");
+    EXPECT_EQ(o.library, "lib.xml");
+    EXPECT_EQ(o.playlists, "dir");
+    EXPECT_TRUE(o.lazy);
+    EXPECT_EQ(o.zones, "Kitchen:1:Patio:0:");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.help);
+
+    ServerOptions d;
+    ASSERT_TRUE(ParseServerOptions({}, d, error));
+    EXPECT_EQ(d.port, 7060);
+    EXPECT_EQ(d.bind, "127.0.0.1");
+    ASSERT_TRUE(ParseServerOptions({"--zones", ""}, d, error));
+    EXPECT_EQ(d.zones, "");
+}
+
+TEST(ServerOptions, RefusesWhatItCannotUse)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "70x"}, {"--port="},
+        {"--bind", ""}, {"--lazy=yes"}, {"--zones", "Kitchen"}, {"--frobnicate"}, {"extra"},
+    };
+    for (const auto& args : cases) {
+        ServerOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseServerOptions(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+#ifdef ZANDREL_BIN_DIR
+TEST(ServerProgram, PrintsItsPortServesAndEndsOnSigterm)
+{
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        const char* path = ZANDREL_BIN_DIR "/zandrel-server";
+        ::execl(path, path, "--port", "0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* f = ::fdopen(out[0], "r");
+    char line[128] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on 127.0.0.1:%d", &port), 1) << line;
+
+    {
+        RecordClient client;
+        ASSERT_TRUE(client.Connect(port));
+        CMsg m;
+        ASSERT_TRUE(client.Next(m));
+        EXPECT_EQ(m.m_nCode, MSG_STATE_STAMPS);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = ::waitpid(pid, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the server did not end on SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::fclose(f);
+}
+#endif
