@@ -13,25 +13,13 @@
 #include "skin/DisplayGeometry.h"
 #include "skin/SkinMessages.h"
 #include "skin/SkinNames.h"
+#include "skin/ViewSkin.h"
 
 namespace {
 
 // Unlit cells shown before the first value: three for the bit rate, two for the sample rate.
 const char kBitRateBlank[] = "   ";
 const char kSampleRateBlank[] = "  ";
-
-SkinElement FindElement(const CSkinFile* skin, const char* name)
-{
-    SkinElement element;
-    if (skin)
-        skin->FindSkinElement(name, element);
-    return element;
-}
-
-wxString BitmapPath(const CSkinFile* skin, const wxString& text)
-{
-    return skin ? skin->BitmapPath(text) : wxString();
-}
 
 } // namespace
 
@@ -89,36 +77,41 @@ void CEqualizer::ApplySkin()
     const CSkinFile* skin = m_pHost ? m_pHost->GetSkin() : nullptr;
     using namespace SkinNames;
 
-    SkinElement e = FindElement(skin, EqBackground);
-    m_pBackground->SetPicture(BitmapPath(skin, e.file));
+    SkinElement e = FindViewElement(skin, EqBackground);
+    m_pBackground->SetPicture(ViewBitmapPath(skin, e.file));
     const PixelBuffer& background = m_pBackground->Pixels();
 
     const std::pair<CSkinnedButton*, const char*> buttons[] = {
         {m_pOn, EqOnButton}, {m_pAutoLoad, EqAutoLoadButton}, {m_pPresets, EqPresetsButton}};
     for (const auto& [button, name] : buttons) {
-        e = FindElement(skin, name);
-        button->SetSkin(BitmapPath(skin, e.file), e.x, e.y, background);
+        e = FindViewElement(skin, name);
+        button->SetSkin(ViewBitmapPath(skin, e.file), e.x, e.y, background);
     }
 
-    const std::pair<CNumberDisplay*, std::pair<const char*, int>> displays[] = {
-        {m_pBitRate, {KbpsDisplay, 3}}, {m_pSampleRate, {KhzDisplay, 2}}};
-    for (const auto& [display, spec] : displays) {
-        e = FindElement(skin, spec.first);
-        const SkinSize size = NumberDisplaySize(e.height, spec.second);
-        display->SetSize(e.x, e.y, size.width, size.height);
-        display->SetSkin(e, background);
+    struct Display
+    {
+        CNumberDisplay* window;
+        const char* element;
+        int cells;
+    };
+    const Display displays[] = {{m_pBitRate, KbpsDisplay, 3}, {m_pSampleRate, KhzDisplay, 2}};
+    for (const Display& display : displays) {
+        e = FindViewElement(skin, display.element);
+        const SkinSize size = NumberDisplaySize(e.height, display.cells);
+        display.window->SetSize(e.x, e.y, size.width, size.height);
+        display.window->SetSkin(e, background);
     }
 
-    e = FindElement(skin, EqBandSliders);
-    const wxString track = BitmapPath(skin, e.file);
-    const wxString thumb = BitmapPath(skin, e.thumbFile);
+    e = FindViewElement(skin, EqBandSliders);
+    const wxString track = ViewBitmapPath(skin, e.file);
+    const wxString thumb = ViewBitmapPath(skin, e.thumbFile);
     m_pBands[0]->SetSkin(track, thumb, e.x, e.y, background);
     const int w = m_pBands[0]->GetClientSize().x;
     for (int band = 1; band < kEqBandCount; ++band)
         m_pBands[static_cast<size_t>(band)]->SetSkin(track, thumb, e.x + band * w, e.y, background);
 
-    e = FindElement(skin, AuxSlider);
-    m_pPreamp->SetSkin(BitmapPath(skin, e.file), BitmapPath(skin, e.thumbFile), e.x, e.y, background);
+    e = FindViewElement(skin, AuxSlider);
+    m_pPreamp->SetSkin(ViewBitmapPath(skin, e.file), ViewBitmapPath(skin, e.thumbFile), e.x, e.y, background);
     Refresh(false);
 }
 

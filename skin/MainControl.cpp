@@ -14,6 +14,7 @@
 #include "skin/SkinNames.h"
 #include "skin/TransportClock.h"
 #include "skin/TransportCommands.h"
+#include "skin/ViewSkin.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ constexpr int kBalanceLimit = 127;
 constexpr int kPositionMax = 1000;
 constexpr int kStartVolume = 60;
 constexpr int kVolumeStep = 5;
-
-// Looks up one element of the host's skin into a freshly reset record.
-SkinElement FindElement(const CSkinFile* skin, const char* name)
-{
-    SkinElement element;
-    if (skin)
-        skin->FindSkinElement(name, element);
-    return element;
-}
-
-wxString BitmapPath(const CSkinFile* skin, const wxString& text)
-{
-    return skin ? skin->BitmapPath(text) : wxString();
-}
 
 } // namespace
 
@@ -103,11 +90,11 @@ void MainControl::ApplySkin()
     using namespace SkinNames;
 
     // The background goes first: every control copies the piece of it that lies under it.
-    SkinElement e = FindElement(skin, MainBackground);
-    m_pBackground->SetPicture(BitmapPath(skin, e.file));
+    SkinElement e = FindViewElement(skin, MainBackground);
+    m_pBackground->SetPicture(ViewBitmapPath(skin, e.file));
     const PixelBuffer& background = m_pBackground->Pixels();
 
-    m_pMarquee->SetSkin(FindElement(skin, Banner), background);
+    m_pMarquee->SetSkin(FindViewElement(skin, Banner), background);
 
     const std::pair<CSkinnedButton*, const char*> buttons[] = {
         {m_pRewind, RewindButton},   {m_pPlay, PlayButton},       {m_pPause, PauseButton},
@@ -115,23 +102,23 @@ void MainControl::ApplySkin()
         {m_pShuffle, ShuffleButton},
     };
     for (const auto& [button, name] : buttons) {
-        e = FindElement(skin, name);
-        button->SetSkin(BitmapPath(skin, e.file), e.x, e.y, background);
+        e = FindViewElement(skin, name);
+        button->SetSkin(ViewBitmapPath(skin, e.file), e.x, e.y, background);
     }
 
-    m_pTime->SetSkin(FindElement(skin, TimeDisplay), background);
+    m_pTime->SetSkin(FindViewElement(skin, TimeDisplay), background);
 
     const std::pair<CSkinnedSlider*, const char*> sliders[] = {
         {m_pVolume, VolumeSlider}, {m_pBalance, BalanceSlider}, {m_pPosition, TrackBarSlider}};
     for (const auto& [slider, name] : sliders) {
-        e = FindElement(skin, name);
-        slider->SetSkin(BitmapPath(skin, e.file), BitmapPath(skin, e.thumbFile), e.x, e.y, background);
+        e = FindViewElement(skin, name);
+        slider->SetSkin(ViewBitmapPath(skin, e.file), ViewBitmapPath(skin, e.thumbFile), e.x, e.y, background);
     }
 
     const char* auxNames[] = {AuxButton1, AuxButton2, AuxButton3, AuxButton4};
     for (size_t i = 0; i < m_pAux.size(); ++i) {
-        e = FindElement(skin, auxNames[i]);
-        m_pAux[i]->SetSkin(BitmapPath(skin, e.file), e.x, e.y, background);
+        e = FindViewElement(skin, auxNames[i]);
+        m_pAux[i]->SetSkin(ViewBitmapPath(skin, e.file), e.x, e.y, background);
     }
     Refresh(false);
 }
