@@ -1,7 +1,8 @@
 // Benchmarks of the media library document, each beside pugixml's bare parse of the same UTF-8
 // bytes in the same run. The counter "ratio" is ours / bare (targets: loading at most 1.5, a
 // 500-artist merge at most 3); "held_per_text" is the memory the loaded library holds per byte
-// of its UTF-8 text (target at most 3).
+// of its UTF-8 text (target at most 3); "held_after_DropTracks" what it holds once the tracks
+// are dropped.
 #include "LibraryGenerator.h"
 
 #include "app/MessageBox.h"
@@ -154,13 +155,15 @@ BENCHMARK(BM_MergeUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTi
 void BM_LibraryMemory(benchmark::State& state)
 {
     const Texts& d = Data();
-    long long held = 0, bareHeld = 0;
+    long long held = 0, bareHeld = 0, afterDrop = 0;
     for (auto _ : state) {
         {
             CMediaLibrary library;
             const long long before = g_heldBytes;
             library.LoadLibraryXml(d.library);
             held = g_heldBytes - before;
+            library.DropTracks();
+            afterDrop = g_heldBytes - before;
         }
         {
             const long long before = g_heldBytes;
@@ -174,6 +177,7 @@ void BM_LibraryMemory(benchmark::State& state)
     state.counters["held_bytes"] = static_cast<double>(held);
     state.counters["held_per_text"] = static_cast<double>(held) / text;
     state.counters["bare_held_per_text"] = static_cast<double>(bareHeld) / text;
+    state.counters["held_after_DropTracks"] = static_cast<double>(afterDrop);
     state.SetLabel("target held_per_text <= 3");
 }
 BENCHMARK(BM_LibraryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

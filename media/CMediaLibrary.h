@@ -49,7 +49,9 @@ public:
     // and it is gone when MergeUpdate returns. The update's bytes stay with the library
     // document until the next LoadLibraryXml.
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
-    // Removes every child node of every album; artists and albums stay.
+    // Removes every child node of every album; artists and albums stay. The library is then
+    // rebuilt in fresh memory so that the memory is really given back: node handles into the
+    // library taken before are invalid afterwards (the views select again anyway).
     XmlResult DropTracks();
 
     // Lookups in the library for the views, by name and title compared as data (any text is

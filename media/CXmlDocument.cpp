@@ -257,6 +257,20 @@ void CXmlDocument::Clear()
     m_doc.reset();
 }
 
+XmlResult CXmlDocument::Compact()
+{
+    try {
+        pugi::xml_document fresh;
+        for (pugi::xml_node n = m_doc.first_child(); n; n = n.next_sibling())
+            if (!fresh.append_copy(n))
+                return XML_E_OUTOFMEMORY;
+        m_doc = std::move(fresh);
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
+    return XML_OK;
+}
+
 bool CXmlDocument::IsEmpty() const
 {
     return !m_doc.first_child();

@@ -9,7 +9,14 @@
 //
 // Safe selection: names and titles that come from the server are never spliced into expression
 // text. Either give them as XPath variables ($name, see XmlVariables) or use SelectPath, which
-// compares attribute values as data.
+// compares attribute values as data. Expression texts are the program's own constants.
+//
+// Parsing: the text must be well-formed with one document element. Whitespace-only text between
+// elements, comments and processing instructions are dropped; no document type is processed and
+// no entity is fetched, so a text from the peer cannot reach files or the network. Deeply nested
+// texts are safe: nothing here recurses over the depth of a tree.
+//
+// UI thread only. The detail of the last parse failure (for XmlErrorText) is kept per thread.
 #pragma once
 
 #include "media/XmlResult.h"
@@ -66,6 +73,11 @@ public:
     static XmlResult ParseInto(pugi::xml_node parent, const wxString& text, pugi::xml_node& root);
     void Clear();
     bool IsEmpty() const;
+    // Rebuilds the content in fresh memory. Removing nodes frees memory only where nothing
+    // else lives beside them, and the parsed text stays whole; after large removals this gives
+    // the memory back. Node handles taken before are invalid afterwards. On failure the
+    // content is unchanged.
+    XmlResult Compact();
 
     // Selection on the document node, so "*" as first step is the document element.
     // XML_FALSE when nothing matches, XML_E_EXPRESSION when the expression is not understood.

@@ -1,5 +1,7 @@
 #include "media/XmlUtf8.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -94,7 +96,21 @@ std::size_t XmlEncodeUtf8(const wchar_t* text, std::size_t n, char* out)
             out += kBlock;
             i += kBlock;
         }
+        // A block with some other character: four at a time, so the ASCII around it stays fast.
         const std::size_t stop = i + kBlock < n ? i + kBlock : n;
+        for (; i + 4 <= stop; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i high = _mm_and_si128(v, _mm_set1_epi32(~0x7F));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF) {
+                __m128i packed = _mm_packs_epi32(v, v);
+                int four = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
+                std::memcpy(out, &four, 4);
+                out += 4;
+            } else {
+                for (std::size_t k = 0; k < 4; ++k)
+                    out = EncodeOne(static_cast<char32_t>(text[i + k]), out);
+            }
+        }
 #else
         const std::size_t stop = n;
 #endif

@@ -141,6 +141,33 @@ TEST_F(CMediaLibraryTest, MergeOfManyAlbumsOfOneArtistKeepsEachTitleOnce)
     EXPECT_FALSE(CXmlDocument::HasChildNodes(t100)); // walked last to first: the first one wins
 }
 
+TEST_F(CMediaLibraryTest, MergeIntoALargeLibraryFindsEveryArtist)
+{
+    const int artists = 5000;
+    wxString library = "<Lib><Music>";
+    for (int i = 0; i < artists; ++i)
+        library += wxString::Format("<Artist name=\"n%d\"><Album title=\"a\"/></Artist>", i);
+    Load(library + "</Music></Lib>");
+    wxString update = "<U><Music>";
+    for (int i = 0; i < artists; i += 7)
+        update += wxString::Format("<Artist name=\"n%d\"><Album title=\"b\"/></Artist>", i);
+    for (int i = 0; i < 10; ++i)
+        update += wxString::Format("<Artist name=\"new%d\"/>", i);
+    ASSERT_EQ(XML_OK, lib.MergeUpdate(update + "</Music><Playlists/></U>", views, views));
+    pugi::xml_node music;
+    ASSERT_EQ(XML_OK, lib.SelectMusic(music));
+    int count = 0;
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling(), ++count) {
+        int albums = 0;
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
+            ++albums;
+        if (count < artists) {
+            EXPECT_EQ(count % 7 == 0 ? 2 : 1, albums) << count;
+        }
+    }
+    EXPECT_EQ(artists + 10, count);
+}
+
 TEST_F(CMediaLibraryTest, UpdateWithEmptyMusicStillHandsOverItsPlaylists)
 {
     Load(kLibrary);
@@ -218,11 +245,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CMediaLibraryTest, DroppingTracksEmptiesEveryAlbumAndKeepsArtistsAndAlbums)
 {
     Load(kLibrary);
+    const CXmlDocument* document = lib.GetLibrary();
     ASSERT_EQ(XML_OK, lib.DropTracks());
+    EXPECT_EQ(document, lib.GetLibrary()); // the views' document stays the same object
     EXPECT_EQ("<Lib id=\"v1\"><Playlists><P title=\"Old\" id=\"1\"/></Playlists><Music>"
               "<Artist name=\"B\"><Album title=\"W\"/><Album title=\"X\"/><Album title=\"Y\"/></Artist>"
               "<Artist name=\"C\"><Album title=\"Z\"/></Artist></Music></Lib>",
               Xml());
+    // the rebuilt library merges and selects like before
+    ASSERT_EQ(XML_OK, lib.MergeUpdate("<U><Music><Artist name=\"C\"><Album title=\"Z\"><Track title=\"z\"/></Album>"
+                                      "</Artist></Music><Playlists/></U>",
+                                      views, views));
+    pugi::xml_node track;
+    EXPECT_EQ(XML_OK, lib.SelectTrack("C", "Z", "z", track));
     Load("<Lib/>");
     EXPECT_EQ(XML_FALSE, lib.DropTracks());
     EXPECT_EQ(1u, boxes.size());

@@ -320,6 +320,22 @@ TEST(CXmlDocumentTest, ConvertsEveryLengthAndPlaceOfNonAsciiLikeWx)
             }
 }
 
+TEST(CXmlDocumentTest, ParsesATextIntoAnElementOfTheDocument)
+{
+    CXmlDocument doc;
+    ASSERT_EQ(XML_OK, doc.LoadXml("<R><M/><Hold/></R>"));
+    pugi::xml_node hold = doc.Dom().document_element().child("Hold");
+    pugi::xml_node root;
+    EXPECT_EQ(XML_E_PARSE + XML_PARSE_END_ELEMENT_MISMATCH, CXmlDocument::ParseInto(hold, "<U><A></U>", root));
+    EXPECT_EQ(XML_E_PARSE + XML_PARSE_MULTIPLE_ROOTS, CXmlDocument::ParseInto(hold, "<U/><V/>", root));
+    EXPECT_FALSE(CXmlDocument::HasChildNodes(hold));
+    ASSERT_EQ(XML_OK, CXmlDocument::ParseInto(hold, L"<U><A n=\"\u00e9\"/></U>", root));
+    EXPECT_EQ("U", CXmlDocument::GetNodeName(root));
+    pugi::xml_node moved;
+    ASSERT_EQ(XML_OK, CXmlDocument::AppendChild(doc.Dom().document_element().child("M"), root.first_child(), moved));
+    EXPECT_EQ(wxString(L"<R><M><A n=\"\u00e9\"/></M><Hold><U/></Hold></R>"), doc.GetXml());
+}
+
 TEST(CXmlDocumentTest, InvalidCharactersBecomeReplacementCharacters)
 {
     wxString text = "<a t=\"x\"/>";
