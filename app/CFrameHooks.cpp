@@ -1,6 +1,14 @@
 #include "app/CFrameHooks.h"
 
+#include "app/CMainFrame.h"
 #include "app/CPlaceholderPane.h"
+#include "app/CSettingsStore.h"
+#include "app/SettingNames.h"
+#include "skin/CDocViewHost.h"
+#include "skin/CEqualizer.h"
+#include "skin/CSkinsDlg.h"
+#include "skin/MainControl.h"
+#include "skin/SkinPaths.h"
 
 namespace {
 
@@ -11,31 +19,55 @@ PaneFactory Placeholder(const char* name, wxColour colour)
     };
 }
 
-// Until the skins land: the heights of the default skin's two backgrounds, which leave the
-// current playlist a row of 93 pixels.
-constexpr int kStandInMainHeight = 100;
-constexpr int kStandInEqHeight = 75;
+// The skinned views reach the document, the skin and the full-screen mode through their frame.
+std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(parent));
+    if (!frame)
+        return nullptr;
+    return std::make_unique<CDocViewHost>(
+        frame->GetDocument(), [frame] { return &frame->GetSkinFile(); }, frame,
+        [frame] { return frame->SuspendFullScreen(); });
+}
+
+void LoadFrameSkin(CMainFrame& frame, const wxString& skin, int& mainHeight, int& eqHeight)
+{
+    CSkinFile& file = frame.GetSkinFile();
+    file.LoadSkin(GetSkinFolder(), skin);
+    mainHeight = file.GetMainHeight();
+    eqHeight = file.GetEqHeight();
+}
+
+void RunSkinsDialog(CMainFrame& frame)
+{
+    CSkinsDlg dialog(
+        &frame, frame.GetApp(),
+        [&frame](const wxString& name) { frame.GetStore().WriteString(SECTION_MISC, VALUE_SKIN, name); },
+        GetSkinFolder());
+    dialog.ShowModal();
+}
 
 } // namespace
 
 CFrameHooks DefaultFrameHooks()
 {
     CFrameHooks hooks;
-    hooks.mainControl = Placeholder("Transport", wxColour(30, 40, 70));
-    hooks.equalizer = Placeholder("Equalizer", wxColour(40, 70, 50));
+    hooks.mainControl = [](wxWindow* parent, const wxSize& size) -> wxWindow* {
+        return new MainControl(parent, wxID_ANY, size, FrameViewHost(parent));
+    };
+    hooks.equalizer = [](wxWindow* parent, const wxSize& size) -> wxWindow* {
+        return new CEqualizer(parent, wxID_ANY, size, FrameViewHost(parent));
+    };
     hooks.playlistToolBar = Placeholder("Tools", wxColour(120, 120, 120));
     hooks.playlistControl = Placeholder("Current playlist", wxColour(250, 250, 250));
     hooks.playlistsView = Placeholder("Saved playlists", wxColour(235, 240, 250));
     hooks.libraryTree = Placeholder("Library", wxColour(250, 245, 230));
     hooks.editorToolBar = Placeholder("", wxColour(120, 120, 120));
     hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
-    hooks.loadSkin = [](CMainFrame&, const wxString&, int& mainHeight, int& eqHeight) {
-        mainHeight = kStandInMainHeight;
-        eqHeight = kStandInEqHeight;
-    };
+    hooks.loadSkin = LoadFrameSkin;
     hooks.runSettings = [](CMainFrame&) {};
     hooks.runZones = [](CMainFrame&) {};
-    hooks.runSkins = [](CMainFrame&) {};
+    hooks.runSkins = RunSkinsDialog;
     return hooks;
 }
 

@@ -2,8 +2,9 @@
 // is built by one factory; the frame gives it its parent and initial size, and uses whatever
 // window comes back (its pane interface from app/FramePanes.h when it has one). A factory
 // creates its window with wxID_ANY: the frame gives it its pane identifier afterwards (those
-// identifiers lie above the range wx accepts at creation). The defaults build named
-// placeholders, give the stand-in skin heights and open no dialog.
+// identifiers lie above the range wx accepts at creation). The defaults build the views that
+// exist (transport, equalizer) and named placeholders for the rest, load the skin from the skin
+// folder into the frame, and open the skins chooser; the other dialogs are not opened yet.
 //
 // A real view replaces its placeholder by changing the matching default in CFrameHooks.cpp,
 // e.g. `hooks.mainControl = [](wxWindow* p, const wxSize& s) { return new

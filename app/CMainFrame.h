@@ -8,6 +8,7 @@
 #include "app/FramePanes.h"
 #include "app/SettingNames.h"
 #include "link/IFrame.h"
+#include "skin/CSkinFile.h"
 
 #include <wx/frame.h>
 
@@ -76,6 +77,18 @@ public:
     IToolBarPane& PlaylistToolBarPane() const;
     IToolBarPane& EditorToolBarPane() const;
 
+    // The parsed current skin: the skin hook loads it, the views look their elements up in it.
+    CSkinFile& GetSkinFile() { return m_skin; }
+    const CSkinFile& GetSkinFile() const { return m_skin; }
+    CSettingsStore& GetStore() const { return m_store; }
+    // Clears the full-screen flag without changing the screen, for a view's modal dialog; true
+    // when it was set (the view posts "Full Screen" afterwards to bring the mode back).
+    bool SuspendFullScreen()
+    {
+        const bool was = m_bFullScreen;
+        m_bFullScreen = false;
+        return was;
+    }
     CZandrelDoc& GetDocument() const { return m_doc; }
     CAppSettings& GetApp() const { return m_app; }
 
@@ -185,4 +198,5 @@ private:
     bool m_bCtrlLatched = false;
     bool m_bClosing = false;
     wxWindow* m_pActiveView = nullptr;
+    CSkinFile m_skin;
 };

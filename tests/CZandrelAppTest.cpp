@@ -288,6 +288,8 @@ TEST(ProgramFiles, OwnAddressSkipsLoopback)
 // of its own: the window comes up titled "Zandrel" and the document asks for auto-connect.
 TEST(ZandrelApp, NormalStartBuildsTheWindowAndAsksForAutoConnect)
 {
+    // The skin "Night" does not exist: loading it reports so and leaves the empty skin.
+    MessageBoxRecorder boxes;
     TempDir dir;
     wxString runtime;
     const bool had = wxGetEnv("XDG_RUNTIME_DIR", &runtime);
@@ -303,6 +305,9 @@ TEST(ZandrelApp, NormalStartBuildsTheWindowAndAsksForAutoConnect)
         EXPECT_EQ(app.Settings().m_nPort, 7061);
         EXPECT_FALSE(app.Settings().m_bAutoConnect);
         EXPECT_EQ(app.Settings().m_strSkin, "Night");
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].text, "Error Opening XML Data file");
+        EXPECT_EQ(boxes.boxes[1].text, "Error loading Skin file");
         CMainFrame* frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->IsShown());

@@ -1,0 +1,33 @@
+// CDocViewHost: the views' host over the document, a skin source and the main window.
+#pragma once
+
+#include "skin/IViewHost.h"
+
+#include <functional>
+
+class CZandrelDoc;
+
+class CDocViewHost : public IViewHost
+{
+public:
+    using SkinSource = std::function<const CSkinFile*()>;
+    using FullScreenSuspender = std::function<bool()>;
+
+    // `skin` is asked on every lookup, so a skin the frame reloads is seen at once.
+    // `suspendFullScreen` may be empty when the main window has no full-screen mode.
+    CDocViewHost(CZandrelDoc& doc, SkinSource skin, wxWindow* mainWindow,
+                 FullScreenSuspender suspendFullScreen = {});
+
+    const CSkinFile* GetSkin() const override;
+    void SendCommand(int code, int value1, int value2) override;
+    bool IsAutoRefresh() const override;
+    void PostCommand(int id) override;
+    wxWindow* GetMainWindow() const override { return m_pMainWindow; }
+    bool SuspendFullScreen() override;
+
+private:
+    CZandrelDoc& m_doc;
+    SkinSource m_skin;
+    wxWindow* m_pMainWindow;
+    FullScreenSuspender m_suspendFullScreen;
+};

@@ -1,0 +1,324 @@
+// The transport view on real controls, with the document connected to a socket peer: what the
+// pointer and the hardware actions send, the clock, dragging the position slider, and what the
+// server's reports (good and bad) do to the view.
+#include "link/MsgCodes.h"
+#include "link/codec/CMsg.h"
+#include "skin/CSkinnedButton.h"
+#include "skin/CSkinnedSlider.h"
+#include "skin/CTimeDisplay.h"
+#include "skin/CTitleMarquee.h"
+#include "skin/ControlIds.h"
+#include "skin/MainControl.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Pump.h"
+#include "tests/support/TestPeer.h"
+#include "tests/support/TransportTestSkin.h"
+#include "tests/support/ViewRig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteTransportTestSkins(m_folder);
+        m_rig = new ViewRig(m_folder.Path(), kRigSkin);
+        ASSERT_TRUE(m_rig->Connect(m_peer.Port()));
+        ASSERT_TRUE(m_peer.WaitForClient());
+        m_view = m_rig->m_pTransport;
+        m_savedHold = CSkinnedButton::GetHoldTimeMs();
+        CSkinnedButton::SetHoldTimeMs(40);
+    }
+    void TearDown() override
+    {
+        CSkinnedButton::SetHoldTimeMs(m_savedHold);
+        m_rig->Destroy();
+        PumpFor(10);
+    }
+
+    // Waits until the peer holds `count` records and returns them.
+    std::vector<CMsg> WaitRecords(size_t count)
+    {
+        PumpUntil([&] { return PeerRecords(m_peer).size() >= count; }, 2000);
+        return PeerRecords(m_peer);
+    }
+    // Pumps a while and returns everything the peer got.
+    std::vector<CMsg> SettleRecords()
+    {
+        PumpFor(150);
+        return PeerRecords(m_peer);
+    }
+    // Sends a record and pumps until `done` (or, without one, a little while).
+    void Feed(int code, int v1, int v2, const std::function<bool()>& done = {})
+    {
+        if (done)
+            FeedRecord(m_peer, CMsg(code, v1, v2), done);
+        else
+            FeedRecord(m_peer, CMsg(code, v1, v2), [] { return true; }), PumpFor(60);
+    }
+    void Tap(CSkinnedButton* button)
+    {
+        wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 10, 10, true);
+        button->OnLeftDown(down);
+        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 10, 10, false);
+        button->OnLeftUp(up);
+    }
+    void Hold(CSkinnedButton* button)
+    {
+        wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 10, 10, true);
+        button->OnLeftDown(down);
+        PumpFor(CSkinnedButton::GetHoldTimeMs() * 3);
+        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 10, 10, false);
+        button->OnLeftUp(up);
+    }
+
+    MessageBoxRecorder m_boxes;
+    TempSkinFolder m_folder;
+    TestPeer m_peer;
+    ViewRig* m_rig = nullptr;
+    MainControl* m_view = nullptr;
+    int m_savedHold = 0;
+};
+
+void ExpectRecord(const CMsg& msg, int code, int v1, int v2)
+{
+    EXPECT_EQ(msg.m_nCode, code);
+    EXPECT_EQ(msg.m_nValue1, v1);
+    EXPECT_EQ(msg.m_nValue2, v2);
+}
+
+} // namespace
+
+TEST_F(MainControlTest, EveryButtonTapSendsItsPlayerCommand)
+{
+    using namespace TransportIds;
+    struct Row { int id; int command; };
+    const Row rows[] = {
+        {Rewind, 40044}, {Play, 40045}, {Pause, 40046}, {Stop, 40047}, {Forward, 40048},
+        {Repeat, 40022}, {Shuffle, 40023}, {Aux1, 30022}, {Aux2, 30023}, {Aux3, 30024}, {Aux4, 30025},
+    };
+    for (const Row& r : rows) {
+        CSkinnedButton* button = m_view->GetButton(r.id);
+        ASSERT_NE(button, nullptr) << r.id;
+        EXPECT_EQ(button->GetSize(), wxSize(20, 20)) << r.id;
+        const size_t before = PeerRecords(m_peer).size();
+        Tap(button);
+        WaitRecords(before + 1);
+    }
+    const std::vector<CMsg> got = SettleRecords();
+    ASSERT_EQ(got.size(), std::size(rows));
+    for (size_t i = 0; i < got.size(); ++i)
+        ExpectRecord(got[i], MSG_PLAYER_COMMAND, rows[i].command, 0);
+    // The repeat and shuffle buttons latch; the others do not.
+    EXPECT_TRUE(m_view->GetButton(Repeat)->m_bDown);
+    EXPECT_TRUE(m_view->GetButton(Shuffle)->m_bDown);
+    EXPECT_FALSE(m_view->GetButton(Forward)->m_bDown);
+}
+
+TEST_F(MainControlTest, TapAndHoldOnForwardAndRewindSendDifferentCommands)
+{
+    using namespace TransportIds;
+    Tap(m_view->GetButton(Forward));
+    std::vector<CMsg> got = WaitRecords(1);
+    ASSERT_EQ(got.size(), 1u);
+    ExpectRecord(got[0], MSG_PLAYER_COMMAND, 40048, 0);
+
+    Hold(m_view->GetButton(Forward));
+    Hold(m_view->GetButton(Rewind));
+    got = SettleRecords();
+    ASSERT_EQ(got.size(), 3u); // a hold sends its skip once and no next/previous track
+    ExpectRecord(got[1], MSG_PLAYER_COMMAND, 40148, 0);
+    ExpectRecord(got[2], MSG_PLAYER_COMMAND, 40144, 0);
+}
+
+TEST_F(MainControlTest, HardwareCommandsAndVolumeSteps)
+{
+    using namespace TransportIds;
+    EXPECT_TRUE(m_view->HandleCommand(FastForward5s));
+    EXPECT_TRUE(m_view->HandleCommand(FastRewind5s));
+    EXPECT_TRUE(m_view->HandleCommand(Forward));
+    EXPECT_FALSE(m_view->HandleCommand(VolumeSlider));
+
+    Feed(MSG_VOLUME_BALANCE, 253, 0, [&] { return m_view->GetVolumeSlider()->GetPos() == 253; });
+    m_view->VolumeUp();
+    EXPECT_EQ(m_view->GetVolumeSlider()->GetPos(), 255);
+    Feed(MSG_VOLUME_BALANCE, 3, 0, [&] { return m_view->GetVolumeSlider()->GetPos() == 3; });
+    m_view->VolumeDown();
+    EXPECT_EQ(m_view->GetVolumeSlider()->GetPos(), 0);
+
+    const std::vector<CMsg> got = WaitRecords(5);
+    ASSERT_EQ(got.size(), 5u);
+    ExpectRecord(got[0], MSG_PLAYER_COMMAND, 40148, 0);
+    ExpectRecord(got[1], MSG_PLAYER_COMMAND, 40144, 0);
+    ExpectRecord(got[2], MSG_PLAYER_COMMAND, 40048, 0);
+    ExpectRecord(got[3], MSG_SLIDER_VALUE, 255, SLIDER_VOLUME);
+    ExpectRecord(got[4], MSG_SLIDER_VALUE, 0, SLIDER_VOLUME);
+}
+
+TEST_F(MainControlTest, ReleasingVolumeAndBalanceSendsTheirValues)
+{
+    CSkinnedSlider* volume = m_view->GetVolumeSlider();
+    CSkinnedSlider* balance = m_view->GetBalanceSlider();
+    EXPECT_EQ(volume->GetTrackRect().left, 5);
+    EXPECT_EQ(volume->GetTrackRect().right, 105);
+
+    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 55, 5, true);
+    volume->OnPenDown(down);
+    wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+    volume->OnPenUp(up);
+    wxMouseEvent left = PenEvent(wxEVT_LEFT_DOWN, 0, 5, true);
+    balance->OnPenDown(left);
+    wxMouseEvent leftUp = PenEvent(wxEVT_LEFT_UP, 0, 5, false);
+    balance->OnPenUp(leftUp);
+
+    const std::vector<CMsg> got = WaitRecords(2);
+    ASSERT_EQ(got.size(), 2u);
+    ExpectRecord(got[0], MSG_SLIDER_VALUE, 127, SLIDER_VOLUME);
+    ExpectRecord(got[1], MSG_SLIDER_VALUE, -127, SLIDER_BALANCE);
+}
+
+TEST_F(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
+{
+    // Paused on a 240 s track at 30 s: no clock runs, the slider follows the length.
+    Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
+    CTrackSlider* position = m_view->GetPositionSlider();
+    EXPECT_TRUE(position->IsSliderEnabled());
+    EXPECT_EQ(position->GetPos(), 125);
+
+    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 30, 5, true);
+    position->OnPenDown(down);
+    wxMouseEvent move = PenEvent(wxEVT_MOTION, 55, 5, true);
+    position->OnPenMove(move);
+    PumpUntil([&] { return !m_view->IsFollowing() && m_view->GetTimeDisplay()->m_strText == "200"; }, 1000);
+    EXPECT_FALSE(m_view->IsFollowing());
+    EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "200"); // 2:00 under the thumb
+    EXPECT_EQ(m_view->GetElapsed(), 30);                    // not moved until the pen is lifted
+
+    // The clock does not move the thumb while it is held.
+    m_view->OnTick();
+    EXPECT_EQ(position->GetPos(), 500);
+
+    wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+    position->OnPenUp(up);
+    const std::vector<CMsg> got = WaitRecords(1);
+    ASSERT_EQ(got.size(), 1u);
+    ExpectRecord(got[0], MSG_SLIDER_VALUE, 500, SLIDER_POSITION);
+    PumpUntil([&] { return m_view->IsFollowing(); }, 1000);
+    EXPECT_EQ(m_view->GetElapsed(), 120);
+    m_view->OnTick();
+    EXPECT_EQ(m_view->GetElapsed(), 121);
+    EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "201");
+}
+
+TEST_F(MainControlTest, RemainingTimeModeToggledByATapOnTheTimeDisplay)
+{
+    Feed(MSG_PAUSED, 50, 200, [&] { return m_view->GetTrackLength() == 200; });
+    EXPECT_EQ(m_view->GetPositionSlider()->GetPos(), 250);
+    EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "50");
+
+    CTimeDisplay* display = m_view->GetTimeDisplay();
+    wxMouseEvent tap = PenEvent(wxEVT_LEFT_UP, 3, 3, false);
+    display->ProcessWindowEvent(tap);
+    EXPECT_TRUE(m_view->IsRemainingMode());
+    EXPECT_TRUE(display->m_bMinus);
+    m_view->SetElapsed(50);
+    EXPECT_EQ(display->m_strText, "230"); // 2:30 left
+
+    display->ProcessWindowEvent(tap);
+    EXPECT_FALSE(m_view->IsRemainingMode());
+    EXPECT_FALSE(display->m_bMinus);
+    EXPECT_TRUE(SettleRecords().empty()); // the tap sends nothing
+}
+
+TEST_F(MainControlTest, WithoutALengthTheClockAsksForFreshStateEveryFifthTick)
+{
+    Feed(MSG_PAUSED, 0, -1, [&] { return m_view->GetTrackLength() == -1; });
+    EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
+    for (int i = 0; i < 4; ++i)
+        m_view->OnTick();
+    PumpFor(30);
+    EXPECT_EQ(m_rig->m_nRefreshPosts, 0);
+    m_view->OnTick();
+    const std::vector<CMsg> got = WaitRecords(1);
+    EXPECT_EQ(m_rig->m_nRefreshPosts, 1);
+    ASSERT_EQ(got.size(), 1u);
+    ExpectRecord(got[0], MSG_REFRESH, 0, 0);
+
+    // 6000 seconds without news start the clock again at 0.
+    m_rig->m_app.m_bAutoRefresh = true;
+    m_view->SetElapsed(5999);
+    m_view->OnTick();
+    EXPECT_EQ(m_view->GetElapsed(), 0);
+    PumpFor(30);
+    EXPECT_EQ(m_rig->m_nRefreshPosts, 1);
+}
+
+TEST_F(MainControlTest, PlayerStatesSetTheDisplayAndTheTitle)
+{
+    m_rig->m_playlist.m_titles = {"First", "Song"};
+    Feed(MSG_CURRENT_INDEX, 1, 0, [&] { return m_view->GetMarquee()->GetTitle() == "Song"; });
+    Feed(MSG_PLAYING, 10, 185, [&] { return m_view->GetPlayState() == 1; });
+    EXPECT_EQ(m_view->GetMarquee()->GetText(), "Song   [3:05]    ");
+    EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "10");
+    EXPECT_TRUE(m_view->GetMarquee()->IsScrolling());
+
+    // The play clock runs: the time display advances on its own.
+    PumpUntil([&] { return m_view->GetElapsed() >= 11; }, 2500);
+    EXPECT_EQ(m_view->GetElapsed(), 11);
+    EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "11");
+
+    Feed(MSG_STOPPED, 0, 0, [&] { return m_view->GetPlayState() == 0; });
+    EXPECT_EQ(m_view->GetTrackLength(), -2);
+    EXPECT_EQ(m_view->GetElapsed(), 0);
+    EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
+}
+
+TEST_F(MainControlTest, BadValuesFromTheServerAreClampedOrIgnoredAndSendNothing)
+{
+    Feed(MSG_VOLUME_BALANCE, 999, 15, [&] { return m_view->GetVolumeSlider()->GetPos() == 255; });
+    EXPECT_EQ(m_view->GetBalanceSlider()->GetPos(), 0); // within 8 % of the centre
+    Feed(MSG_VOLUME_BALANCE, -40, -999, [&] { return m_view->GetVolumeSlider()->GetPos() == 0; });
+    EXPECT_EQ(m_view->GetBalanceSlider()->GetPos(), -127);
+
+    Feed(MSG_PLAYING, 30, -5, [&] { return m_view->GetTrackLength() == -5; });
+    EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
+    Feed(MSG_PAUSED, 2147483647, 100, [&] { return m_view->GetPlayState() == 3; });
+    EXPECT_EQ(m_view->GetPositionSlider()->GetPos(), 1000);
+    m_rig->m_app.m_bAutoRefresh = true; // the restart of the clock would ask for fresh state
+    m_view->OnTick();
+    EXPECT_EQ(m_view->GetElapsed(), 0);
+    Feed(MSG_PAUSED, -2147483647 - 1, 100, [&] { return m_view->GetElapsed() < 0; });
+    EXPECT_EQ(m_view->GetPositionSlider()->GetPos(), 0);
+    Feed(MSG_REPEAT_SHUFFLE, 7, -1, [&] { return m_view->GetButton(TransportIds::Repeat)->m_bDown; });
+    EXPECT_TRUE(m_view->GetButton(TransportIds::Shuffle)->m_bDown);
+
+    EXPECT_TRUE(SettleRecords().empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(MainControlTest, DisconnectResetsTheViewAndAnInterruptedDragDoesNotStopTheClock)
+{
+    Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
+    Feed(MSG_REPEAT_SHUFFLE, 1, 1, [&] { return m_view->GetButton(TransportIds::Repeat)->m_bDown; });
+    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 55, 5, true);
+    m_view->GetPositionSlider()->OnPenDown(down);
+    PumpUntil([&] { return !m_view->IsFollowing(); }, 1000);
+
+    m_peer.Close();
+    PumpUntil([&] { return !m_rig->m_pDoc->IsConnected(); }, 2000);
+    ASSERT_FALSE(m_rig->m_pDoc->IsConnected());
+    EXPECT_FALSE(m_view->GetButton(TransportIds::Repeat)->m_bDown);
+    EXPECT_FALSE(m_view->GetButton(TransportIds::Shuffle)->m_bDown);
+    EXPECT_EQ(m_view->GetPlayState(), -1);
+    EXPECT_TRUE(m_view->GetTimeDisplay()->m_strText.empty());
+    EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
+    EXPECT_FALSE(m_view->GetVolumeSlider()->IsSliderEnabled());
+    EXPECT_FALSE(m_view->GetMarquee()->IsConnected());
+    EXPECT_TRUE(m_view->IsFollowing());
+    // The clock moves the slider again.
+    m_view->SetElapsed(60);
+    EXPECT_EQ(m_view->GetPositionSlider()->GetStoredPos(), 250);
+}
