@@ -1,6 +1,5 @@
 #include "skin/CBackgroundPicture.h"
 
-#include "skin/COffscreenDC.h"
 #include "skin/SkinControl.h"
 
 #include <wx/dcclient.h>
@@ -20,6 +19,7 @@ void CBackgroundPicture::SetPicture(const wxString& path)
 void CBackgroundPicture::SetPicture(PixelBuffer pixels)
 {
     m_pixels = std::move(pixels);
+    m_bitmap = wxBitmap();
     Refresh(false);
 }
 
@@ -31,5 +31,12 @@ void CBackgroundPicture::OnPaint(wxPaintEvent&)
     const wxColour c = GetParent()->GetBackgroundColour();
     if (c.IsOk())
         fill = MakeColour(c.Red(), c.Green(), c.Blue());
-    DrawPixelBuffer(dc, m_pixels.Crop(0, 0, size.x, size.y, fill));
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (!m_bitmap.IsOk() || m_bitmapSize != size || m_bitmapFill != fill) {
+        m_bitmap = wxBitmap(PixelBufferToImage(m_pixels.Crop(0, 0, size.x, size.y, fill)));
+        m_bitmapSize = size;
+        m_bitmapFill = fill;
+    }
+    dc.DrawBitmap(m_bitmap, 0, 0, false);
 }

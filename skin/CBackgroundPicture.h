@@ -6,6 +6,8 @@
 
 #include "skin/PixelBuffer.h"
 
+#include <wx/bitmap.h>
+
 #include <wx/window.h>
 
 class CBackgroundPicture : public wxWindow
@@ -23,4 +25,9 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     PixelBuffer m_pixels;
+    // The picture as the screen takes it, made again only when the picture or the size changes:
+    // every control above the picture repaints it under itself.
+    wxBitmap m_bitmap;
+    wxSize m_bitmapSize;
+    SkinColour m_bitmapFill = 0;
 };

@@ -42,6 +42,8 @@ void CTitleMarquee::SetSkin(const SkinElement& element, const PixelBuffer& viewB
     m_font = MakeBannerFont(element.height);
     SetSize(element.x, element.y, element.width, element.height);
     m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
+    m_backgroundBitmap = wxBitmap();
+    m_nTextWidth = -1;
     Refresh(false);
 }
 
@@ -80,6 +82,7 @@ void CTitleMarquee::SetLength(int seconds)
         return;
     m_strTimeSuffix = MarqueeTimeSuffix(seconds);
     m_strText = m_strTitle + m_strTimeSuffix;
+    m_nTextWidth = -1;
 }
 
 void CTitleMarquee::Step()
@@ -93,35 +96,47 @@ void CTitleMarquee::OnTimer(wxTimerEvent&)
     Step();
 }
 
-wxImage CTitleMarquee::PaintFrame()
+void CTitleMarquee::RenderFrame()
 {
     const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return {};
-    wxBitmap bitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetFont(m_font);
-        const int w = dc.GetTextExtent(m_strText).x;
-        m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
-        dc.SetBackgroundMode(wxTRANSPARENT);
-        dc.SetTextForeground(
-            wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
-        if (!m_bConnected) {
-            dc.DrawText(kMarqueeNotConnected, 0, 0);
-        } else {
-            const int copies = MarqueeCopies(size.x, w);
-            for (int k = 0; k < copies; ++k)
-                dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
-        }
+    if (size.x <= 0 || size.y <= 0) {
+        m_frame = wxBitmap();
+        return;
     }
-    return bitmap.ConvertToImage();
+    if (!m_backgroundBitmap.IsOk() || m_backgroundBitmap.GetWidth() != size.x ||
+        m_backgroundBitmap.GetHeight() != size.y)
+        m_backgroundBitmap = wxBitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
+    if (!m_frame.IsOk() || m_frame.GetWidth() != size.x || m_frame.GetHeight() != size.y)
+        m_frame = wxBitmap(size.x, size.y, 24);
+
+    wxMemoryDC dc(m_frame);
+    dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
+    dc.SetFont(m_font);
+    if (m_nTextWidth < 0)
+        m_nTextWidth = dc.GetTextExtent(m_strText).x;
+    const int w = m_nTextWidth;
+    m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
+    if (!m_bConnected) {
+        dc.DrawText(kMarqueeNotConnected, 0, 0);
+    } else {
+        const int copies = MarqueeCopies(size.x, w);
+        for (int k = 0; k < copies; ++k)
+            dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
+    }
+}
+
+wxImage CTitleMarquee::PaintFrame()
+{
+    RenderFrame();
+    return m_frame.IsOk() ? m_frame.ConvertToImage() : wxImage();
 }
 
 void CTitleMarquee::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const wxImage frame = PaintFrame();
-    if (frame.IsOk())
-        dc.DrawBitmap(wxBitmap(frame), 0, 0, false);
+    RenderFrame();
+    if (m_frame.IsOk())
+        dc.DrawBitmap(m_frame, 0, 0, false);
 }

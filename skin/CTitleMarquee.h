@@ -5,6 +5,7 @@
 #include "skin/PixelBuffer.h"
 #include "skin/SkinElement.h"
 
+#include <wx/bitmap.h>
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -43,6 +44,8 @@ private:
     void OnTimer(wxTimerEvent& event);
     void StartScrolling();
     void StopScrolling();
+    // Draws the current frame into m_frame, which paints copy to the screen.
+    void RenderFrame();
 
     bool m_bScrolling = false;
     PixelBuffer m_background;
@@ -55,4 +58,10 @@ private:
     wxFont m_font;
     SkinColour m_clrText = 0;
     bool m_bConnected = false;
+
+    // The scroll timer repaints ten times a second; what does not change between frames is
+    // kept: the background as a bitmap, the frame bitmap and the scrolling text's width.
+    wxBitmap m_backgroundBitmap;
+    wxBitmap m_frame;
+    int m_nTextWidth = -1;
 };

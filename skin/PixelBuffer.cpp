@@ -28,10 +28,19 @@ PixelBuffer PixelBuffer::Crop(int x, int y, int w, int h, SkinColour fill) const
 
 void PixelBuffer::Blit(const PixelBuffer& src, int sx, int sy, int w, int h, int dx, int dy)
 {
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (src.Contains(sx + i, sy + j))
-                Set(dx + i, dy + j, src.Get(sx + i, sy + j));
+    // Clip once to both buffers, then copy whole rows: paints run this for every frame.
+    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    w = std::min({w, src.width - sx, width - dx});
+    h = std::min({h, src.height - sy, height - dy});
+    if (w <= 0 || h <= 0)
+        return;
+    for (int j = 0; j < h; ++j) {
+        const SkinColour* from = src.pixels.data() + size_t(sy + j) * src.width + sx;
+        std::copy(from, from + w, pixels.data() + size_t(dy + j) * width + dx);
+    }
 }
 
 void MaskComposite(PixelBuffer& target, int tx, int ty, const PixelBuffer& image, int ix, int iy,
