@@ -6,6 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
+
 namespace {
 // A skin gives the font's cell height (ascent plus descent); Liberation Sans, which stands in
 // for "Arial", has a cell of 1.117 em.
@@ -43,6 +45,7 @@ void CTitleMarquee::SetSkin(const SkinElement& element, const PixelBuffer& viewB
     SetSize(element.x, element.y, element.width, element.height);
     m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
     m_backgroundBitmap = wxBitmap();
+    m_textStrip = wxBitmap();
     m_nTextWidth = -1;
     Refresh(false);
 }
@@ -111,20 +114,58 @@ void CTitleMarquee::RenderFrame()
 
     wxMemoryDC dc(m_frame);
     dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
-    dc.SetFont(m_font);
-    if (m_nTextWidth < 0)
-        m_nTextWidth = dc.GetTextExtent(m_strText).x;
+    if (!m_bConnected) {
+        dc.SetFont(m_font);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
+        dc.DrawText(kMarqueeNotConnected, 0, 0);
+        return;
+    }
+    if (m_nTextWidth < 0 || !m_textStrip.IsOk() || m_textStrip.GetHeight() != size.y)
+        RenderTextStrip(size.y);
     const int w = m_nTextWidth;
     m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
-    dc.SetBackgroundMode(wxTRANSPARENT);
-    dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
-    if (!m_bConnected) {
-        dc.DrawText(kMarqueeNotConnected, 0, 0);
-    } else {
-        const int copies = MarqueeCopies(size.x, w);
-        for (int k = 0; k < copies; ++k)
-            dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
+    if (!m_textStrip.IsOk())
+        return;
+    const int copies = MarqueeCopies(size.x, w);
+    for (int k = 0; k < copies; ++k)
+        dc.DrawBitmap(m_textStrip, m_nScrollOffset + k * w, 0, true);
+}
+
+void CTitleMarquee::RenderTextStrip(int height)
+{
+    m_textStrip = wxBitmap();
+    {
+        wxMemoryDC measure;
+        measure.SetFont(m_font);
+        m_nTextWidth = measure.GetTextExtent(m_strText).x;
     }
+    if (m_nTextWidth <= 0 || height <= 0)
+        return;
+    // White glyphs on black give the coverage of every pixel; it becomes the alpha of a strip
+    // in the text colour, so the strip lies over the background as drawn text would.
+    wxBitmap coverage(m_nTextWidth, height, 24);
+    {
+        wxMemoryDC dc(coverage);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetFont(m_font);
+        dc.SetTextForeground(*wxWHITE);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.DrawText(m_strText, 0, 0);
+    }
+    wxImage image = coverage.ConvertToImage();
+    image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const size_t n = size_t(image.GetWidth()) * image.GetHeight();
+    for (size_t i = 0; i < n; ++i) {
+        alpha[i] = std::max({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+        rgb[3 * i] = ColourRed(m_clrText);
+        rgb[3 * i + 1] = ColourGreen(m_clrText);
+        rgb[3 * i + 2] = ColourBlue(m_clrText);
+    }
+    m_textStrip = wxBitmap(image);
 }
 
 wxImage CTitleMarquee::PaintFrame()

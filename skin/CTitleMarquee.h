@@ -46,6 +46,8 @@ private:
     void StopScrolling();
     // Draws the current frame into m_frame, which paints copy to the screen.
     void RenderFrame();
+    // Lays the scrolling text out once into m_textStrip and m_nTextWidth.
+    void RenderTextStrip(int height);
 
     bool m_bScrolling = false;
     PixelBuffer m_background;
@@ -63,5 +65,6 @@ private:
     // kept: the background as a bitmap, the frame bitmap and the scrolling text's width.
     wxBitmap m_backgroundBitmap;
     wxBitmap m_frame;
+    wxBitmap m_textStrip; // the scrolling text once, in its colour, transparent around the glyphs
     int m_nTextWidth = -1;
 };
