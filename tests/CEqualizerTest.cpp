@@ -14,6 +14,7 @@
 #include "tests/support/TestPeer.h"
 #include "tests/support/TransportTestSkin.h"
 #include "tests/support/ViewRig.h"
+#include "tests/support/ViewRigTest.h"
 
 #include <wx/listbox.h>
 #include <wx/testing.h>
@@ -40,39 +41,15 @@ private:
 
 namespace {
 
-class CEqualizerTest : public ::testing::Test
+class CEqualizerTest : public ViewRigTest
 {
 protected:
     void SetUp() override
     {
-        WriteTransportTestSkins(m_folder);
-        m_rig = new ViewRig(m_folder.Path(), kRigSkin);
-        ASSERT_TRUE(m_rig->Connect(m_peer.Port()));
-        ASSERT_TRUE(m_peer.WaitForClient());
+        ViewRigTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_eq = m_rig->m_pEqualizer;
-    }
-    void TearDown() override
-    {
-        m_rig->Destroy();
-        PumpFor(10);
-    }
-    std::vector<CMsg> WaitRecords(size_t count)
-    {
-        PumpUntil([&] { return PeerRecords(m_peer).size() >= count; }, 2000);
-        return PeerRecords(m_peer);
-    }
-    std::vector<CMsg> SettleRecords()
-    {
-        PumpFor(150);
-        return PeerRecords(m_peer);
-    }
-    // Sends a record and pumps until `done` (or, without one, a little while).
-    void Feed(int code, int v1, int v2, const std::function<bool()>& done = {})
-    {
-        if (done)
-            FeedRecord(m_peer, CMsg(code, v1, v2), done);
-        else
-            FeedRecord(m_peer, CMsg(code, v1, v2), [] { return true; }), PumpFor(60);
     }
     std::vector<int> Bands() const
     {
@@ -82,10 +59,6 @@ protected:
         return bands;
     }
 
-    MessageBoxRecorder m_boxes;
-    TempSkinFolder m_folder;
-    TestPeer m_peer;
-    ViewRig* m_rig = nullptr;
     CEqualizer* m_eq = nullptr;
 };
 

@@ -14,51 +14,29 @@
 #include "tests/support/TestPeer.h"
 #include "tests/support/TransportTestSkin.h"
 #include "tests/support/ViewRig.h"
+#include "tests/support/ViewRigTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MainControlTest : public ::testing::Test
+class MainControlTest : public ViewRigTest
 {
 protected:
     void SetUp() override
     {
-        WriteTransportTestSkins(m_folder);
-        m_rig = new ViewRig(m_folder.Path(), kRigSkin);
-        ASSERT_TRUE(m_rig->Connect(m_peer.Port()));
-        ASSERT_TRUE(m_peer.WaitForClient());
+        ViewRigTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_view = m_rig->m_pTransport;
-        m_savedHold = CSkinnedButton::GetHoldTimeMs();
         CSkinnedButton::SetHoldTimeMs(40);
     }
     void TearDown() override
     {
         CSkinnedButton::SetHoldTimeMs(m_savedHold);
-        m_rig->Destroy();
-        PumpFor(10);
+        ViewRigTest::TearDown();
     }
 
-    // Waits until the peer holds `count` records and returns them.
-    std::vector<CMsg> WaitRecords(size_t count)
-    {
-        PumpUntil([&] { return PeerRecords(m_peer).size() >= count; }, 2000);
-        return PeerRecords(m_peer);
-    }
-    // Pumps a while and returns everything the peer got.
-    std::vector<CMsg> SettleRecords()
-    {
-        PumpFor(150);
-        return PeerRecords(m_peer);
-    }
-    // Sends a record and pumps until `done` (or, without one, a little while).
-    void Feed(int code, int v1, int v2, const std::function<bool()>& done = {})
-    {
-        if (done)
-            FeedRecord(m_peer, CMsg(code, v1, v2), done);
-        else
-            FeedRecord(m_peer, CMsg(code, v1, v2), [] { return true; }), PumpFor(60);
-    }
     void Tap(CSkinnedButton* button)
     {
         wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 10, 10, true);
@@ -75,12 +53,8 @@ protected:
         button->OnLeftUp(up);
     }
 
-    MessageBoxRecorder m_boxes;
-    TempSkinFolder m_folder;
-    TestPeer m_peer;
-    ViewRig* m_rig = nullptr;
     MainControl* m_view = nullptr;
-    int m_savedHold = 0;
+    int m_savedHold = CSkinnedButton::GetHoldTimeMs();
 };
 
 void ExpectRecord(const CMsg& msg, int code, int v1, int v2)
