@@ -3,6 +3,7 @@
 #include "app/MessageBox.h"
 #include "link/IFrame.h"
 #include "media/CXmlDocument.h"
+#include "media/ArtistIndex.h"
 #include "media/LibraryNames.h"
 
 #include <cstdint>
@@ -33,114 +34,6 @@ void IndexChildren(pugi::xml_node parent, const char* element, const char* attri
             index.emplace(a.value(), n);
     }
 }
-
-// The library's artists by name: the first in document order for each name, as the selection
-// of an artist by name finds it. Built once per merge; a small open-addressing table of
-// (hash tag, entry) words keeps the probes in cache.
-class ArtistIndex
-{
-public:
-    void Build(pugi::xml_node music)
-    {
-        // The artists lie far apart in a big library, so each step along the chain is a cache
-        // miss. The names and attributes of the artists just passed are fetched meanwhile
-        // and read a few steps later, when they have arrived.
-        Reserve(4096);
-        m_entries.reserve(4096);
-        constexpr size_t kLag = 8; // a power of two
-        pugi::xml_node pending[kLag];
-        size_t seen = 0;
-        for (pugi::xml_node n = music.first_child(); n; n = n.next_sibling(), ++seen) {
-            __builtin_prefetch(n.name());
-            __builtin_prefetch(n.first_attribute().internal_object());
-            if (seen >= kLag)
-                Take(pending[seen & (kLag - 1)]);
-            pending[seen & (kLag - 1)] = n;
-        }
-        for (size_t k = seen > kLag ? seen - kLag : 0; k < seen; ++k)
-            Take(pending[k & (kLag - 1)]);
-    }
-
-    pugi::xml_node Find(std::string_view name) const
-    {
-        const std::uint64_t hash = Hash(name);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const std::uint64_t slot = m_slots[i];
-            if (slot == 0)
-                return {};
-            const Entry& e = m_entries[static_cast<std::uint32_t>(slot) - 1];
-            if ((slot >> 32) == (hash >> 32) && e.name == name)
-                return e.node;
-        }
-    }
-
-    // Adds `node` under `name` unless the name is there already.
-    void Add(std::string_view name, pugi::xml_node node)
-    {
-        if ((m_entries.size() + 1) * 2 > m_slots.size())
-            Reserve(m_slots.size());
-        const std::uint64_t hash = Hash(name);
-        const size_t mask = m_slots.size() - 1;
-        size_t i = hash & mask;
-        for (;; i = (i + 1) & mask) {
-            const std::uint64_t slot = m_slots[i];
-            if (slot == 0)
-                break;
-            if ((slot >> 32) == (hash >> 32) && m_entries[static_cast<std::uint32_t>(slot) - 1].name == name)
-                return;
-        }
-        m_entries.push_back({name, node, hash});
-        m_slots[i] = (hash & 0xFFFFFFFF00000000ull) | m_entries.size();
-    }
-
-private:
-    void Take(pugi::xml_node n)
-    {
-        if (n.type() != pugi::node_element || std::strcmp(n.name(), kArtist) != 0)
-            return;
-        if (pugi::xml_attribute a = n.attribute(kName))
-            Add(a.value(), n);
-    }
-
-    struct Entry
-    {
-        std::string_view name;
-        pugi::xml_node node;
-        std::uint64_t hash;
-    };
-
-    static std::uint64_t Hash(std::string_view s)
-    {
-        // 64-bit FNV-1a, folded so both halves mix all bytes: the low bits pick the slot,
-        // the high bits are the tag.
-        std::uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : s)
-            h = (h ^ c) * 1099511628211ull;
-        return h ^ (h >> 29);
-    }
-
-    // Room for `count` entries at half load.
-    void Reserve(size_t count)
-    {
-        size_t capacity = 16;
-        while (capacity < count * 2)
-            capacity *= 2;
-        if (capacity <= m_slots.size())
-            return;
-        m_slots.assign(capacity, 0);
-        const size_t mask = capacity - 1;
-        for (size_t k = 0; k < m_entries.size(); ++k) {
-            size_t i = m_entries[k].hash & mask;
-            while (m_slots[i] != 0)
-                i = (i + 1) & mask;
-            m_slots[i] = (m_entries[k].hash & 0xFFFFFFFF00000000ull) | (k + 1);
-        }
-    }
-
-    std::vector<std::uint64_t> m_slots = std::vector<std::uint64_t>(16); // 0 = empty
-    std::vector<Entry> m_entries;
-};
 
 // An element after the library's root that holds an update while it is merged.
 struct StagingHolder
