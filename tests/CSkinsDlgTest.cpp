@@ -13,6 +13,7 @@
 #include "skin/ControlIds.h"
 #include "skin/MainControl.h"
 #include "skin/SkinPaths.h"
+#include "tests/support/MainFrameRig.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempDir.h"
@@ -130,16 +131,9 @@ TEST(CSkinsDlg, AFolderWithoutSkinsShowsTheSystemText)
 TEST(CSkinsDlg, InTheMainFrameTheChoiceIsStoredAndEveryViewReskinned)
 {
     MessageBoxRecorder boxes;
-    TempDir dir;
-    CSettingsStore store(dir / "Zandrel.conf");
-    CAppSettings app;
-    app.m_strSkin = "Default_Skin";
-    CZandrelDoc doc(app);
-    auto* frame = new CMainFrame(doc, app, store);
-    ASSERT_TRUE(frame->Create());
-    doc.SetFrame(frame);
-    frame->Show();
-    PumpFor(20);
+    MainFrameRig rig;
+    ASSERT_TRUE(rig.Build());
+    CMainFrame* frame = rig.frame;
 
     auto* view = dynamic_cast<MainControl*>(frame->GetMainControl());
     auto* eq = dynamic_cast<CEqualizer*>(frame->GetEqualizer());
@@ -158,14 +152,10 @@ TEST(CSkinsDlg, InTheMainFrameTheChoiceIsStoredAndEveryViewReskinned)
                       dlg.Choose(IndexOf(dlg, "Sunrise"));
                   }));
     EXPECT_TRUE(listed);
-    EXPECT_EQ(app.m_strSkin, "Sunrise");
-    EXPECT_EQ(store.ReadString(SECTION_MISC, VALUE_SKIN, ""), "Sunrise");
+    EXPECT_EQ(rig.app.m_strSkin, "Sunrise");
+    EXPECT_EQ(rig.store.ReadString(SECTION_MISC, VALUE_SKIN, ""), "Sunrise");
     EXPECT_NE(view->GetBackground()->Pixels().pixels, before.pixels);
     EXPECT_NE(eq->GetBackground()->Pixels().pixels, eqBefore.pixels);
     EXPECT_GT(view->GetButton(TransportIds::Play)->GetSize().x, 0);
     EXPECT_TRUE(boxes.boxes.empty());
-
-    doc.SetFrame(nullptr);
-    frame->Destroy();
-    PumpFor(20);
 }

@@ -12,6 +12,7 @@
 #include "skin/CTitleMarquee.h"
 #include "skin/ControlIds.h"
 #include "skin/MainControl.h"
+#include "tests/support/MainFrameRig.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempDir.h"
@@ -47,19 +48,13 @@ private:
 TEST(TransportInFrame, ViewsWorkThroughTheMainFrame)
 {
     MessageBoxRecorder boxes;
-    TempDir dir;
-    CSettingsStore store(dir / "Zandrel.conf");
-    CAppSettings app;
-    app.m_strSkin = "Default_Skin";
     TestPeer peer;
-    app.m_strServer = "127.0.0.1";
-    app.m_nPort = peer.Port();
-    CZandrelDoc doc(app);
-    auto* frame = new CMainFrame(doc, app, store);
-    ASSERT_TRUE(frame->Create());
-    doc.SetFrame(frame);
-    frame->Show();
-    PumpFor(20);
+    MainFrameRig rig;
+    rig.app.m_strServer = "127.0.0.1";
+    rig.app.m_nPort = peer.Port();
+    ASSERT_TRUE(rig.Build());
+    CMainFrame* frame = rig.frame;
+    CZandrelDoc& doc = *rig.doc;
     auto* view = dynamic_cast<MainControl*>(frame->GetMainControl());
     auto* eq = dynamic_cast<CEqualizer*>(frame->GetEqualizer());
     ASSERT_NE(view, nullptr);
@@ -101,8 +96,4 @@ TEST(TransportInFrame, ViewsWorkThroughTheMainFrame)
     EXPECT_FALSE(eq->GetBand(0)->IsSliderEnabled());
     EXPECT_FALSE(view->GetMarquee()->IsConnected());
     EXPECT_TRUE(boxes.boxes.empty());
-
-    doc.SetFrame(nullptr);
-    frame->Destroy();
-    PumpFor(20);
 }
