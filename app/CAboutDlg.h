@@ -2,7 +2,7 @@
 // closes the box.
 #pragma once
 
-#include "app/CRemDialog.h"
+#include "base/CRemDialog.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/CCommandBar.h"
 
 #include "app/CommandBarImages.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>

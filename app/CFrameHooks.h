@@ -1,6 +1,6 @@
 // CFrameHooks: the points where later parts of the program plug into the main frame. Each pane
 // is built by one factory; the frame gives it its parent and initial size, and uses whatever
-// window comes back (its pane interface from app/FramePanes.h when it has one). A factory
+// window comes back (its pane interface from link/FramePanes.h when it has one). A factory
 // creates its window with wxID_ANY: the frame gives it its pane identifier afterwards (those
 // identifiers lie above the range wx accepts at creation). The defaults build the views that
 // exist (transport, equalizer) and named placeholders for the rest, load the skin from the skin

@@ -1,7 +1,7 @@
 #include "app/CInstanceChannel.h"
 
 #include "app/CSettingsStore.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 #include <wx/utils.h>
 

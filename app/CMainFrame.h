@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/FrameDecisions.h"
-#include "app/FramePanes.h"
+#include "link/FramePanes.h"
 #include "app/SettingNames.h"
 #include "link/IFrame.h"
 #include "skin/CSkinFile.h"

@@ -4,7 +4,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CFrameHooks.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"

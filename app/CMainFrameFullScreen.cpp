@@ -5,7 +5,7 @@
 
 #include "app/CFrameHooks.h"
 #include "app/CRemSplitterWnd.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 void CMainFrame::OnFullScreen()
 {

@@ -5,7 +5,7 @@
 #include "app/CCommandBar.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/CSaveAsDlg.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/CAppSettings.h"
 
 void CMainFrame::ApplyScreenButtons(Screen screen)

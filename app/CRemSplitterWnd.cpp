@@ -1,6 +1,6 @@
 #include "app/CRemSplitterWnd.h"
 
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 #include <algorithm>
 

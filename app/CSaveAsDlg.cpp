@@ -1,6 +1,6 @@
 #include "app/CSaveAsDlg.h"
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 // CSaveAsDlg: asks for the title under which the playlist editor's list is saved on the PC.
 #pragma once
 
-#include "app/CRemDialog.h"
+#include "base/CRemDialog.h"
 
 class wxTextCtrl;
 

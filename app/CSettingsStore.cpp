@@ -1,6 +1,6 @@
 #include "app/CSettingsStore.h"
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>

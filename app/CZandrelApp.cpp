@@ -2,10 +2,10 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "app/Forwarding.h"
-#include "app/MessageBox.h"
-#include "app/ProgramFiles.h"
+#include "base/MessageBox.h"
+#include "base/ProgramFiles.h"
 #include "app/Screenshot.h"
 #include "app/SettingNames.h"
 #include "link/CZandrelDoc.h"

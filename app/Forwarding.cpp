@@ -1,6 +1,6 @@
 #include "app/Forwarding.h"
 
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 void RunDeviceChangeForwarding(const wxString& wholeCommandLine, const ForwardingEnv& env)
 {

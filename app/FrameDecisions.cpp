@@ -1,6 +1,6 @@
 #include "app/FrameDecisions.h"
 
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 
 const ScreenButtons& ButtonsForScreen(Screen screen)
 {

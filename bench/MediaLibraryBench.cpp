@@ -5,7 +5,7 @@
 // are dropped.
 #include "LibraryGenerator.h"
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "link/IFrame.h"
 #include "media/CMediaLibrary.h"
 #include "media/CXmlDocument.h"

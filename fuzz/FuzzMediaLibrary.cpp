@@ -1,6 +1,6 @@
 // Feeds arbitrary texts to the library as the server's records would: the whole library, an
 // update, an artist. None of them may crash or hang the program.
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "link/IFrame.h"
 #include "media/CMediaLibrary.h"
 

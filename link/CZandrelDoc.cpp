@@ -1,7 +1,7 @@
 #include "link/CZandrelDoc.h"
 
-#include "app/CommandIds.h"
-#include "app/MessageBox.h"
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
 #include "link/MsgCodes.h"
 
 #include <wx/app.h>

@@ -1,8 +1,8 @@
 // The dispatch of incoming records: what the client does with each code the server sends.
 #include "link/CZandrelDoc.h"
 
-#include "app/CommandIds.h"
-#include "app/MessageBox.h"
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
 #include "link/DispatchDecisions.h"
 #include "link/MsgCodes.h"
 #include "link/PlayState.h"

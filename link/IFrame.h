@@ -6,6 +6,8 @@
 // and the recorders of the tests, implement only what they care about.
 #pragma once
 
+#include "media/LibraryViews.h"
+
 #include <pugixml.hpp>
 #include <wx/string.h>
 
@@ -56,30 +58,6 @@ public:
     virtual void LoadItemsXml(const wxString& /*xml*/) {}
     virtual void OnConnected() {}
     virtual void OnDisconnected() {}
-};
-
-// Saved playlists view.
-class ISavedPlaylistsView
-{
-public:
-    virtual ~ISavedPlaylistsView() = default;
-    virtual void AddSavedPlaylist(const wxString& /*title*/, int /*id*/) {}
-    virtual void FillFromLibrary() {}
-    // Takes the child nodes of an update's Playlists element.
-    virtual long AddPlaylists(pugi::xml_node /*playlists*/) { return 0; }
-    virtual void OnConnected() {}
-    virtual void OnDisconnected() {}
-};
-
-// Library tree of the playlist maker. Operations return the XML component's result codes.
-class ILibraryTreeView
-{
-public:
-    virtual ~ILibraryTreeView() = default;
-    virtual void FillFromLibrary() {}
-    virtual long RefreshArtist(const wxString& /*name*/, const wxString& /*xml*/) { return 0; }
-    virtual long MergeArtist(pugi::xml_node /*artist*/) { return 0; }
-    virtual void SortArtists() {}
 };
 
 // Playlist editor of the playlist maker.

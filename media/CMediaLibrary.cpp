@@ -1,7 +1,7 @@
 #include "media/CMediaLibrary.h"
 
-#include "app/MessageBox.h"
-#include "link/IFrame.h"
+#include "base/MessageBox.h"
+#include "media/LibraryViews.h"
 #include "media/CXmlDocument.h"
 #include "media/ArtistIndex.h"
 #include "media/LibraryNames.h"

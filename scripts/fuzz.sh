@@ -10,8 +10,8 @@ command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clan
 out=build/fuzz
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. $(wx-config --cxxflags))
-codec=(link/codec/CMsg.cpp link/codec/CMsgReader.cpp link/codec/StringCodec.cpp)
-media=(media/*.cpp app/MessageBox.cpp)
+codec=(link/codec/CMsg.cpp link/codec/CMsgReader.cpp link/codec/StringCodec.cpp base/Cp1252.cpp)
+media=(media/*.cpp base/MessageBox.cpp)
 clang++ "${flags[@]}" fuzz/FuzzMsgReader.cpp "${codec[@]}" $(wx-config --libs base) -o "$out/fuzz-msg-reader"
 clang++ "${flags[@]}" fuzz/FuzzMediaLibrary.cpp "${media[@]}" \
   $(wx-config --libs core,base) -lpugixml -o "$out/fuzz-media-library"

@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test (under Xvfb when there is no display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+python3 scripts/check-layers.py
 bash scripts/build.sh
 run=(ctest --preset default)
 if [ -z "${DISPLAY:-}" ]; then

@@ -2,7 +2,7 @@
 // applied at once (posted to the equalizer view) while the dialog stays open.
 #pragma once
 
-#include "app/CRemDialog.h"
+#include "base/CRemDialog.h"
 
 class wxListBox;
 

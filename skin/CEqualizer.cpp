@@ -1,6 +1,6 @@
 #include "skin/CEqualizer.h"
 
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 #include "skin/CBackgroundPicture.h"

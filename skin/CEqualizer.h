@@ -3,7 +3,7 @@
 // makes go to the server; the server's reports move the controls (IEqualizerView).
 #pragma once
 
-#include "app/FramePanes.h"
+#include "link/FramePanes.h"
 #include "skin/EqPresets.h"
 #include "skin/IViewHost.h"
 

@@ -1,7 +1,7 @@
 #include "skin/CSkinFile.h"
 
-#include "app/MessageBox.h"
-#include "app/ProgramFiles.h"
+#include "base/MessageBox.h"
+#include "base/ProgramFiles.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
 

@@ -1,7 +1,7 @@
 #include "skin/CSkinsDlg.h"
 
-#include "app/CommandIds.h"
-#include "app/MessageBox.h"
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
 #include "link/CAppSettings.h"
 #include "skin/ControlIds.h"
 #include "skin/SkinList.h"

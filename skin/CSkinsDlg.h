@@ -3,7 +3,7 @@
 // whole window is re-skinned) while the dialog stays open.
 #pragma once
 
-#include "app/CRemDialog.h"
+#include "base/CRemDialog.h"
 
 #include <functional>
 

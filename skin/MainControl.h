@@ -3,7 +3,7 @@
 // length, elapsed time, title, repeat/shuffle, volume/balance) and the play clock's ticks.
 #pragma once
 
-#include "app/FramePanes.h"
+#include "link/FramePanes.h"
 #include "skin/IViewHost.h"
 
 #include <wx/window.h>

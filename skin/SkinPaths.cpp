@@ -1,6 +1,6 @@
 #include "skin/SkinPaths.h"
 
-#include "app/ProgramFiles.h"
+#include "base/ProgramFiles.h"
 
 #include <wx/filename.h>
 #include <wx/tokenzr.h>

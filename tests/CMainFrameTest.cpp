@@ -5,7 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/CSettingsStore.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"

@@ -1,6 +1,6 @@
 // The media library document: its start, loading, identifier, merging updates, replacing
 // artists and dropping tracks, with the failures reported through the message box.
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "link/IFrame.h"
 #include "media/CMediaLibrary.h"
 #include "media/CXmlDocument.h"

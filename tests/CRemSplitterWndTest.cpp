@@ -1,7 +1,7 @@
 // The splitter of the main frame: track sizes, pane identifiers through HideRow and ShowRow,
 // and bars that only the playlist maker's splitter lets the user drag.
 #include "app/CRemSplitterWnd.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Loading a skin file, looking elements up, and where its bitmaps are taken from.
 #include "skin/CSkinFile.h"
-#include "app/ProgramFiles.h"
+#include "base/ProgramFiles.h"
 #include "skin/SkinPaths.h"
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 #include "tests/support/SkinTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // without skins; and the chooser in the real main frame re-skinning its views.
 #include "app/CMainFrame.h"
 #include "app/CSettingsStore.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "app/SettingNames.h"
 #include "link/CZandrelDoc.h"
 #include "skin/CBackgroundPicture.h"

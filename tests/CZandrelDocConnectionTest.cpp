@@ -1,7 +1,7 @@
 // The document's connection against a socket peer on 127.0.0.1: connecting, sending,
 // receiving and dispatching in order, and every way the connection ends.
-#include "app/CommandIds.h"
-#include "app/MessageBox.h"
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/codec/CMsg.h"

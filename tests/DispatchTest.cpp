@@ -1,7 +1,7 @@
 // The dispatch of incoming records: the real document connected to a socket peer on
 // 127.0.0.1, its views recorded by a RecordingFrame.
-#include "app/CommandIds.h"
-#include "app/MessageBox.h"
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgBuilders.h"
 #include "link/MsgCodes.h"

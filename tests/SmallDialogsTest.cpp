@@ -3,7 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSaveAsDlg.h"
 #include "app/CSettingsStore.h"
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Pump.h"

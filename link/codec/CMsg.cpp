@@ -1,6 +1,7 @@
 #include "link/codec/CMsg.h"
 
 #include "link/codec/StringCodec.h"
+#include "base/Cp1252.h"
 
 void CArchive::WriteU16(uint16_t v)
 {
@@ -57,7 +58,7 @@ bool CArchive::ReadString(wxString& s)
         return false;
     const uint8_t* text = m_in + m_pos + header;
     // wxString has no move assignment; swapping keeps a large text from being copied again.
-    wxString decoded = unicode ? wire::DecodeUtf16LE(text, length) : wire::DecodeCp1252(text, length);
+    wxString decoded = unicode ? wire::DecodeUtf16LE(text, length) : DecodeCp1252(text, length);
     s.swap(decoded);
     m_pos += header + bytes;
     return true;

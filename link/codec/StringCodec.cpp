@@ -1,28 +1,13 @@
 #include "link/codec/StringCodec.h"
 
+#include "base/WritableText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 
 namespace wire {
-
-namespace {
-
-// Gives `s` exactly `n` characters and returns where to write them. With wxString kept as a
-// std::wstring (this build) they are written in place: wxString has no move operations, so
-// every other route would copy a large text once more.
-#if wxUSE_UNICODE_WCHAR && wxUSE_STL_BASED_WXSTRING
-wchar_t* WritableText(wxString& s, std::size_t n)
-{
-    s.resize(n);
-    return const_cast<wchar_t*>(s.wx_str());
-}
-#else
-#error "the text codec expects wxString to store wchar_t in a std::wstring"
-#endif
-
-} // namespace
 
 void AppendStringLength(std::vector<uint8_t>& out, uint32_t units)
 {
@@ -232,26 +217,6 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
         std::wstring rest(units - done, L'\0');
         rest.resize(DecodePairs(data + 2 * done, units - done, rest.data()));
         s.append(rest.data(), rest.size());
-    }
-    return s;
-}
-
-// Code points of bytes 0x80..0x9F; the rest of the code page equals Latin-1.
-static const uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-wxString DecodeCp1252(const uint8_t* data, std::size_t size)
-{
-    wxString s;
-    if (size == 0)
-        return s;
-    wchar_t* __restrict out = WritableText(s, size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const uint8_t b = data[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
     }
     return s;
 }

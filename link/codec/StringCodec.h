@@ -28,7 +28,4 @@ void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s, std::size_t uni
 // Decodes `units` UTF-16LE code units; a lone surrogate becomes U+FFFD.
 wxString DecodeUtf16LE(const uint8_t* data, std::size_t units);
 
-// Decodes Windows-1252 bytes; the five unassigned bytes map to the same code points.
-wxString DecodeCp1252(const uint8_t* data, std::size_t size);
-
 } // namespace wire

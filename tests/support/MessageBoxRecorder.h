@@ -1,7 +1,7 @@
 // Answers the program's message boxes with OK and records them while it lives.
 #pragma once
 
-#include "app/MessageBox.h"
+#include "base/MessageBox.h"
 
 #include <vector>
 

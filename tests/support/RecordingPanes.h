@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/CFrameHooks.h"
-#include "app/FramePanes.h"
+#include "link/FramePanes.h"
 
 #include <wx/window.h>
 

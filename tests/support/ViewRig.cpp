@@ -1,6 +1,6 @@
 #include "tests/support/ViewRig.h"
 
-#include "app/CommandIds.h"
+#include "base/CommandIds.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 #include "skin/CEqualizer.h"

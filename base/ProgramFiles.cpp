@@ -1,7 +1,7 @@
-#include "app/ProgramFiles.h"
+#include "base/ProgramFiles.h"
 
-#include "app/MessageBox.h"
-#include "link/codec/StringCodec.h"
+#include "base/Cp1252.h"
+#include "base/MessageBox.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -46,7 +46,7 @@ wxString DecodeLocalText(const std::string& bytes)
         view.remove_prefix(3);
     wxString text = wxString::FromUTF8(view.data(), view.size());
     if (text.empty() && !view.empty())
-        return wire::DecodeCp1252(reinterpret_cast<const uint8_t*>(view.data()), view.size());
+        return DecodeCp1252(reinterpret_cast<const uint8_t*>(view.data()), view.size());
     return text;
 }
 

@@ -1,4 +1,4 @@
-#include "app/CRemDialog.h"
+#include "base/CRemDialog.h"
 
 wxIMPLEMENT_CLASS(CRemDialog, wxDialog);
 
