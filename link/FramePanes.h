@@ -32,6 +32,10 @@ public:
     // Gives the first selected row the focus state and scrolls it fully into view (the frame
     // has already given the list the keyboard focus).
     virtual void ShowSelectedRow() {}
+    // The cursor operations the hardware keys run.
+    virtual void SelectPrevious() {}
+    virtual void SelectNext() {}
+    virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
 };
 
@@ -41,6 +45,10 @@ class IPlaylistsPane : public ISavedPlaylistsView
 public:
     virtual void EnableList(bool /*enable*/) {}
     virtual void SendSelected(int /*add*/) {} // 0 load, 1 add
+    // The cursor operations the hardware keys run.
+    virtual void SelectPrevious() {}
+    virtual void SelectNext() {}
+    virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
 };
 
