@@ -45,11 +45,11 @@ protected:
     static std::string Prefix(const std::string& rel) { return s_prefix->Path() + "/" + rel; }
 
     // Starts a client with settings of a folder of its own (no automatic connection, so that
-    // it never looks for the default server) and returns its screenshot.
-    static wxImage Screenshot(const std::string& program)
+    // it never looks for the default server; the skin named) and returns its screenshot.
+    static wxImage Screenshot(const std::string& program, const std::string& skin = "Default_Skin")
     {
         TempDir home;
-        WriteFileBytes(home / "config/Kelvane/Zandrel.conf", "[Cnct]\nAutoConn=0\n");
+        WriteFileBytes(home / "config/Kelvane/Zandrel.conf", "[Cnct]\nAutoConn=0\n[Misc]\nSkin=" + skin + "\n");
         fs::create_directories(home / "runtime");
         ::chmod((home / "runtime").c_str(), 0700);
         const std::string shot = home / "shot.png";
@@ -102,15 +102,16 @@ TEST_F(Installed, LaysOutProgramsDataAndDesktopFiles)
     for (const auto& f : files) {
         const std::string path = Prefix(f.path);
         EXPECT_TRUE(fs::is_regular_file(path)) << f.path;
-        if (f.executable)
+        if (f.executable) {
             EXPECT_EQ(::access(path.c_str(), X_OK), 0) << f.path;
+        }
     }
     // Nothing is left beside the installed program that would make it look there for its data.
     EXPECT_FALSE(fs::exists(Prefix("bin/Skins")));
     EXPECT_FALSE(fs::exists(Prefix("bin/Zandrel.ini")));
 }
 
-TEST_F(Installed, DesktopEntryPassesTheValidatorAndStartsTheClient)
+TEST_F(Installed, DesktopEntryPassesTheValidatorAndNamesTheProgram)
 {
     const std::string entry = Prefix("share/applications/zandrel.desktop");
     const ProcessResult check = RunProcess({"desktop-file-validate", entry});
@@ -160,20 +161,24 @@ TEST_F(Installed, SetupCommandFindsItsLibraryAndRemovesTheSettings)
 }
 
 // The installed client has no skins beside it: it must find those of share/zandrel. It draws
-// exactly what the client of the build tree draws, and something else once they are gone.
+// exactly what the client of the build tree draws, and follows a change made there.
 TEST_F(Installed, ClientDrawsTheSkinOfItsDataFolder)
 {
     const wxImage installed = Screenshot(Prefix("bin/zandrel"));
     const wxImage built = Screenshot(ZANDREL_BIN_DIR "/zandrel");
     ASSERT_TRUE(installed.IsOk());
-    ASSERT_TRUE(built.IsOk());
     EXPECT_TRUE(SamePixels(installed, built));
 
-    fs::rename(Prefix("share/zandrel/Skins"), Prefix("share/zandrel/Skins.away"));
-    const wxImage bare = Screenshot(Prefix("bin/zandrel"));
-    fs::rename(Prefix("share/zandrel/Skins.away"), Prefix("share/zandrel/Skins"));
-    ASSERT_TRUE(bare.IsOk());
-    EXPECT_FALSE(SamePixels(installed, bare));
+    // The installed Default_Skin now describes the other skin.
+    const std::string ski = Prefix("share/zandrel/Skins/Default_Skin.ski");
+    const std::string original = ReadFileBytes(ski);
+    WriteFileBytes(ski, ReadFileBytes(Prefix("share/zandrel/Skins/Sunrise.ski")));
+    const wxImage changed = Screenshot(Prefix("bin/zandrel"));
+    WriteFileBytes(ski, original);
+    const wxImage builtOther = Screenshot(ZANDREL_BIN_DIR "/zandrel", "Sunrise");
+    ASSERT_TRUE(changed.IsOk());
+    EXPECT_FALSE(SamePixels(changed, installed));
+    EXPECT_TRUE(SamePixels(changed, builtOther));
 }
 
 } // namespace

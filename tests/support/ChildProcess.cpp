@@ -39,7 +39,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const EnvChanges&
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
         if (eq)
-            vars[std::string(*e, eq)] = eq + 1;
+            vars[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
     }
     for (const auto& [name, value] : env) {
         if (value)
