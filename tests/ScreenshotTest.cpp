@@ -1,6 +1,7 @@
 // The --screenshot run: the picture is taken and the window closed from the main loop only, and
 // an unattended run ends by itself even when a message box comes up.
 #include "app/CScreenshotJob.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempDir.h"
 
@@ -9,19 +10,10 @@
 #include <wx/timer.h>
 
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
-#include <filesystem>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -104,38 +96,13 @@ TEST(ScreenshotRun, EndsByItselfWhenABoxComesUp)
 {
     TempDir dir;
     const std::string png = dir / "shot.png";
-    const std::string port = std::to_string(ClosedPort());
-    const std::string program = ZANDREL_BIN_DIR "/zandrel";
-    std::vector<std::string> args = {program, "--server", "127.0.0.1", "--port", port,
-                                     "--screenshot", png, "--screenshot-delay", "300"};
-    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path(), "XDG_RUNTIME_DIR=" + dir.Path()};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_", 0) != 0)
-            env.push_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 1500 && done == 0; ++i) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the screenshot run did not end within 15 s";
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const ProcessResult run = RunProcess(
+        {ZANDREL_BIN_DIR "/zandrel", "--server", "127.0.0.1", "--port", std::to_string(ClosedPort()),
+         "--screenshot", png, "--screenshot-delay", "300"},
+        {{"XDG_CONFIG_HOME", dir.Path()}, {"XDG_RUNTIME_DIR", dir.Path()}}, 15000);
+    ASSERT_TRUE(run.exitCode.has_value()) << "the screenshot run did not end within 15 s";
+    EXPECT_EQ(*run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to connect."), std::string::npos) << run.output;
     EXPECT_EQ(ReadFileBytes(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 #endif
