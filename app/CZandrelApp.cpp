@@ -112,6 +112,7 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
         return false;
     }
     m_pStore = store ? std::move(store) : std::make_unique<CSettingsStore>();
+    m_pStore->RemoveStaleTemporaryFiles();
     ReadSettings(*m_pStore, m_settings);
     ApplyCommandLine(line, m_settings);
 
