@@ -14,7 +14,7 @@
 
 #include <array>
 
-class CAppSettings;
+struct CAppSettings;
 class CCommandBar;
 class CRemSplitterWnd;
 class CSettingsStore;

@@ -3,6 +3,7 @@
 #include "base/Cp1252.h"
 
 #include <wx/filename.h>
+#include <wx/wxcrt.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,10 +30,41 @@ bool HasControlCharacter(std::string_view line)
 
 wxString DecodeLine(std::string_view line)
 {
-    const wxString utf8 = wxString::FromUTF8(line.data(), line.size());
-    if (!utf8.empty())
-        return utf8;
-    return DecodeCp1252(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+    wxString text = wxString::FromUTF8(line.data(), line.size());
+    if (text.empty())
+        text = DecodeCp1252(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+    // A byte-order mark is no part of a line, wherever a tool put it; dropping it on every
+    // line also keeps a save from putting one in front of the next reading.
+    while (text.StartsWith(wxString(wxUniChar(0xFEFF))))
+        text.erase(0, 1);
+    return text;
+}
+
+// A value line whose name is empty ("=x", " \\ =x"): the parser of the settings file stops the
+// program with an assertion on one, so it counts as damaged. The name is taken as the parser
+// takes it: the text before the first "=" that no backslash escapes, trailing blanks trimmed,
+// then each backslash dropped and the character after it kept.
+bool HasEmptyName(const wxString& line)
+{
+    size_t start = 0;
+    while (start < line.length() && wxIsspace(line[start]))
+        ++start;
+    if (start == line.length() || line[start] == '[' || line[start] == ';' || line[start] == '#')
+        return false;
+    size_t end = start;
+    while (end < line.length() && line[end] != '=') {
+        if (line[end] == '\\' && ++end == line.length())
+            break;
+        ++end;
+    }
+    if (end >= line.length() || line[end] != '=')
+        return false; // no value line at all: the parser keeps it as it is
+    wxString raw = line.substr(start, end - start);
+    raw.Trim();
+    for (size_t i = 0; i < raw.length(); ++i)
+        if (raw[i] != '\\' || i + 1 < raw.length())
+            return false; // a character of the name (an escaped one counts)
+    return true;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -123,7 +155,10 @@ wxString DecodeSettingsText(const std::string& bytes)
             rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
         if (line.empty() || HasControlCharacter(line))
             continue;
-        text += DecodeLine(line);
+        const wxString decoded = DecodeLine(line);
+        if (decoded.empty() || HasEmptyName(decoded))
+            continue;
+        text += decoded;
         text += '\n';
     }
     return text;
