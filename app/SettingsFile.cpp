@@ -1,15 +1,11 @@
 #include "app/SettingsFile.h"
 
-#include "base/Cp1252.h"
-
 #include <wx/filename.h>
-#include <wx/wxcrt.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,55 +13,6 @@
 namespace {
 
 constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
-
-bool HasControlCharacter(std::string_view line)
-{
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && byte != '\t')
-            return true;
-    }
-    return false;
-}
-
-wxString DecodeLine(std::string_view line)
-{
-    wxString text = wxString::FromUTF8(line.data(), line.size());
-    if (text.empty())
-        text = DecodeCp1252(reinterpret_cast<const uint8_t*>(line.data()), line.size());
-    // A byte-order mark is no part of a line, wherever a tool put it; dropping it on every
-    // line also keeps a save from putting one in front of the next reading.
-    while (text.StartsWith(wxString(wxUniChar(0xFEFF))))
-        text.erase(0, 1);
-    return text;
-}
-
-// A value line whose name is empty ("=x", " \\ =x"): the parser of the settings file stops the
-// program with an assertion on one, so it counts as damaged. The name is taken as the parser
-// takes it: the text before the first "=" that no backslash escapes, trailing blanks trimmed,
-// then each backslash dropped and the character after it kept.
-bool HasEmptyName(const wxString& line)
-{
-    size_t start = 0;
-    while (start < line.length() && wxIsspace(line[start]))
-        ++start;
-    if (start == line.length() || line[start] == '[' || line[start] == ';' || line[start] == '#')
-        return false;
-    size_t end = start;
-    while (end < line.length() && line[end] != '=') {
-        if (line[end] == '\\' && ++end == line.length())
-            break;
-        ++end;
-    }
-    if (end >= line.length() || line[end] != '=')
-        return false; // no value line at all: the parser keeps it as it is
-    wxString raw = line.substr(start, end - start);
-    raw.Trim();
-    for (size_t i = 0; i < raw.length(); ++i)
-        if (raw[i] != '\\' || i + 1 < raw.length())
-            return false; // a character of the name (an escaped one counts)
-    return true;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -138,30 +85,6 @@ SettingsFileState ReadSettingsFile(const wxString& path, std::string& bytes)
     }
     close(fd);
     return SettingsFileState::Read;
-}
-
-wxString DecodeSettingsText(const std::string& bytes)
-{
-    std::string_view rest(bytes);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
-        rest.remove_prefix(3);
-    wxString text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos)
-            rest = {};
-        else
-            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-        if (line.empty() || HasControlCharacter(line))
-            continue;
-        const wxString decoded = DecodeLine(line);
-        if (decoded.empty() || HasEmptyName(decoded))
-            continue;
-        text += decoded;
-        text += '\n';
-    }
-    return text;
 }
 
 bool ReplaceSettingsFile(const wxString& path, const std::string& bytes)
