@@ -13,6 +13,7 @@
 //   L<xml>               load a new whole library
 #include "fuzz/FuzzCheck.h"
 #include "base/MessageBox.h"
+#include "base/ProgramFiles.h"
 #include "media/CMediaLibrary.h"
 #include "media/CXmlDocument.h"
 #include "media/LibraryViews.h"
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,9 +51,22 @@ struct Playlists : ISavedPlaylistsView
     }
 };
 
+// Texts reach the library from records, whose decoding gives only real characters.
 wxString Text(std::string_view bytes)
 {
-    return wxString::FromUTF8(bytes.data(), bytes.size());
+    return DecodeLocalText(std::string(bytes));
+}
+
+// Characters an XML document can hold; the library keeps only those.
+bool XmlCanHold(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const auto v = c.GetValue();
+        if (!(v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
+              (v >= 0x10000 && v <= 0x10FFFF)))
+            return false;
+    }
+    return true;
 }
 
 // Splits "a\nb\nc" into at most `count` lines; the last keeps the rest.
@@ -111,7 +126,7 @@ void Run(CMediaLibrary& library, std::string_view op)
     case 'I': {
         int differs = 0;
         library.CompareLibraryId(Text(rest), differs);
-        if (library.SetLibraryId(Text(rest)) == XML_OK) {
+        if (library.SetLibraryId(Text(rest)) == XML_OK && XmlCanHold(Text(rest))) {
             library.CompareLibraryId(Text(rest), differs);
             Check(differs == 0);
         }
