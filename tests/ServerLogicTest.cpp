@@ -4,6 +4,7 @@
 #include "server/DemoLibrary.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -389,6 +390,42 @@ TEST(SavedPlaylistFolder, FilesAreNamedByNumberAndReadBack)
     EXPECT_EQ(again.Find(2)->items.at(0).title, "x & y");
     EXPECT_EQ(again.Save("new", {{"n", "", ""}}).id, 3);
     std::filesystem::remove_all(dir);
+}
+
+TEST(SavedPlaylistFolder, ASaveNeverWritesThroughALinkPlantedInTheFolder)
+{
+    // Links where a save's temporary or final file might be looked for, each pointing at a
+    // file outside the folder that the server could write.
+    const std::vector<std::string> planted = {"playlist-1.xml.tmp", "playlist-1.xml", ".playlist-1.xml.tmp",
+                                              "playlist-2.xml.tmp"};
+    TempDir tmp;
+    const std::string victim = tmp / "victim.txt";
+    WriteFileBytes(victim, "precious");
+    const std::string dir = tmp / "lists";
+    std::filesystem::create_directories(dir);
+    for (const std::string& name : planted)
+        std::filesystem::create_symlink(victim, dir + "/" + name);
+
+    CSavedPlaylists store;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(store.OpenFolder(dir, error, warnings)) << error;
+    // The link at playlist-1.xml reads as no playlist, so the first save gets number 1.
+    for (int round = 0; round < 2; ++round) {
+        const auto r = store.Save("Mine", {{"T", "A", "B"}});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.id, 1);
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/playlist-1.xml"));
+    EXPECT_NE(ReadFileBytes(dir + "/playlist-1.xml").find("title=\"Mine\""), std::string::npos);
+    // Nothing else is left behind: the planted links other than the replaced one, and the file.
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+        names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".playlist-1.xml.tmp", "playlist-1.xml", "playlist-1.xml.tmp",
+                                               "playlist-2.xml.tmp"}));
 }
 
 TEST(SavedPlaylistFolder, OnlyOurFileNamesCarryANumber)
