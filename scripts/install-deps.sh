@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation
   python3
+  desktop-file-utils groff-base
 )
 
 missing=()
