@@ -180,6 +180,7 @@ PlaylistEntry CServerLibrary::Resolve(const PlaylistItem& item) const
         e.length = t.length;
         e.bitRate = t.bitRate;
         e.sampleRate = t.sampleRate;
+        e.uri = t.uri;
     }
     return e;
 }
@@ -192,7 +193,7 @@ std::vector<PlaylistEntry> CServerLibrary::FirstTracks(std::size_t count) const
             for (const LibTrack& t : b.tracks) {
                 if (out.size() >= count)
                     return out;
-                out.push_back({t.title, a.name, b.title, t.length, t.bitRate, t.sampleRate});
+                out.push_back({t.title, a.name, b.title, t.length, t.bitRate, t.sampleRate, t.uri});
             }
     return out;
 }

@@ -17,6 +17,7 @@ struct LibTrack
     int length = 0;   // seconds, above 0
     int bitRate = 128;
     int sampleRate = 44;
+    std::string uri{}; // the player's name for the file (MPD); empty for the simulated player
 };
 
 struct LibAlbum

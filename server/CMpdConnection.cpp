@@ -1,0 +1,235 @@
+#include "server/CMpdConnection.h"
+
+#include <mpd/client.h>
+
+#include <cstdlib>
+
+namespace zserver {
+
+namespace {
+// The tags the library and the current playlist are built from; MPD sends no others.
+constexpr mpd_tag_type kTags[] = {MPD_TAG_ARTIST, MPD_TAG_ALBUM_ARTIST, MPD_TAG_ALBUM, MPD_TAG_TITLE, MPD_TAG_TRACK,
+                                  MPD_TAG_DISC};
+
+std::string Tag(const mpd_song* song, mpd_tag_type type)
+{
+    const char* v = mpd_song_get_tag(song, type, 0);
+    return v ? v : "";
+}
+} // namespace
+
+bool MpdAddress::Parse(const std::string& text, MpdAddress& out, std::string& error)
+{
+    out = MpdAddress{};
+    if (text.empty() || text[0] == '/' || text[0] == '@') {
+        out.host = text;
+        return true;
+    }
+    std::string host = text;
+    std::string port;
+    if (host[0] == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) {
+            error = "bad MPD address '" + text + "'";
+            return false;
+        }
+        if (close + 1 < host.size()) {
+            if (host[close + 1] != ':') {
+                error = "bad MPD address '" + text + "'";
+                return false;
+            }
+            port = host.substr(close + 2);
+        }
+        host = host.substr(1, close - 1);
+    } else if (const std::size_t colon = host.rfind(':');
+               colon != std::string::npos && host.find(':') == colon) {
+        port = host.substr(colon + 1);
+        host.resize(colon);
+    }
+    if (!port.empty() || text.back() == ':') {
+        char* end = nullptr;
+        const long n = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != '\0' || n < 1 || n > 65535) {
+            error = "bad MPD port in '" + text + "' (1 to 65535)";
+            return false;
+        }
+        out.port = static_cast<unsigned>(n);
+    }
+    if (host.empty()) {
+        error = "bad MPD address '" + text + "'";
+        return false;
+    }
+    out.host = host;
+    return true;
+}
+
+std::string MpdAddress::Describe() const
+{
+    if (host.empty())
+        return "the default MPD ($MPD_HOST, $MPD_PORT or localhost:6600)";
+    if (host[0] == '/' || host[0] == '@')
+        return host;
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port ? port : 6600);
+}
+
+CMpdConnection::~CMpdConnection() { Close(); }
+
+void CMpdConnection::Close()
+{
+    if (m_conn)
+        mpd_connection_free(m_conn);
+    m_conn = nullptr;
+}
+
+int CMpdConnection::Fd() const { return m_conn ? mpd_connection_get_fd(m_conn) : -1; }
+
+bool CMpdConnection::Connect(const MpdAddress& address, unsigned timeoutMs, bool tags, std::string& error)
+{
+    Close();
+    m_conn = mpd_connection_new(address.host.empty() ? nullptr : address.host.c_str(), address.port, timeoutMs);
+    if (!m_conn) {
+        error = "out of memory";
+        return false;
+    }
+    if (mpd_connection_get_error(m_conn) != MPD_ERROR_SUCCESS) {
+        error = mpd_connection_get_error_message(m_conn);
+        Close();
+        return false;
+    }
+    const mpd_settings* settings = mpd_connection_get_settings(m_conn);
+    if (const char* password = settings ? mpd_settings_get_password(settings) : nullptr) {
+        if (!mpd_run_password(m_conn, password) && !Check(&error))
+            return false;
+    }
+    if (tags) {
+        if (!mpd_run_clear_tag_types(m_conn) ||
+            !mpd_run_enable_tag_types(m_conn, kTags, sizeof kTags / sizeof kTags[0])) {
+            Check(&error);
+            if (!Open())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CMpdConnection::Check(std::string* error)
+{
+    if (!m_conn) {
+        if (error)
+            *error = m_error.empty() ? "not connected to MPD" : m_error;
+        return false;
+    }
+    const mpd_error e = mpd_connection_get_error(m_conn);
+    if (e == MPD_ERROR_SUCCESS)
+        return true;
+    m_error = mpd_connection_get_error_message(m_conn);
+    if (error)
+        *error = m_error;
+    if (e != MPD_ERROR_SERVER || !mpd_connection_clear_error(m_conn))
+        Close();
+    return false;
+}
+
+bool CMpdConnection::Status(MpdStatus& out)
+{
+    if (!m_conn)
+        return Check();
+    mpd_status* s = mpd_run_status(m_conn);
+    if (!s)
+        return Check();
+    out = MpdStatus{};
+    switch (mpd_status_get_state(s)) {
+    case MPD_STATE_PLAY:
+        out.state = MpdStatus::State::Playing;
+        break;
+    case MPD_STATE_PAUSE:
+        out.state = MpdStatus::State::Paused;
+        break;
+    default:
+        out.state = MpdStatus::State::Stopped;
+        break;
+    }
+    out.elapsedMs = static_cast<int>(mpd_status_get_elapsed_ms(s));
+    const unsigned total = mpd_status_get_total_time(s);
+    out.length = total > 0 ? static_cast<int>(total) : -1;
+    out.songPos = mpd_status_get_song_pos(s);
+    out.repeat = mpd_status_get_repeat(s);
+    out.random = mpd_status_get_random(s);
+    out.volume = mpd_status_get_volume(s);
+    if (const mpd_audio_format* f = mpd_status_get_audio_format(s))
+        out.sampleRate = static_cast<int>(f->sample_rate);
+    out.bitRate = static_cast<int>(mpd_status_get_kbit_rate(s));
+    out.queueVersion = mpd_status_get_queue_version(s);
+    out.queueLength = static_cast<int>(mpd_status_get_queue_length(s));
+    out.updatingDb = mpd_status_get_update_id(s) != 0;
+    mpd_status_free(s);
+    return true;
+}
+
+bool CMpdConnection::DbUpdate(unsigned long& out)
+{
+    if (!m_conn)
+        return Check();
+    mpd_stats* s = mpd_run_stats(m_conn);
+    if (!s)
+        return Check();
+    out = mpd_stats_get_db_update_time(s);
+    mpd_stats_free(s);
+    return true;
+}
+
+bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out)
+{
+    out.clear();
+    if (!m_conn || !send(m_conn))
+        return Check();
+    while (mpd_song* song = mpd_recv_song(m_conn)) {
+        MpdSong s;
+        s.uri = mpd_song_get_uri(song);
+        s.artist = Tag(song, MPD_TAG_ARTIST);
+        s.albumArtist = Tag(song, MPD_TAG_ALBUM_ARTIST);
+        s.album = Tag(song, MPD_TAG_ALBUM);
+        s.title = Tag(song, MPD_TAG_TITLE);
+        s.track = Tag(song, MPD_TAG_TRACK);
+        s.disc = Tag(song, MPD_TAG_DISC);
+        const unsigned d = mpd_song_get_duration(song);
+        s.duration = d > 0 ? static_cast<int>(d) : -1;
+        mpd_song_free(song);
+        out.push_back(std::move(s));
+    }
+    // A line too long for libmpdclient (a tag of thousands of characters) ends here too.
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+bool CMpdConnection::Outputs(std::vector<MpdOutput>& out)
+{
+    out.clear();
+    if (!m_conn || !mpd_send_outputs(m_conn))
+        return Check();
+    while (mpd_output* o = mpd_recv_output(m_conn)) {
+        out.push_back({mpd_output_get_id(o), mpd_output_get_name(o), mpd_output_get_enabled(o)});
+        mpd_output_free(o);
+    }
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+bool CMpdConnection::StoredPlaylists(std::vector<std::string>& names)
+{
+    names.clear();
+    if (!m_conn || !mpd_send_list_playlists(m_conn))
+        return Check();
+    while (mpd_playlist* p = mpd_recv_playlist(m_conn)) {
+        names.push_back(mpd_playlist_get_path(p));
+        mpd_playlist_free(p);
+    }
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+} // namespace zserver

@@ -1,0 +1,144 @@
+#include "server/MpdMapping.h"
+
+#include "server/CSavedPlaylists.h"
+#include "server/ServerText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <tuple>
+
+namespace zserver {
+
+namespace {
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool NameLess(const std::string& a, const std::string& b)
+{
+    const std::string la = Lower(a), lb = Lower(b);
+    return la != lb ? la < lb : a < b;
+}
+} // namespace
+
+std::string GroupArtist(const MpdSong& song)
+{
+    const std::string& name = !CleanText(song.albumArtist).empty() ? song.albumArtist : song.artist;
+    const std::string clean = CleanText(name);
+    return clean.find_first_not_of(' ') == std::string::npos ? kUnknownArtist : clean;
+}
+
+std::string SongTitle(const MpdSong& song)
+{
+    std::string title = CleanText(song.title);
+    if (title.find_first_not_of(' ') != std::string::npos)
+        return title;
+    std::string name = song.uri.substr(song.uri.find_last_of('/') + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return CleanText(name);
+}
+
+std::string SongAlbum(const MpdSong& song)
+{
+    const std::string album = CleanText(song.album);
+    return album.find_first_not_of(' ') == std::string::npos ? kUnknownAlbum : album;
+}
+
+int LeadingNumber(const std::string& tag)
+{
+    std::size_t i = tag.find_first_not_of(' ');
+    if (i == std::string::npos || !std::isdigit(static_cast<unsigned char>(tag[i])))
+        return -1;
+    long n = 0;
+    for (; i < tag.size() && std::isdigit(static_cast<unsigned char>(tag[i])) && n < 1000000; ++i)
+        n = n * 10 + (tag[i] - '0');
+    return static_cast<int>(n);
+}
+
+std::vector<LibArtist> GroupSongs(const std::vector<MpdSong>& songs)
+{
+    struct Keyed
+    {
+        int disc, track;
+        std::string title;
+        const MpdSong* song;
+    };
+    std::map<std::string, std::map<std::string, std::vector<Keyed>>> groups;
+    for (const MpdSong& s : songs) {
+        const int track = LeadingNumber(s.track);
+        groups[GroupArtist(s)][SongAlbum(s)].push_back(
+            {std::max(LeadingNumber(s.disc), 0), track < 0 ? 1 << 30 : track, SongTitle(s), &s});
+    }
+    std::vector<LibArtist> artists;
+    artists.reserve(groups.size());
+    for (auto& [name, albums] : groups) {
+        LibArtist artist{name, {}};
+        for (auto& [title, tracks] : albums) {
+            std::sort(tracks.begin(), tracks.end(), [](const Keyed& a, const Keyed& b) {
+                return std::tie(a.disc, a.track, a.title, a.song->uri) < std::tie(b.disc, b.track, b.title, b.song->uri);
+            });
+            LibAlbum album{title, {}, false};
+            album.tracks.reserve(tracks.size());
+            for (const Keyed& k : tracks) {
+                LibTrack t;
+                t.title = k.title;
+                t.trk = k.track == 1 << 30 ? std::string() : std::to_string(k.track);
+                t.length = k.song->duration;
+                t.bitRate = 0;
+                t.sampleRate = 0;
+                t.uri = k.song->uri;
+                album.tracks.push_back(std::move(t));
+            }
+            artist.albums.push_back(std::move(album));
+        }
+        std::sort(artist.albums.begin(), artist.albums.end(),
+                  [](const LibAlbum& a, const LibAlbum& b) { return NameLess(a.title, b.title); });
+        artists.push_back(std::move(artist));
+    }
+    std::sort(artists.begin(), artists.end(), [](const LibArtist& a, const LibArtist& b) { return NameLess(a.name, b.name); });
+    return artists;
+}
+
+PlaylistEntry QueueEntry(const MpdSong& song)
+{
+    PlaylistEntry e;
+    e.title = SongTitle(song);
+    const std::string artist = CleanText(!song.artist.empty() ? song.artist : song.albumArtist);
+    e.artist = artist.find_first_not_of(' ') == std::string::npos ? std::string() : artist;
+    e.album = SongAlbum(song);
+    e.length = song.duration;
+    e.uri = song.uri;
+    return e;
+}
+
+int ClientVolume(int mpdVolume) { return mpdVolume < 0 ? 0 : (std::min(mpdVolume, 100) * 255 + 50) / 100; }
+
+int MpdVolume(int clientVolume) { return (std::clamp(clientVolume, 0, 255) * 100 + 127) / 255; }
+
+std::string ZoneName(const std::string& outputName)
+{
+    std::string name = CleanText(outputName);
+    std::replace(name.begin(), name.end(), ':', ';');
+    return name;
+}
+
+std::string CheckStoredPlaylistName(const std::string& title)
+{
+    std::string why = CSavedPlaylists::CheckTitle(title);
+    if (!why.empty())
+        return why;
+    // MPD keeps a stored playlist as NAME.m3u in its folder: a '/' would name another folder,
+    // and the names "." and ".." a file beside it.
+    if (title.find('/') != std::string::npos)
+        return "The title contains a '/'";
+    if (title == "." || title == "..")
+        return "The title is not a name";
+    return {};
+}
+
+} // namespace zserver
