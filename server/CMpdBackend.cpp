@@ -147,10 +147,32 @@ bool CMpdBackend::ReadDatabase(std::vector<MpdSong>& songs)
             }
             if (!m_cmd.Open() && !m_cmd.Connect(m_address, kTimeoutMs, true, error))
                 return false;
-            songs.push_back(*f);
+            songs.push_back(ReadTagByTag(*f));
         }
     }
     return true;
+}
+
+MpdSong CMpdBackend::ReadTagByTag(const MpdSong& file) const
+{
+    // One tag at a time: those that can be read are kept, a title that cannot becomes the
+    // file's name.
+    MpdSong song = file;
+    std::string* fields[] = {&song.artist, &song.albumArtist, &song.album, &song.title, &song.track, &song.disc};
+    const std::vector<int>& tags = CMpdConnection::UsedTags();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        CMpdConnection one;
+        std::string error;
+        std::vector<MpdSong> got;
+        if (!one.Connect(m_address, kTimeoutMs, false, error) || !one.LimitTags({tags[i]}))
+            break;
+        if (one.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, file.uri.c_str()); }, got) && !got.empty()) {
+            const MpdSong& g = got.front();
+            const std::string* from[] = {&g.artist, &g.albumArtist, &g.album, &g.title, &g.track, &g.disc};
+            *fields[i] = *from[i];
+        }
+    }
+    return song;
 }
 
 bool CMpdBackend::ReadQueue(std::vector<MpdSong>& songs)
@@ -170,11 +192,11 @@ bool CMpdBackend::ReadQueue(std::vector<MpdSong>& songs)
 
 bool CMpdBackend::RefreshLibrary()
 {
+    // Read whenever MPD says the database changed: its update time counts whole seconds, so
+    // two updates in one second look alike.
     unsigned long update = 0;
     if (!m_cmd.DbUpdate(update))
         return false;
-    if (m_libraryRead && update == m_dbUpdate)
-        return true;
     std::vector<MpdSong> songs;
     if (!ReadDatabase(songs))
         return false;

@@ -61,6 +61,7 @@ private:
     // listing is read again without tags and the songs are named from the library.
     bool ReadQueue(std::vector<MpdSong>& songs);
     bool ReadDatabase(std::vector<MpdSong>& songs);
+    MpdSong ReadTagByTag(const MpdSong& file) const;
 
     CMsg StateRecord(TimePoint now);
     CMsg FormatRecord() const;

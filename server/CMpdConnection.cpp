@@ -3,6 +3,7 @@
 #include <mpd/client.h>
 
 #include <cstdlib>
+#include <iterator>
 
 namespace zserver {
 
@@ -102,14 +103,29 @@ bool CMpdConnection::Connect(const MpdAddress& address, unsigned timeoutMs, bool
         if (!mpd_run_password(m_conn, password) && !Check(&error))
             return false;
     }
-    if (tags) {
-        if (!mpd_run_clear_tag_types(m_conn) ||
-            !mpd_run_enable_tag_types(m_conn, kTags, sizeof kTags / sizeof kTags[0])) {
-            Check(&error);
-            if (!Open())
-                return false;
-        }
+    if (tags && !LimitTags(UsedTags())) {
+        error = m_error;
+        if (!Open())
+            return false;
     }
+    return true;
+}
+
+const std::vector<int>& CMpdConnection::UsedTags()
+{
+    static const std::vector<int> tags(std::begin(kTags), std::end(kTags));
+    return tags;
+}
+
+bool CMpdConnection::LimitTags(const std::vector<int>& tags)
+{
+    if (!m_conn || !mpd_run_clear_tag_types(m_conn))
+        return Check();
+    std::vector<mpd_tag_type> types;
+    for (const int t : tags)
+        types.push_back(static_cast<mpd_tag_type>(t));
+    if (!types.empty() && !mpd_run_enable_tag_types(m_conn, types.data(), static_cast<unsigned>(types.size())))
+        return Check();
     return true;
 }
 

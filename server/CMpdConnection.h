@@ -69,6 +69,12 @@ public:
     bool Check(std::string* error = nullptr);
     const std::string& LastError() const { return m_error; }
 
+    // Listings carry only these tags (libmpdclient's mpd_tag_type values); none when empty.
+    bool LimitTags(const std::vector<int>& tags);
+    // The tags the server uses, in the order of MpdSong's fields artist, albumArtist, album,
+    // title, track, disc.
+    static const std::vector<int>& UsedTags();
+
     bool Status(MpdStatus& out);
     // The database's last update (seconds since 1970), 0 when unknown.
     bool DbUpdate(unsigned long& out);
