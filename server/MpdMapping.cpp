@@ -54,9 +54,10 @@ int LeadingNumber(const std::string& tag)
     std::size_t i = tag.find_first_not_of(' ');
     if (i == std::string::npos || !std::isdigit(static_cast<unsigned char>(tag[i])))
         return -1;
+    // Absurd numbers stop at a million, which still sorts after every real one.
     long n = 0;
-    for (; i < tag.size() && std::isdigit(static_cast<unsigned char>(tag[i])) && n < 1000000; ++i)
-        n = n * 10 + (tag[i] - '0');
+    for (; i < tag.size() && std::isdigit(static_cast<unsigned char>(tag[i])); ++i)
+        n = std::min(n * 10 + (tag[i] - '0'), 1000000L);
     return static_cast<int>(n);
 }
 
