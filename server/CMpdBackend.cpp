@@ -184,6 +184,7 @@ bool CMpdBackend::ReadQueue(std::vector<MpdSong>& songs)
     // A queued song whose tags libmpdclient cannot read: the queue's files, named from the library.
     std::string error;
     CMpdConnection bare;
+    songs.clear();
     if (!bare.Connect(m_address, kTimeoutMs, false, error) || !mpd_run_clear_tag_types(bare.Get()) ||
         !bare.Songs([](mpd_connection* c) { return mpd_send_list_queue_meta(c); }, songs))
         return false;
@@ -195,17 +196,14 @@ bool CMpdBackend::RefreshLibrary()
     // Read whenever MPD says the database changed: its update time counts whole seconds, so
     // two updates in one second look alike.
     unsigned long update = 0;
-    if (!m_cmd.DbUpdate(update))
+    unsigned count = 0;
+    if (!m_cmd.DbUpdate(update, &count))
         return false;
     std::vector<MpdSong> songs;
+    songs.reserve(count);
     if (!ReadDatabase(songs))
         return false;
-    m_library = CServerLibrary(GroupSongs(songs));
-    m_byUri.clear();
-    for (const LibArtist& a : m_library.Artists())
-        for (const LibAlbum& b : a.albums)
-            for (const LibTrack& t : b.tracks)
-                m_byUri.emplace(t.uri, PlaylistEntry{t.title, a.name, b.title, t.length, 0, 0, t.uri});
+    m_library = CServerLibrary(GroupSongs(std::move(songs)));
     m_dbUpdate = update;
     m_libraryRead = true;
     return true;
@@ -224,9 +222,11 @@ bool CMpdBackend::RefreshQueue()
     m_queue.clear();
     Fingerprint f;
     for (const MpdSong& s : songs) {
-        const auto known = m_byUri.find(s.uri);
+        PlaylistEntry e = QueueEntry(s);
         // A song read without its tags is named from the library.
-        m_queue.push_back(s.title.empty() && s.artist.empty() && known != m_byUri.end() ? known->second : QueueEntry(s));
+        if (s.title.empty() && s.artist.empty() && s.album.empty())
+            m_library.FindUri(s.uri, e);
+        m_queue.push_back(std::move(e));
         f.Add(s.uri);
     }
     m_queueVersion = status.queueVersion;
@@ -698,7 +698,7 @@ bool CMpdBackend::ArtistXml(const std::string& name, std::string& xml)
         for (MpdSong& s : *part)
             if (GroupArtist(s) == name && std::none_of(songs.begin(), songs.end(), [&](const MpdSong& k) { return k.uri == s.uri; }))
                 songs.push_back(std::move(s));
-    const CServerLibrary one(GroupSongs(songs));
+    const CServerLibrary one(GroupSongs(std::move(songs)));
     return one.ArtistXml(name, xml) || m_library.ArtistXml(name, xml);
 }
 

@@ -10,7 +10,6 @@
 #include "server/IPlayerBackend.h"
 
 #include <map>
-#include <unordered_map>
 
 namespace zserver {
 
@@ -97,7 +96,6 @@ private:
     std::string m_stamp = "mpd";
 
     CServerLibrary m_library;
-    std::unordered_map<std::string, PlaylistEntry> m_byUri;
     unsigned long m_dbUpdate = 0;
     bool m_libraryRead = false;
     int64_t m_saves = 0;

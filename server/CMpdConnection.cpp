@@ -3,6 +3,7 @@
 #include <mpd/client.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace zserver {
@@ -12,11 +13,6 @@ namespace {
 constexpr mpd_tag_type kTags[] = {MPD_TAG_ARTIST, MPD_TAG_ALBUM_ARTIST, MPD_TAG_ALBUM, MPD_TAG_TITLE, MPD_TAG_TRACK,
                                   MPD_TAG_DISC};
 
-std::string Tag(const mpd_song* song, mpd_tag_type type)
-{
-    const char* v = mpd_song_get_tag(song, type, 0);
-    return v ? v : "";
-}
 } // namespace
 
 bool MpdAddress::Parse(const std::string& text, MpdAddress& out, std::string& error)
@@ -183,7 +179,7 @@ bool CMpdConnection::Status(MpdStatus& out)
     return true;
 }
 
-bool CMpdConnection::DbUpdate(unsigned long& out)
+bool CMpdConnection::DbUpdate(unsigned long& out, unsigned* songs)
 {
     if (!m_conn)
         return Check();
@@ -191,28 +187,65 @@ bool CMpdConnection::DbUpdate(unsigned long& out)
     if (!s)
         return Check();
     out = mpd_stats_get_db_update_time(s);
+    if (songs)
+        *songs = mpd_stats_get_number_of_songs(s);
     mpd_stats_free(s);
     return true;
 }
 
 bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out)
 {
-    out.clear();
     if (!m_conn || !send(m_conn))
         return Check();
-    while (mpd_song* song = mpd_recv_song(m_conn)) {
-        MpdSong s;
-        s.uri = mpd_song_get_uri(song);
-        s.artist = Tag(song, MPD_TAG_ARTIST);
-        s.albumArtist = Tag(song, MPD_TAG_ALBUM_ARTIST);
-        s.album = Tag(song, MPD_TAG_ALBUM);
-        s.title = Tag(song, MPD_TAG_TITLE);
-        s.track = Tag(song, MPD_TAG_TRACK);
-        s.disc = Tag(song, MPD_TAG_DISC);
-        const unsigned d = mpd_song_get_duration(song);
-        s.duration = d > 0 ? static_cast<int>(d) : -1;
-        mpd_song_free(song);
-        out.push_back(std::move(s));
+    // Read as name/value pairs rather than as libmpdclient's songs: a song object parses every
+    // line, its modification time through mktime, which costs more than MPD takes to send
+    // the listing. A "file" line starts a song; "directory" and "playlist" lines start other
+    // entries, whose lines are passed over.
+    bool inSong = false;
+    while (mpd_pair* pair = mpd_recv_pair(m_conn)) {
+        const char* name = pair->name;
+        const char* value = pair->value;
+        if (std::strcmp(name, "file") == 0) {
+            out.emplace_back();
+            out.back().uri = value;
+            inSong = true;
+        } else if (std::strcmp(name, "directory") == 0 || std::strcmp(name, "playlist") == 0) {
+            inSong = false;
+        } else if (inSong) {
+            MpdSong& s = out.back();
+            switch (name[0]) {
+            case 'A':
+                if (std::strcmp(name, "Artist") == 0 && s.artist.empty())
+                    s.artist = value;
+                else if (std::strcmp(name, "AlbumArtist") == 0 && s.albumArtist.empty())
+                    s.albumArtist = value;
+                else if (std::strcmp(name, "Album") == 0 && s.album.empty())
+                    s.album = value;
+                break;
+            case 'T':
+                if (std::strcmp(name, "Title") == 0 && s.title.empty())
+                    s.title = value;
+                else if (std::strcmp(name, "Track") == 0 && s.track.empty())
+                    s.track = value;
+                else if (std::strcmp(name, "Time") == 0 && s.duration < 0)
+                    s.duration = std::atoi(value) > 0 ? std::atoi(value) : -1;
+                break;
+            case 'D':
+                if (std::strcmp(name, "Disc") == 0 && s.disc.empty())
+                    s.disc = value;
+                break;
+            case 'd':
+                if (std::strcmp(name, "duration") == 0) {
+                    const double d = std::strtod(value, nullptr);
+                    if (d >= 0.5)
+                        s.duration = static_cast<int>(d + 0.5);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        mpd_return_pair(m_conn, pair);
     }
     // A line too long for libmpdclient (a tag of thousands of characters) ends here too.
     if (!Check())

@@ -76,9 +76,10 @@ public:
     static const std::vector<int>& UsedTags();
 
     bool Status(MpdStatus& out);
-    // The database's last update (seconds since 1970), 0 when unknown.
-    bool DbUpdate(unsigned long& out);
-    // The songs a command sent by `send` lists (listallinfo, find, playlistinfo...).
+    // The database's last update (seconds since 1970), 0 when unknown; and how many songs it holds.
+    bool DbUpdate(unsigned long& out, unsigned* songs = nullptr);
+    // The songs a command sent by `send` lists (listallinfo, find, playlistinfo...), appended
+    // to what `out` holds.
     bool Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace zserver {
 
@@ -25,11 +25,16 @@ bool NameLess(const std::string& a, const std::string& b)
 }
 } // namespace
 
+namespace {
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+} // namespace
+
 std::string GroupArtist(const MpdSong& song)
 {
-    const std::string& name = !CleanText(song.albumArtist).empty() ? song.albumArtist : song.artist;
-    const std::string clean = CleanText(name);
-    return clean.find_first_not_of(' ') == std::string::npos ? kUnknownArtist : clean;
+    std::string name = CleanText(song.albumArtist);
+    if (Blank(name))
+        name = CleanText(song.artist);
+    return Blank(name) ? kUnknownArtist : name;
 }
 
 std::string SongTitle(const MpdSong& song)
@@ -61,38 +66,62 @@ int LeadingNumber(const std::string& tag)
     return static_cast<int>(n);
 }
 
-std::vector<LibArtist> GroupSongs(const std::vector<MpdSong>& songs)
+std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
 {
     struct Keyed
     {
         int disc, track;
+        MpdSong* song;
         std::string title;
-        const MpdSong* song;
     };
-    std::map<std::string, std::map<std::string, std::vector<Keyed>>> groups;
-    for (const MpdSong& s : songs) {
+    struct AlbumGroup
+    {
+        std::string title;
+        std::vector<Keyed> tracks;
+    };
+    struct ArtistGroup
+    {
+        std::string name;
+        std::unordered_map<std::string, std::size_t> index;
+        std::vector<AlbumGroup> albums;
+    };
+    constexpr int kUnnumbered = 1 << 30;
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<ArtistGroup> groups;
+    for (MpdSong& s : songs) {
+        std::string artistName = GroupArtist(s);
+        auto [a, newArtist] = index.try_emplace(artistName, groups.size());
+        if (newArtist)
+            groups.push_back({std::move(artistName), {}, {}});
+        ArtistGroup& artist = groups[a->second];
+        std::string albumTitle = SongAlbum(s);
+        auto [b, newAlbum] = artist.index.try_emplace(albumTitle, artist.albums.size());
+        if (newAlbum)
+            artist.albums.push_back({std::move(albumTitle), {}});
         const int track = LeadingNumber(s.track);
-        groups[GroupArtist(s)][SongAlbum(s)].push_back(
-            {std::max(LeadingNumber(s.disc), 0), track < 0 ? 1 << 30 : track, SongTitle(s), &s});
+        artist.albums[b->second].tracks.push_back(
+            {std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track, &s, SongTitle(s)});
     }
     std::vector<LibArtist> artists;
     artists.reserve(groups.size());
-    for (auto& [name, albums] : groups) {
-        LibArtist artist{name, {}};
-        for (auto& [title, tracks] : albums) {
-            std::sort(tracks.begin(), tracks.end(), [](const Keyed& a, const Keyed& b) {
+    for (ArtistGroup& g : groups) {
+        LibArtist artist{std::move(g.name), {}};
+        artist.albums.reserve(g.albums.size());
+        for (AlbumGroup& ag : g.albums) {
+            std::sort(ag.tracks.begin(), ag.tracks.end(), [](const Keyed& a, const Keyed& b) {
                 return std::tie(a.disc, a.track, a.title, a.song->uri) < std::tie(b.disc, b.track, b.title, b.song->uri);
             });
-            LibAlbum album{title, {}, false};
-            album.tracks.reserve(tracks.size());
-            for (const Keyed& k : tracks) {
+            LibAlbum album{std::move(ag.title), {}, false};
+            album.tracks.reserve(ag.tracks.size());
+            for (Keyed& k : ag.tracks) {
                 LibTrack t;
-                t.title = k.title;
-                t.trk = k.track == 1 << 30 ? std::string() : std::to_string(k.track);
+                t.title = std::move(k.title);
+                if (k.track != kUnnumbered)
+                    t.trk = std::to_string(k.track);
                 t.length = k.song->duration;
                 t.bitRate = 0;
                 t.sampleRate = 0;
-                t.uri = k.song->uri;
+                t.uri = std::move(k.song->uri);
                 album.tracks.push_back(std::move(t));
             }
             artist.albums.push_back(std::move(album));

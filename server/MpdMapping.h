@@ -36,7 +36,7 @@ int LeadingNumber(const std::string& tag);
 
 // Artists sorted by name, each album (by title; albums of one title under one artist are one
 // album) with its tracks by disc, track number (unnumbered last) and title.
-std::vector<LibArtist> GroupSongs(const std::vector<MpdSong>& songs);
+std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs);
 
 // A queue entry as the current playlist shows it.
 PlaylistEntry QueueEntry(const MpdSong& song);

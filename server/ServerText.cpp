@@ -43,6 +43,17 @@ std::size_t ValidSequence(const std::string& s, std::size_t i)
 
 std::string CleanText(const std::string& text)
 {
+    // Most texts are plain printable ASCII and come back as they are.
+    bool plain = true;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || (c < 0x20 && c != '\t')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
