@@ -27,6 +27,7 @@ bool NameLess(const std::string& a, const std::string& b)
 
 namespace {
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
 } // namespace
 
 std::string GroupArtist(const MpdSong& song)
@@ -89,18 +90,25 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
     std::unordered_map<std::string, std::size_t> index;
     std::vector<ArtistGroup> groups;
     for (MpdSong& s : songs) {
-        std::string artistName = GroupArtist(s);
-        auto [a, newArtist] = index.try_emplace(artistName, groups.size());
+        // The song's own texts are cleaned in place and moved, not copied: this runs for
+        // every song of the database.
+        for (std::string* text : {&s.artist, &s.albumArtist, &s.album, &s.title}) {
+            if (NeedsCleaning(*text))
+                *text = CleanText(*text);
+        }
+        std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : s.uri;
+        const bool unknownArtist = &artistName == &s.uri;
+        auto [a, newArtist] = index.try_emplace(unknownArtist ? std::string(kUnknownArtist) : artistName, groups.size());
         if (newArtist)
-            groups.push_back({std::move(artistName), {}, {}});
+            groups.push_back({a->first, {}, {}});
         ArtistGroup& artist = groups[a->second];
-        std::string albumTitle = SongAlbum(s);
-        auto [b, newAlbum] = artist.index.try_emplace(albumTitle, artist.albums.size());
+        auto [b, newAlbum] = artist.index.try_emplace(Blank(s.album) ? std::string(kUnknownAlbum) : s.album,
+                                                      artist.albums.size());
         if (newAlbum)
-            artist.albums.push_back({std::move(albumTitle), {}});
+            artist.albums.push_back({b->first, {}});
         const int track = LeadingNumber(s.track);
-        artist.albums[b->second].tracks.push_back(
-            {std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track, &s, SongTitle(s)});
+        artist.albums[b->second].tracks.push_back({std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track,
+                                                   &s, Blank(s.title) ? SongTitle(s) : std::move(s.title)});
     }
     std::vector<LibArtist> artists;
     artists.reserve(groups.size());

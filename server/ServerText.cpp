@@ -41,18 +41,30 @@ std::size_t ValidSequence(const std::string& s, std::size_t i)
 }
 } // namespace
 
+bool NeedsCleaning(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t n = ValidSequence(text, i);
+        if (n <= 1)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
 std::string CleanText(const std::string& text)
 {
-    // Most texts are plain printable ASCII and come back as they are.
-    bool plain = true;
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 || (c < 0x20 && c != '\t')) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
+    // Most texts are valid and come back as they are.
+    if (!NeedsCleaning(text))
         return text;
     std::string out;
     out.reserve(text.size());
