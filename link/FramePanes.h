@@ -37,6 +37,8 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Saved playlists view, the playlists screen.
@@ -50,6 +52,8 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Library tree, pane (0, 0) of the playlist maker.
