@@ -1,6 +1,7 @@
 #include "views/ListDecisions.h"
 
-#include <wx/string.h>
+#include <unicode/ustring.h>
+#include <unicode/unistr.h>
 
 #include <climits>
 #include <cstdint>
@@ -207,7 +208,7 @@ EditorRemoval EditorRemoveSelected(const Selection& selected)
 
 std::string FoldCase(std::string_view utf8)
 {
-    // ASCII alone is folded here; anything else goes through the toolkit's case mapping.
+    // ASCII is folded here, the rest by ICU.
     bool ascii = true;
     for (char c : utf8)
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -221,9 +222,12 @@ std::string FoldCase(std::string_view utf8)
                 c = static_cast<char>(c - 'A' + 'a');
         return folded;
     }
-    const wxString lower = wxString::FromUTF8(utf8.data(), utf8.size()).Lower();
-    const wxScopedCharBuffer bytes = lower.utf8_str();
-    return std::string(bytes.data(), bytes.length());
+    // Unicode case folding, the same in every locale.
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    text.foldCase();
+    std::string folded;
+    text.toUTF8String(folded);
+    return folded;
 }
 
 int CompareNoCase(std::string_view a, std::string_view b)
