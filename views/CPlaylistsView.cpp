@@ -87,8 +87,7 @@ void CPlaylistsView::SortByTitle()
     const int n = GetRowCount();
     std::vector<std::string> keys(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
-        const wxScopedCharBuffer utf8 = GetItemText(row, 0).utf8_str();
-        keys[static_cast<std::size_t>(row)] = FoldCase(std::string_view(utf8.data(), utf8.length()));
+        keys[static_cast<std::size_t>(row)] = FoldCase(GetItemText(row, 0).utf8_string());
         SetItemData(row, row);
     }
     SortItems(
@@ -104,9 +103,8 @@ void CPlaylistsView::SendSelected(int mode)
 {
     if (!m_bEnabled || GetSelectedItemCount() != 1)
         return;
-    const wxScopedCharBuffer id = GetIdText(GetFirstSelected()).utf8_str();
-    m_pHost->GetDocument().SendCommand(MSG_LOAD_SAVED_PLAYLIST, ParseDecimal(std::string_view(id.data(), id.length())),
-                                       mode);
+    const int id = ParseDecimal(GetIdText(GetFirstSelected()).utf8_string());
+    m_pHost->GetDocument().SendCommand(MSG_LOAD_SAVED_PLAYLIST, id, mode);
 }
 
 void CPlaylistsView::MoveSelection(int step)

@@ -150,10 +150,9 @@ void CRowList::OnLeftDown(wxMouseEvent& event)
 void CRowList::OnLeftDoubleClick(wxMouseEvent& event)
 {
     m_bDoubleClick = true;
+    m_bPressed = true;
     m_pLongPress->Cancel();
-    if (!AcceptsInput())
-        return;
-    OnDoubleTap(event.GetPosition());
+    m_ptDoubleClick = event.GetPosition();
 }
 
 void CRowList::OnLeftUp(wxMouseEvent& event)
@@ -161,24 +160,24 @@ void CRowList::OnLeftUp(wxMouseEvent& event)
     const bool held = m_pLongPress->Fired();
     m_pLongPress->LeftUp();
     const bool tap = m_bPressed && !held && !m_bDoubleClick;
+    const bool doubleTap = m_bPressed && m_bDoubleClick;
     m_bPressed = false;
     m_bDoubleClick = false;
     if (!AcceptsInput())
         return;
     event.Skip();
-    if (tap) {
-        // After the list's own handling of the release.
-        const wxPoint p = event.GetPosition();
+    // After the list's own handling of the release, so that a double tap that changes the
+    // screen leaves no release behind for the window that comes up.
+    const wxPoint p = event.GetPosition();
+    if (tap)
         CallAfter([this, p] { OnTap(p); });
-    }
+    else if (doubleTap)
+        CallAfter([this, p = m_ptDoubleClick] { OnDoubleTap(p); });
 }
 
 void CRowList::OnMotion(wxMouseEvent& event)
 {
     m_pLongPress->Motion(event.GetPosition());
-    if (event.Dragging() && !m_pLongPress->Fired() && m_bPressed) {
-        // Moved away from the press: a drag, not a tap.
-    }
     if (AcceptsInput())
         event.Skip();
 }

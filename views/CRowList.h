@@ -83,4 +83,5 @@ private:
     bool m_bSingle = false;
     bool m_bPressed = false;     // the left button went down in the list
     bool m_bDoubleClick = false; // the release ends a double click
+    wxPoint m_ptDoubleClick;
 };
