@@ -8,6 +8,8 @@
 
 #include <wx/dcclient.h>
 
+#include <climits>
+
 namespace {
 const wchar_t kEmptyList[] = L"<ZNuItems></ZNuItems>";
 const char kListRoot[] = "ZNuItems";
@@ -22,7 +24,11 @@ struct ScratchReset
     CXmlDocument* scratch;
     ~ScratchReset()
     {
-        if (scratch)
+        if (!scratch)
+            return;
+        pugi::xml_node root;
+        scratch->Clear();
+        if (scratch->CreateDocumentElement(kListRoot, root) != XML_OK)
             scratch->LoadXml(kEmptyList);
     }
 };
@@ -78,7 +84,7 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
     if (scratch->LoadXml(xml) != XML_OK)
         return;
     pugi::xml_node root;
-    if (scratch->SelectPath({{kListRoot}}, root) != XML_OK)
+    if (scratch->GetDocumentElement(root) != XML_OK || std::string_view(root.name()) != kListRoot)
         return;
     if (pugi::xml_attribute id = root.attribute(kId))
         m_pHost->GetDocument().SetPlaylistStamp(wxString::FromUTF8(id.value()));
@@ -89,9 +95,8 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
             ++children;
         m_rows.reserve(children);
     }
-    wxClientDC dc(GetRowWindow());
-    dc.SetFont(GetFont());
-    int widest = m_nTextWidth;
+    const std::size_t rowsBefore = m_rows.size();
+    int firstChanged = INT_MAX, lastChanged = -1;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         // A child that is no element, or lacks its title or index, ends the fill there.
         if (child.type() != pugi::node_element)
@@ -101,23 +106,53 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
         if (!title || !index)
             break;
         const int row = ParseDecimal(index.value());
-        std::string* text = nullptr;
         switch (PlaceListRow(row, m_rows.size())) {
         case RowPlace::Set:
-            text = &m_rows[static_cast<std::size_t>(row)];
-            *text = title.value();
+            m_rows[static_cast<std::size_t>(row)] = title.value();
+            m_widths.Note(row, m_rows[static_cast<std::size_t>(row)].size());
+            firstChanged = std::min(firstChanged, row);
+            lastChanged = std::max(lastChanged, row);
             break;
         case RowPlace::Append:
-            text = &m_rows.emplace_back(title.value());
+            m_rows.emplace_back(title.value());
+            m_widths.Note(static_cast<int>(m_rows.size()) - 1, m_rows.back().size());
             break;
         case RowPlace::Skip:
             continue;
         }
-        widest = std::max(widest, dc.GetTextExtent(wxString::FromUTF8(*text)).x);
     }
-    m_nTextWidth = widest;
-    SetRowCount();
-    FitColumn();
+    // Only what changed is redrawn.
+    if (m_rows.size() != rowsBefore)
+        SetRowCount();
+    else if (lastChanged >= 0)
+        RefreshItems(firstChanged, lastChanged);
+    ScheduleFit();
+}
+
+void CPlaylistControl::ScheduleFit()
+{
+    // Measuring titles is the slow part of a fill: it waits until the fill is shown, and only
+    // the longest of the titles written are measured.
+    if (m_bFitPending)
+        return;
+    m_bFitPending = true;
+    CallAfter([this] {
+        m_bFitPending = false;
+        MeasureWidest();
+        FitColumn();
+    });
+}
+
+void CPlaylistControl::MeasureWidest()
+{
+    std::vector<int> rows = m_widths.Take();
+    if (rows.empty())
+        return;
+    wxClientDC dc(GetRowWindow());
+    dc.SetFont(GetFont());
+    for (int row : rows)
+        if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size())
+            m_nTextWidth = std::max(m_nTextWidth, dc.GetTextExtent(GetRowText(row)).x);
 }
 
 void CPlaylistControl::TrimRows(int count)
@@ -133,6 +168,7 @@ void CPlaylistControl::RemoveAllRows()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_widths.Take();
     m_nTextWidth = 0;
     SetRowCount();
 }

@@ -11,6 +11,7 @@
 #include "views/CRowList.h"
 #include "views/IListHost.h"
 #include "views/ListLook.h"
+#include "views/LongestRows.h"
 
 #include <memory>
 #include <string>
@@ -63,11 +64,15 @@ private:
     bool ToolsOn() const { return m_pHost->AreToolsShown(); }
     void SetRowCount();
     void FitColumn();
+    void ScheduleFit();
+    void MeasureWidest();
 
     std::unique_ptr<IListHost> m_pHost;
     std::vector<std::string> m_rows; // UTF-8 titles, by the server's index
     bool m_bEnabled = false;
     int m_nCurrentRow = 0;
     int m_nTextWidth = 0; // widest title measured since the list was last emptied
+    LongestRows m_widths; // the rows to measure: the longest titles written since
+    bool m_bFitPending = false;
     ListColours m_colours;
 };
