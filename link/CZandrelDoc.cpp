@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "link/MsgCodes.h"
 
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -23,6 +24,9 @@ constexpr std::size_t kKeptWriteCapacity = 64 * 1024;
 
 // A server that accepts nothing for this long is treated as gone.
 constexpr int kWriteTimeoutMs = 10000;
+
+// How often a low-memory request that had to wait looks again.
+constexpr int kLowMemoryRetryMs = 200;
 
 // How long one wait of a connect lasts before the window gets its turn to paint.
 constexpr int kConnectSliceMs = 20;
@@ -45,6 +49,7 @@ const int kEnabledCommands[] = {ID_CONNECT,           ID_DISCONNECT,      ID_REF
 
 CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
 {
+    m_lowMemoryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunPendingLowMemory(); });
     for (int id : kDocumentCommands)
         Bind(wxEVT_MENU, &CZandrelDoc::OnCommand, this, id);
     for (int id : kEnabledCommands)
@@ -307,6 +312,7 @@ void CZandrelDoc::ProcessPendingRead()
         more = result == CClientSocket::ReadResult::More;
     } while (m_bReadAgain);
     reading.reset();
+    RunPendingLowMemory();
     if (!current())
         return;
     if (m_bPeerGone) {
@@ -367,6 +373,32 @@ void CZandrelDoc::PeerClosed()
         m_bDisconnectPosted = true;
         PostCommand(ID_DISCONNECT);
     }
+}
+
+bool CZandrelDoc::CanInvalidateNodes() const
+{
+    // A modal loop runs inside a dispatch of the main loop, so it shows as a second level.
+    return !m_bInRead && !m_bConnecting && g_main_depth() <= 1;
+}
+
+void CZandrelDoc::OnLowMemory()
+{
+    m_bLowMemoryPending = true;
+    RunPendingLowMemory();
+}
+
+void CZandrelDoc::RunPendingLowMemory()
+{
+    if (!m_bLowMemoryPending)
+        return;
+    if (!CanInvalidateNodes()) {
+        if (!m_lowMemoryTimer.IsRunning())
+            m_lowMemoryTimer.Start(kLowMemoryRetryMs);
+        return;
+    }
+    m_bLowMemoryPending = false;
+    m_lowMemoryTimer.Stop();
+    DropTracks();
 }
 
 void CZandrelDoc::PostCommand(int id)

@@ -11,6 +11,7 @@
 #include "media/CMediaLibrary.h"
 
 #include <wx/event.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,14 @@ public:
 
     CThreadJob& Clock() { return m_clock; }
 
+    // The system is short of memory: the library's tracks are dropped (DropTracks), which makes
+    // every node handle into the library invalid. So this runs at once only when no such handle
+    // can be held on the stack: no record is being dispatched, no connect waits and no modal
+    // loop (message box, dialog, menu) runs; otherwise as soon as that is over. Callers that
+    // take library nodes need not guard against it.
+    void OnLowMemory();
+    bool IsLowMemoryPending() const { return m_bLowMemoryPending; }
+
     // The stamp of the current playlist the client holds; the playlist view sets it from the
     // id of each list it loads.
     wxString m_strPlaylistStamp = "1";
@@ -102,6 +111,9 @@ private:
     // otherwise Disconnect is posted once.
     void PeerClosed();
     void PostCommand(int id);
+    // Nothing on the stack can hold a node handle into the library.
+    bool CanInvalidateNodes() const;
+    void RunPendingLowMemory();
 
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
@@ -109,6 +121,8 @@ private:
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
     CThreadJob m_clock;
+    wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
+    bool m_bLowMemoryPending = false;
 
     int m_nSocketId = 0;             // counts connections, so that late calls of an old one are dropped
     int m_nConnectTimeoutMs = kConnectTimeoutMs;
