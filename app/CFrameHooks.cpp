@@ -5,6 +5,7 @@
 #include "app/CSettingsStore.h"
 #include "app/CZonesDlg.h"
 #include "app/SettingNames.h"
+#include "app/SettingsSheet.h"
 #include "base/ProgramFiles.h"
 #include "link/ServerList.h"
 #include "skin/CDocViewHost.h"
@@ -76,7 +77,7 @@ CFrameHooks DefaultFrameHooks()
     hooks.editorToolBar = Placeholder("", wxColour(120, 120, 120));
     hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
-    hooks.runSettings = [](CMainFrame&) {};
+    hooks.runSettings = RunSettingsSheet;
     hooks.runZones = RunZonesDialog;
     hooks.runSkins = RunSkinsDialog;
     return hooks;

@@ -14,6 +14,9 @@ class IMainControlPane : public ITransportView
 {
 public:
     virtual void ApplySkin() {}
+    // The hardware keys' "Volume Up" / "Volume Down": one step each.
+    virtual void VolumeUp() {}
+    virtual void VolumeDown() {}
 };
 
 // Equalizer, pane (1, 0) of the main screen (parked while the equalizer row is hidden).
