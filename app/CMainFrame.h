@@ -123,6 +123,8 @@ public:
     // wxEVT_MENU event when the server reports new zones / refresh values.
     void SetZonesDialog(wxEvtHandler* dialog) { m_pZonesDlg = dialog; }
     void SetSetupPage(wxEvtHandler* page) { m_pSetupPage = page; }
+    wxEvtHandler* GetZonesDialog() const { return m_pZonesDlg; }
+    wxEvtHandler* GetSetupPage() const { return m_pSetupPage; }
 
     // There is no soft input panel on a desktop: it is never visible.
     bool IsInputPanelVisible() const { return false; }
