@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CSkinFile;
 class CBalanceSlider;
 class CSkinnedButton;
 class CSkinnedSlider;
@@ -71,6 +72,7 @@ public:
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
 
 private:
+    void ApplySkinFrom(const CSkinFile* skin);
     void OnButton(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnSliderRelease(wxScrollEvent& event);
