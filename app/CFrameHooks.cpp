@@ -3,7 +3,10 @@
 #include "app/CMainFrame.h"
 #include "app/CPlaceholderPane.h"
 #include "app/CSettingsStore.h"
+#include "app/CZonesDlg.h"
 #include "app/SettingNames.h"
+#include "base/ProgramFiles.h"
+#include "link/ServerList.h"
 #include "skin/CDocViewHost.h"
 #include "skin/CEqualizer.h"
 #include "skin/CSkinsDlg.h"
@@ -47,6 +50,14 @@ void RunSkinsDialog(CMainFrame& frame)
     dialog.ShowModal();
 }
 
+void RunZonesDialog(CMainFrame& frame)
+{
+    CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
+    frame.SetZonesDialog(&dialog);
+    dialog.ShowModal();
+    frame.SetZonesDialog(nullptr);
+}
+
 } // namespace
 
 CFrameHooks DefaultFrameHooks()
@@ -66,7 +77,7 @@ CFrameHooks DefaultFrameHooks()
     hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
     hooks.runSettings = [](CMainFrame&) {};
-    hooks.runZones = [](CMainFrame&) {};
+    hooks.runZones = RunZonesDialog;
     hooks.runSkins = RunSkinsDialog;
     return hooks;
 }

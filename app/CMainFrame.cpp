@@ -279,6 +279,9 @@ void CMainFrame::OnConnectionDown()
     MainControlPane().OnDisconnected();
     EqualizerPane().OnDisconnected();
     SetTitle(PROGRAM_TITLE);
+    // The zones are gone with the connection: an open zones dialog must not offer them.
+    if (m_pZonesDlg)
+        wxQueueEvent(m_pZonesDlg, new wxCommandEvent(wxEVT_MENU, ID_RELOAD));
 }
 
 // Closing -------------------------------------------------------------------------------------

@@ -16,8 +16,8 @@
 #include <vector>
 
 class CMainFrame;
+class CScreenshotJob;
 class CZandrelDoc;
-class wxTimer;
 
 class CZandrelApp : public wxApp
 {
@@ -56,6 +56,9 @@ private:
     void OnForwardedCommand(wxThreadEvent& event);
     void OnMenu(wxCommandEvent& event);
     void TakeScreenshot(const wxString& file);
+    // A --screenshot run has nobody at the screen: message boxes and log messages go to the
+    // standard error instead of waiting for a click.
+    void RunUnattended();
 
     CAppSettings m_settings;
     std::unique_ptr<CSettingsStore> m_pStore;
@@ -63,7 +66,7 @@ private:
     CMainFrame* m_pFrame = nullptr;
     CInstanceChannel m_channel;
     CMemoryPressureWatch m_memoryWatch;
-    std::unique_ptr<wxTimer> m_pScreenshotTimer;
+    std::unique_ptr<CScreenshotJob> m_pScreenshot;
     int m_nExitCode = 0;
 };
 

@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation libx11-dev
   python3
+  desktop-file-utils groff-base
 )
 
 missing=()
