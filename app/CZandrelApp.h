@@ -16,6 +16,7 @@
 #include <vector>
 
 class CMainFrame;
+class CMprisPlayer;
 class CZandrelDoc;
 class wxTimer;
 
@@ -56,11 +57,14 @@ private:
     void OnForwardedCommand(wxThreadEvent& event);
     void OnMenu(wxCommandEvent& event);
     void TakeScreenshot(const wxString& file);
+    // The desktop's media-player service, when a session bus is there.
+    void StartMediaPlayerService(CMainFrame* frame);
 
     CAppSettings m_settings;
     std::unique_ptr<CSettingsStore> m_pStore;
     std::unique_ptr<CZandrelDoc> m_pDoc;
     CMainFrame* m_pFrame = nullptr;
+    std::unique_ptr<CMprisPlayer> m_pMpris; // goes before the document and the frame
     CInstanceChannel m_channel;
     CMemoryPressureWatch m_memoryWatch;
     std::unique_ptr<wxTimer> m_pScreenshotTimer;

@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth fonts-liberation
   python3
   desktop-file-utils groff-base
+  libglib2.0-dev dbus
 )
 
 missing=()
