@@ -151,6 +151,7 @@ struct CMprisPlayer::Impl
     guint playerId = 0;
     guint ownerId = 0;
     guint retryId = 0;                   // the idle source that asks for the instance name
+    guint flushId = 0;                   // the idle source that signals changed properties
     bool ownsName = false;
     bool plainNameTaken = false;
     std::string busName = kMprisBusName;
@@ -222,6 +223,9 @@ struct CMprisPlayer::Impl
 
     void Detach()
     {
+        if (flushId)
+            g_source_remove(flushId);
+        flushId = 0;
         if (cancellable) {
             g_cancellable_cancel(cancellable);
             g_clear_object(&cancellable);
@@ -294,12 +298,6 @@ struct CMprisPlayer::Impl
     void Update(const CMsg* msg)
     {
         const MprisSnapshot now = Snapshot();
-        const MprisPlayerProperties properties = MprisPropertiesFor(now);
-        const std::vector<std::string> changed = ChangedMprisProperties(lastProperties, properties);
-        lastProperties = properties;
-        if (bus && !changed.empty())
-            EmitChanged(changed, properties, now);
-
         if (msg && IsPlayerStateRecord(msg->m_nCode)) {
             const Clock::time_point t = Clock::now();
             const double seconds = std::chrono::duration<double>(t - lastStateTime).count();
@@ -309,11 +307,32 @@ struct CMprisPlayer::Impl
             lastState = now;
             lastStateTime = t;
         }
+        // The records of one read (a new index, then the new track's state) make one signal.
+        if (bus && !flushId)
+            flushId = g_idle_add(OnFlush, this);
 
         if (now.connected)
             OwnName();
         else
             ReleaseName();
+    }
+
+    static gboolean OnFlush(gpointer data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        self->flushId = 0;
+        self->Flush();
+        return G_SOURCE_REMOVE;
+    }
+
+    void Flush()
+    {
+        const MprisSnapshot now = Snapshot();
+        const MprisPlayerProperties properties = MprisPropertiesFor(now);
+        const std::vector<std::string> changed = ChangedMprisProperties(lastProperties, properties);
+        lastProperties = properties;
+        if (bus && !changed.empty())
+            EmitChanged(changed, properties, now);
     }
 
     void EmitChanged(const std::vector<std::string>& names, const MprisPlayerProperties& p, const MprisSnapshot& s)
