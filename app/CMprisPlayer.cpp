@@ -1,5 +1,6 @@
 #include "app/CMprisPlayer.h"
 
+#include "app/MprisVariants.h"
 #include "link/CZandrelDoc.h"
 #include "link/FramePanes.h"
 #include "link/MsgCodes.h"
@@ -10,123 +11,9 @@
 
 namespace {
 
-constexpr char kRootInterface[] = "org.mpris.MediaPlayer2";
-constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
-constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
-
-const char kIntrospection[] = R"(<node>
-  <interface name="org.mpris.MediaPlayer2">
-    <method name="Raise"/>
-    <method name="Quit"/>
-    <property name="CanQuit" type="b" access="read"/>
-    <property name="CanRaise" type="b" access="read"/>
-    <property name="HasTrackList" type="b" access="read"/>
-    <property name="Identity" type="s" access="read"/>
-    <property name="DesktopEntry" type="s" access="read"/>
-    <property name="SupportedUriSchemes" type="as" access="read"/>
-    <property name="SupportedMimeTypes" type="as" access="read"/>
-  </interface>
-  <interface name="org.mpris.MediaPlayer2.Player">
-    <method name="Next"/>
-    <method name="Previous"/>
-    <method name="Pause"/>
-    <method name="PlayPause"/>
-    <method name="Stop"/>
-    <method name="Play"/>
-    <method name="Seek"><arg direction="in" name="Offset" type="x"/></method>
-    <method name="SetPosition">
-      <arg direction="in" name="TrackId" type="o"/>
-      <arg direction="in" name="Position" type="x"/>
-    </method>
-    <method name="OpenUri"><arg direction="in" name="Uri" type="s"/></method>
-    <signal name="Seeked"><arg name="Position" type="x"/></signal>
-    <property name="PlaybackStatus" type="s" access="read"/>
-    <property name="Rate" type="d" access="readwrite"/>
-    <property name="Metadata" type="a{sv}" access="read"/>
-    <property name="Volume" type="d" access="readwrite"/>
-    <property name="Position" type="x" access="read"/>
-    <property name="MinimumRate" type="d" access="read"/>
-    <property name="MaximumRate" type="d" access="read"/>
-    <property name="CanGoNext" type="b" access="read"/>
-    <property name="CanGoPrevious" type="b" access="read"/>
-    <property name="CanPlay" type="b" access="read"/>
-    <property name="CanPause" type="b" access="read"/>
-    <property name="CanSeek" type="b" access="read"/>
-    <property name="CanControl" type="b" access="read"/>
-  </interface>
-</node>)";
-
 bool IsPlayerStateRecord(int code)
 {
     return code == MSG_STOPPED || code == MSG_PLAYING || code == MSG_PAUSED;
-}
-
-GVariant* Metadata(const MprisPlayerProperties& p)
-{
-    GVariantBuilder b;
-    g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path(p.trackId.c_str()));
-    if (p.lengthUs > 0)
-        g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(p.lengthUs));
-    if (!p.title.empty()) {
-        // The server's text may carry anything; the bus takes valid UTF-8 only.
-        gchar* valid = g_utf8_make_valid(p.title.c_str(), gssize(p.title.size()));
-        g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(valid));
-        g_free(valid);
-    }
-    return g_variant_builder_end(&b);
-}
-
-// A player property's value; null for a name that is not one.
-GVariant* PlayerProperty(const char* name, const MprisPlayerProperties& p, const MprisSnapshot& s)
-{
-    const std::string n = name;
-    if (n == "PlaybackStatus")
-        return g_variant_new_string(p.playbackStatus.c_str());
-    if (n == "Metadata")
-        return Metadata(p);
-    if (n == "Volume")
-        return g_variant_new_double(p.volume);
-    if (n == "Position")
-        return g_variant_new_int64(MprisPositionUs(s));
-    if (n == "Rate" || n == "MinimumRate" || n == "MaximumRate")
-        return g_variant_new_double(1.0);
-    const std::pair<const char*, bool> flags[] = {
-        {"CanGoNext", p.canGoNext}, {"CanGoPrevious", p.canGoPrevious}, {"CanPlay", p.canPlay},
-        {"CanPause", p.canPause},   {"CanSeek", p.canSeek},             {"CanControl", p.canControl},
-    };
-    for (const auto& [flag, value] : flags)
-        if (n == flag)
-            return g_variant_new_boolean(value);
-    return nullptr;
-}
-
-GVariant* RootProperty(const char* name)
-{
-    const std::string n = name;
-    if (n == "CanQuit" || n == "CanRaise")
-        return g_variant_new_boolean(TRUE);
-    if (n == "HasTrackList")
-        return g_variant_new_boolean(FALSE);
-    if (n == "Identity")
-        return g_variant_new_string("Zandrel");
-    if (n == "DesktopEntry")
-        return g_variant_new_string("zandrel");
-    if (n == "SupportedUriSchemes" || n == "SupportedMimeTypes")
-        return g_variant_new_strv(nullptr, 0);
-    return nullptr;
-}
-
-std::optional<MprisCall> CallNamed(const std::string& method)
-{
-    const std::pair<const char*, MprisCall> calls[] = {
-        {"Play", MprisCall::Play}, {"Pause", MprisCall::Pause}, {"PlayPause", MprisCall::PlayPause},
-        {"Stop", MprisCall::Stop}, {"Next", MprisCall::Next},   {"Previous", MprisCall::Previous},
-    };
-    for (const auto& [name, call] : calls)
-        if (method == name)
-            return call;
-    return std::nullopt;
 }
 
 } // namespace
@@ -212,7 +99,7 @@ struct CMprisPlayer::Impl
         Forget();
         bus = connection;
         g_dbus_connection_set_exit_on_close(bus, FALSE);
-        node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+        node = g_dbus_node_info_new_for_xml(kMprisIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable = {OnMethodCall, OnGetProperty, OnSetProperty, {}};
         rootId = g_dbus_connection_register_object(bus, kMprisObjectPath, node->interfaces[0], &vtable, this,
                                                    nullptr, nullptr);
@@ -302,7 +189,7 @@ struct CMprisPlayer::Impl
             const Clock::time_point t = Clock::now();
             const double seconds = std::chrono::duration<double>(t - lastStateTime).count();
             if (bus && MprisPositionJumped(lastState, now, seconds))
-                g_dbus_connection_emit_signal(bus, nullptr, kMprisObjectPath, kPlayerInterface, "Seeked",
+                g_dbus_connection_emit_signal(bus, nullptr, kMprisObjectPath, kMprisPlayerInterface, "Seeked",
                                               g_variant_new("(x)", MprisPositionUs(now)), nullptr);
             lastState = now;
             lastStateTime = t;
@@ -340,10 +227,10 @@ struct CMprisPlayer::Impl
         GVariantBuilder changed;
         g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
         for (const std::string& name : names)
-            if (GVariant* value = PlayerProperty(name.c_str(), p, s))
+            if (GVariant* value = MprisPlayerProperty(name.c_str(), p, s))
                 g_variant_builder_add(&changed, "{sv}", name.c_str(), value);
-        g_dbus_connection_emit_signal(bus, nullptr, kMprisObjectPath, kPropertiesInterface, "PropertiesChanged",
-                                      g_variant_new("(sa{sv}as)", kPlayerInterface, &changed, nullptr), nullptr);
+        g_dbus_connection_emit_signal(bus, nullptr, kMprisObjectPath, kDBusPropertiesInterface, "PropertiesChanged",
+                                      g_variant_new("(sa{sv}as)", kMprisPlayerInterface, &changed, nullptr), nullptr);
     }
 
     // ---- calls from the bus ----
@@ -355,7 +242,7 @@ struct CMprisPlayer::Impl
         auto* self = static_cast<Impl*>(data);
         const std::string iface = interfaceName;
         const std::string method = methodName;
-        if (iface == kRootInterface) {
+        if (iface == kMprisRootInterface) {
             // Answered first: what the hooks do may run a modal loop.
             g_dbus_method_invocation_return_value(invocation, nullptr);
             const std::function<void()>& hook = method == "Raise" ? self->hooks.raise : self->hooks.quit;
@@ -370,7 +257,7 @@ struct CMprisPlayer::Impl
         }
         const MprisSnapshot now = self->Snapshot();
         std::optional<PlayerRecord> record;
-        if (const std::optional<MprisCall> call = CallNamed(method)) {
+        if (const std::optional<MprisCall> call = MprisCallNamed(method)) {
             record = RecordForCall(*call, now);
         } else if (method == "Seek") {
             gint64 offset = 0;
@@ -392,11 +279,11 @@ struct CMprisPlayer::Impl
     {
         auto* self = static_cast<Impl*>(data);
         GVariant* value = nullptr;
-        if (std::string(interfaceName) == kRootInterface) {
-            value = RootProperty(propertyName);
+        if (std::string(interfaceName) == kMprisRootInterface) {
+            value = MprisRootProperty(propertyName);
         } else {
             const MprisSnapshot now = self->Snapshot();
-            value = PlayerProperty(propertyName, MprisPropertiesFor(now), now);
+            value = MprisPlayerProperty(propertyName, MprisPropertiesFor(now), now);
         }
         if (!value)
             g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", propertyName);
