@@ -76,6 +76,7 @@ bool CMainFrame::CreateClient()
 {
     CFrameHooks& hooks = FrameHooks();
     LoadSkin(m_app.m_strSkin);
+    const bool skinWasEmpty = m_skin.IsEmptyFallback();
     SetTitle(PROGRAM_TITLE);
     const wxRect area = GetPaneArea();
     m_bShowEq = m_store.ReadInt(SECTION_CLRS, VALUE_SHOWEQ, DEFAULT_SHOWEQ) != 0;
@@ -129,6 +130,11 @@ bool CMainFrame::CreateClient()
     m_pPlaylistSplitter->AddPane(0, 0, tools, listSize);
     m_pPlaylistSplitter->AddPane(0, 1, list, listSize);
     m_pMainSplitter->SetRowInfo(2, listSize.y);
+
+    // A view that failed at the skin while it was built put the empty skin in place: the panes
+    // built before it take the empty skin too.
+    if (m_skin.IsEmptyFallback() && !skinWasEmpty)
+        ApplySkinToPanes();
 
     SetActiveView(list);
     return true;
@@ -273,6 +279,9 @@ void CMainFrame::OnConnectionDown()
     MainControlPane().OnDisconnected();
     EqualizerPane().OnDisconnected();
     SetTitle(PROGRAM_TITLE);
+    // The zones are gone with the connection: an open zones dialog must not offer them.
+    if (m_pZonesDlg)
+        wxQueueEvent(m_pZonesDlg, new wxCommandEvent(wxEVT_MENU, ID_RELOAD));
 }
 
 // Closing -------------------------------------------------------------------------------------

@@ -7,13 +7,14 @@
 #include "app/Forwarding.h"
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
+#include "app/CScreenshotJob.h"
 #include "app/Screenshot.h"
 #include "app/SettingNames.h"
 #include "link/CZandrelDoc.h"
 #include "link/WindowMessage.h"
 
+#include <wx/log.h>
 #include <wx/socket.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -105,7 +106,19 @@ bool CZandrelApp::OnInit()
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
-    return InitInstance(ParseCommandLine(args));
+    const CommandLine line = ParseCommandLine(args);
+    if (!line.screenshotFile.empty())
+        RunUnattended();
+    return InitInstance(line);
+}
+
+void CZandrelApp::RunUnattended()
+{
+    SetMessageBoxHandler([](const wxString& text, long style) {
+        std::fprintf(stderr, "zandrel: %s\n", text.utf8_str().data());
+        return UnattendedAnswer(style);
+    });
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSettingsStore> store)
@@ -142,16 +155,17 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     frame->Show();
     frame->Update();
-    StartMediaPlayerService(frame);
+    // A screenshot run is over in a moment: it stays out of the desktop's media panel.
+    if (line.screenshotFile.empty())
+        StartMediaPlayerService(frame);
 
     m_channel.Listen(InstanceSocketPath(), this);
     m_memoryWatch.Start(this);
 
     if (!line.screenshotFile.empty()) {
         const wxString file = line.screenshotFile;
-        m_pScreenshotTimer = std::make_unique<wxTimer>();
-        m_pScreenshotTimer->Bind(wxEVT_TIMER, [this, file](wxTimerEvent&) { TakeScreenshot(file); });
-        m_pScreenshotTimer->StartOnce(std::max(1, line.screenshotDelayMs));
+        m_pScreenshot = std::make_unique<CScreenshotJob>([this, file] { TakeScreenshot(file); });
+        m_pScreenshot->Start(line.screenshotDelayMs);
     }
     return true;
 }
@@ -165,8 +179,8 @@ int CZandrelApp::OnExit()
 
 int CZandrelApp::ExitInstance()
 {
-    m_pScreenshotTimer.reset();
     m_pMpris.reset();
+    m_pScreenshot.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
     if (m_pDoc)

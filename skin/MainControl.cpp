@@ -16,6 +16,8 @@
 #include "skin/TransportCommands.h"
 #include "skin/ViewSkin.h"
 
+#include <exception>
+
 namespace {
 
 constexpr int kVolumeMax = 255;
@@ -86,7 +88,19 @@ MainControl::~MainControl() = default;
 
 void MainControl::ApplySkin()
 {
-    const CSkinFile* skin = m_pHost ? m_pHost->GetSkin() : nullptr;
+    try {
+        ApplySkinFrom(m_pHost ? m_pHost->GetSkin() : nullptr);
+    } catch (const std::exception&) {
+        // Whatever a skin still makes fail: reported once, and the view goes on with the
+        // empty skin, as for a skin that cannot be read.
+        if (m_pHost)
+            m_pHost->SkinFailed();
+        ApplySkinFrom(nullptr);
+    }
+}
+
+void MainControl::ApplySkinFrom(const CSkinFile* skin)
+{
     using namespace SkinNames;
 
     // The background goes first: every control copies the piece of it that lies under it.

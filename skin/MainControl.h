@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CSkinFile;
 class CBalanceSlider;
 class CSkinnedButton;
 class CSkinnedSlider;
@@ -75,6 +76,7 @@ public:
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
 
 private:
+    void ApplySkinFrom(const CSkinFile* skin);
     void OnButton(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnSliderRelease(wxScrollEvent& event);
