@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth fonts-liberation libx11-dev
   python3
   desktop-file-utils groff-base
+  libglib2.0-dev dbus
 )
 
 missing=()

@@ -269,6 +269,8 @@ void MainControl::SetPlayState(int state) { m_pTime->m_nPlayState = state; }
 void MainControl::RedrawTime() { m_pTime->Refresh(false); }
 bool MainControl::IsTitleEmpty() const { return m_pMarquee->GetTitle().empty(); }
 void MainControl::SetTitle(const wxString& title) { m_pMarquee->SetTitle(title); }
+wxString MainControl::GetTitle() const { return m_pMarquee->GetTitle(); }
+int MainControl::GetVolume() const { return m_pVolume->GetPos(); }
 void MainControl::RefreshTitleTime() { m_pMarquee->SetLength(m_nTrackLength); }
 
 void MainControl::SetRepeatShuffle(bool shuffle, bool repeat)

@@ -58,8 +58,12 @@ public:
     void OnConnected() override;
     void OnDisconnected() override;
 
+    // IMainControlPane
+    int GetElapsed() const override { return m_nElapsed; }
+    wxString GetTitle() const override;
+    int GetVolume() const override;
+
     // State and controls, for the frame and for tests.
-    int GetElapsed() const { return m_nElapsed; }
     bool IsRemainingMode() const { return m_bRemaining; }
     bool IsFollowing() const { return m_bFollow; }
     int GetPollCounter() const { return m_nPollCounter; }
