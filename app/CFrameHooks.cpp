@@ -31,7 +31,7 @@ std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
         return nullptr;
     return std::make_unique<CDocViewHost>(
         frame->GetDocument(), [frame] { return &frame->GetSkinFile(); }, frame,
-        [frame] { return frame->SuspendFullScreen(); });
+        [frame] { return frame->SuspendFullScreen(); }, [frame] { frame->GetSkinFile().FallBackToEmpty(); });
 }
 
 void LoadFrameSkin(CMainFrame& frame, const wxString& skin, int& mainHeight, int& eqHeight)

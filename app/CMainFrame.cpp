@@ -81,6 +81,7 @@ bool CMainFrame::CreateClient()
 {
     CFrameHooks& hooks = FrameHooks();
     LoadSkin(m_app.m_strSkin);
+    const bool skinWasEmpty = m_skin.IsEmptyFallback();
     SetTitle(PROGRAM_TITLE);
     const wxRect area = GetPaneArea();
     m_bShowEq = m_store.ReadInt(SECTION_CLRS, VALUE_SHOWEQ, DEFAULT_SHOWEQ) != 0;
@@ -134,6 +135,11 @@ bool CMainFrame::CreateClient()
     m_pPlaylistSplitter->AddPane(0, 0, tools, listSize);
     m_pPlaylistSplitter->AddPane(0, 1, list, listSize);
     m_pMainSplitter->SetRowInfo(2, listSize.y);
+
+    // A view that failed at the skin while it was built put the empty skin in place: the panes
+    // built before it take the empty skin too.
+    if (m_skin.IsEmptyFallback() && !skinWasEmpty)
+        ApplySkinToPanes();
 
     SetActiveView(list);
     return true;

@@ -159,6 +159,8 @@ public:
     void OnAutoRefreshChanged();
     void OnZonesChosen();
     void OnSkinChanged();
+    // Every pane's ApplySkin, in the order the panes take a new skin.
+    void ApplySkinToPanes();
     void OnPlayTick();
     void OnHibernate();
 

@@ -113,6 +113,8 @@ void CZandrelDoc::OnConnect()
     }
     if (m_pFrame)
         m_pFrame->OnConnectionUp();
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
 }
 
 bool CZandrelDoc::ConnectSocket()
@@ -146,6 +148,8 @@ void CZandrelDoc::OnDisconnect()
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
 }
 
 void CZandrelDoc::OnRefresh()
@@ -282,6 +286,8 @@ bool CZandrelDoc::ReceiveMsg()
         return true;
     }
     DoDispatch(msg);
+    if (m_pObserver)
+        m_pObserver->OnRecordHandled(msg);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CSkinFile;
 class CBalanceSlider;
 class CSkinnedButton;
 class CSkinnedSlider;
@@ -57,8 +58,12 @@ public:
     void OnConnected() override;
     void OnDisconnected() override;
 
+    // IMainControlPane
+    int GetElapsed() const override { return m_nElapsed; }
+    wxString GetTitle() const override;
+    int GetVolume() const override;
+
     // State and controls, for the frame and for tests.
-    int GetElapsed() const { return m_nElapsed; }
     bool IsRemainingMode() const { return m_bRemaining; }
     bool IsFollowing() const { return m_bFollow; }
     int GetPollCounter() const { return m_nPollCounter; }
@@ -71,6 +76,7 @@ public:
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
 
 private:
+    void ApplySkinFrom(const CSkinFile* skin);
     void OnButton(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnSliderRelease(wxScrollEvent& event);
