@@ -3,7 +3,11 @@
 #include "app/CMainFrame.h"
 #include "app/CPlaceholderPane.h"
 #include "app/CSettingsStore.h"
+#include "app/CZonesDlg.h"
 #include "app/SettingNames.h"
+#include "app/SettingsSheet.h"
+#include "base/ProgramFiles.h"
+#include "link/ServerList.h"
 #include "skin/CDocViewHost.h"
 #include "skin/CEqualizer.h"
 #include "skin/CSkinsDlg.h"
@@ -27,7 +31,7 @@ std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
         return nullptr;
     return std::make_unique<CDocViewHost>(
         frame->GetDocument(), [frame] { return &frame->GetSkinFile(); }, frame,
-        [frame] { return frame->SuspendFullScreen(); });
+        [frame] { return frame->SuspendFullScreen(); }, [frame] { frame->GetSkinFile().FallBackToEmpty(); });
 }
 
 void LoadFrameSkin(CMainFrame& frame, const wxString& skin, int& mainHeight, int& eqHeight)
@@ -45,6 +49,14 @@ void RunSkinsDialog(CMainFrame& frame)
         [&frame](const wxString& name) { frame.GetStore().WriteString(SECTION_MISC, VALUE_SKIN, name); },
         GetSkinFolder());
     dialog.ShowModal();
+}
+
+void RunZonesDialog(CMainFrame& frame)
+{
+    CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
+    frame.SetZonesDialog(&dialog);
+    dialog.ShowModal();
+    frame.SetZonesDialog(nullptr);
 }
 
 } // namespace
@@ -65,8 +77,8 @@ CFrameHooks DefaultFrameHooks()
     hooks.editorToolBar = Placeholder("", wxColour(120, 120, 120));
     hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
-    hooks.runSettings = [](CMainFrame&) {};
-    hooks.runZones = [](CMainFrame&) {};
+    hooks.runSettings = RunSettingsSheet;
+    hooks.runZones = RunZonesDialog;
     hooks.runSkins = RunSkinsDialog;
     return hooks;
 }

@@ -135,6 +135,8 @@ void CZandrelDoc::OnConnect()
     }
     if (m_pFrame)
         m_pFrame->OnConnectionUp();
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
 }
 
 bool CZandrelDoc::ConnectSocket()
@@ -201,6 +203,8 @@ void CZandrelDoc::OnDisconnect()
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
 }
 
 void CZandrelDoc::OnRefresh()
@@ -347,6 +351,8 @@ bool CZandrelDoc::ReceiveMsg()
         return true;
     }
     DoDispatch(msg);
+    if (m_pObserver)
+        m_pObserver->OnRecordHandled(msg);
     return true;
 }
 

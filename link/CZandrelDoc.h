@@ -5,6 +5,7 @@
 #include "link/CAppSettings.h"
 #include "link/CClientSocket.h"
 #include "link/CThreadJob.h"
+#include "link/IDocObserver.h"
 #include "link/IFrame.h"
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
@@ -30,6 +31,8 @@ public:
     // whose ticks went to the old one.
     void SetFrame(IFrame* frame);
     IFrame* GetFrame() const { return m_pFrame; }
+    // One observer at a time (null: none); it must outlive its registration.
+    void SetObserver(IDocObserver* observer) { m_pObserver = observer; }
     CAppSettings& App() { return m_app; }
 
     // Commands routed here by the frame.
@@ -117,6 +120,7 @@ private:
 
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
+    IDocObserver* m_pObserver = nullptr;
     std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
