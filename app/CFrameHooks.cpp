@@ -4,7 +4,11 @@
 #include "app/CMainFrame.h"
 #include "app/CPlaceholderPane.h"
 #include "app/CSettingsStore.h"
+#include "app/CZonesDlg.h"
 #include "app/SettingNames.h"
+#include "app/SettingsSheet.h"
+#include "base/ProgramFiles.h"
+#include "link/ServerList.h"
 #include "skin/CDocViewHost.h"
 #include "skin/CEqualizer.h"
 #include "skin/CSkinsDlg.h"
@@ -31,7 +35,7 @@ std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
         return nullptr;
     return std::make_unique<CDocViewHost>(
         frame->GetDocument(), [frame] { return &frame->GetSkinFile(); }, frame,
-        [frame] { return frame->SuspendFullScreen(); });
+        [frame] { return frame->SuspendFullScreen(); }, [frame] { frame->GetSkinFile().FallBackToEmpty(); });
 }
 
 void LoadFrameSkin(CMainFrame& frame, const wxString& skin, int& mainHeight, int& eqHeight)
@@ -51,6 +55,7 @@ void RunSkinsDialog(CMainFrame& frame)
     dialog.ShowModal();
 }
 
+<<<<<<< HEAD
 // The list and tree views reach the document, the skin and the frame's state through it.
 std::unique_ptr<IListHost> FrameListHost(wxWindow* parent)
 {
@@ -69,6 +74,14 @@ PaneFactory ListView(const char* name, wxColour colour)
             return new View(parent, size, std::move(host));
         return new CPlaceholderPane(parent, size, name, colour);
     };
+=======
+void RunZonesDialog(CMainFrame& frame)
+{
+    CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
+    frame.SetZonesDialog(&dialog);
+    dialog.ShowModal();
+    frame.SetZonesDialog(nullptr);
+>>>>>>> main
 }
 
 } // namespace
@@ -89,8 +102,8 @@ CFrameHooks DefaultFrameHooks()
     hooks.editorToolBar = ListView<CToolBarForm>("", wxColour(120, 120, 120));
     hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
-    hooks.runSettings = [](CMainFrame&) {};
-    hooks.runZones = [](CMainFrame&) {};
+    hooks.runSettings = RunSettingsSheet;
+    hooks.runZones = RunZonesDialog;
     hooks.runSkins = RunSkinsDialog;
     return hooks;
 }

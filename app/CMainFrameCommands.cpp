@@ -6,6 +6,7 @@
 #include "app/CFrameHooks.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
+#include "link/MsgBuilders.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 
@@ -100,10 +101,7 @@ void CMainFrame::OnWindowMessage(wxThreadEvent& event)
 
 void CMainFrame::OnZoneChanged()
 {
-    wxString title = PROGRAM_TITLE;
-    if (!m_app.m_strCurrentZone.empty())
-        title += TITLE_SEPARATOR + m_app.m_strCurrentZone;
-    SetTitle(title);
+    SetTitle(FrameTitle(m_app.m_pCurrentZone));
     if (m_pZonesDlg)
         wxQueueEvent(m_pZonesDlg, new wxCommandEvent(wxEVT_MENU, ID_RELOAD));
 }
@@ -116,9 +114,8 @@ void CMainFrame::OnAutoRefreshChanged()
 
 void CMainFrame::OnZonesChosen()
 {
-    CMsg msg(MSG_SELECT_ZONES, 0, 0, m_app.m_strZoneList, m_app.m_strCurrentZone);
-    m_doc.SendMsg(msg);
-    SetTitle(wxString(PROGRAM_TITLE) + TITLE_SEPARATOR + m_app.m_strCurrentZone);
+    m_doc.SendMsg(BuildSelectZones(m_app.GetZoneListText(), m_app.GetCurrentZoneName()));
+    SetTitle(FrameTitle(m_app.m_pCurrentZone));
 }
 
 void CMainFrame::OnSkinChanged()
@@ -126,6 +123,17 @@ void CMainFrame::OnSkinChanged()
     LoadSkin(m_app.m_strSkin);
     // The rows keep their heights; the new ones apply when the rows are next restored.
     m_bPlaylistMaximised = false;
+    const bool wasEmpty = m_skin.IsEmptyFallback();
+    ApplySkinToPanes();
+    // A view that could not apply the skin put the empty one in place: the views that took the
+    // skin before it follow, so that the whole window shows the same skin.
+    if (!wasEmpty && m_skin.IsEmptyFallback())
+        ApplySkinToPanes();
+    ShowSelectedRow();
+}
+
+void CMainFrame::ApplySkinToPanes()
+{
     PlaylistsPane().ApplySkin();
     PlaylistPane().ApplySkin();
     EditorPane().ApplySkin();
@@ -133,7 +141,6 @@ void CMainFrame::OnSkinChanged()
     EqualizerPane().ApplySkin();
     PlaylistToolBarPane().ApplySkin();
     EditorToolBarPane().ApplySkin();
-    ShowSelectedRow();
 }
 
 void CMainFrame::OnPlayTick()
@@ -143,6 +150,7 @@ void CMainFrame::OnPlayTick()
 
 void CMainFrame::OnHibernate()
 {
-    m_doc.DropTracks();
+    // The document drops the tracks once nothing can be holding a node of the library.
+    m_doc.OnLowMemory();
 }
 

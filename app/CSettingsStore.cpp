@@ -1,5 +1,6 @@
 #include "app/CSettingsStore.h"
 
+#include "app/SettingsFile.h"
 #include "base/MessageBox.h"
 
 #include <wx/fileconf.h>
@@ -10,79 +11,49 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-enum class FileState { Missing, Unreadable, Read };
-
-FileState ReadFileBytes(const wxString& path, std::string& bytes)
-{
-    bytes.clear();
-    const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            close(fd);
-            return FileState::Unreadable;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return FileState::Read;
-}
 
 // Parses the file's text; malformed lines are kept as they are and logged nowhere.
 std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
 {
     wxLogNull quiet;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
+    const wxString text = DecodeSettingsText(bytes);
+    const wxScopedCharBuffer utf8 = text.utf8_str(); // may point into `text`
+    wxMemoryInputStream in(utf8.data(), utf8.length());
     auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }
 
-// Writes a sibling temporary file and renames it over the target, so that a failure half-way
-// leaves the old file whole.
-bool ReplaceFile(const wxString& path, const std::string& bytes)
+} // namespace
+
+std::optional<wxString> FindSetting(const std::string& bytes, const wxString& section, const wxString& name)
 {
-    std::string tmpl = std::string(path.fn_str()) + ".XXXXXX";
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    fchmod(fd, 0600);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(tmpl.c_str(), path.fn_str()) == 0)
-        return true;
-    unlink(tmpl.c_str());
-    return false;
+    auto config = ParseConfig(bytes);
+    config->SetPath("/" + section);
+    wxString value;
+    if (!config->Read(name, &value))
+        return std::nullopt;
+    return value;
 }
 
-} // namespace
+bool UpdateSettings(const std::string& bytes, const wxString& section, const wxString& name,
+                    const wxString& text, std::string& updated)
+{
+    auto config = ParseConfig(bytes);
+    config->SetPath("/" + section);
+    wxLogNull quiet;
+    wxMemoryOutputStream out;
+    if (!config->Write(name, text) || !config->Save(out, wxConvUTF8))
+        return false;
+    updated.assign(static_cast<size_t>(out.GetSize()), '\0');
+    out.CopyTo(updated.data(), updated.size());
+    return true;
+}
 
 wxString DefaultSettingsPath()
 {
@@ -119,14 +90,9 @@ CSettingsStore::CSettingsStore(const wxString& path) : m_strPath(path) {}
 std::optional<wxString> CSettingsStore::ReadRaw(const wxString& section, const wxString& name) const
 {
     std::string bytes;
-    if (ReadFileBytes(m_strPath, bytes) != FileState::Read)
+    if (ReadSettingsFile(m_strPath, bytes) != SettingsFileState::Read)
         return std::nullopt;
-    auto config = ParseConfig(bytes);
-    config->SetPath("/" + section);
-    wxString value;
-    if (!config->Read(name, &value))
-        return std::nullopt;
-    return value;
+    return FindSetting(bytes, section, name);
 }
 
 int CSettingsStore::ReadInt(const wxString& section, const wxString& name, int defaultValue) const
@@ -157,31 +123,23 @@ bool CSettingsStore::WriteString(const wxString& section, const wxString& name, 
 
 bool CSettingsStore::Write(const wxString& section, const wxString& name, const wxString& text)
 {
-    std::string bytes;
-    const FileState state = ReadFileBytes(m_strPath, bytes);
-    if (state == FileState::Unreadable) {
-        ReportWriteFailure();
-        return false;
-    }
-    auto config = ParseConfig(bytes);
-    config->SetPath("/" + section);
-    bool ok;
-    {
+    std::string bytes, updated;
+    bool ok = ReadSettingsFile(m_strPath, bytes) != SettingsFileState::Unreadable;
+    ok = ok && UpdateSettings(bytes, section, name, text, updated);
+    if (ok) {
         wxLogNull quiet;
-        ok = config->Write(name, text);
-        wxMemoryOutputStream out;
-        ok = ok && config->Save(out, wxConvUTF8);
-        if (ok) {
-            bytes.assign(static_cast<size_t>(out.GetSize()), '\0');
-            out.CopyTo(bytes.data(), bytes.size());
-            const wxString dir = wxFileName(m_strPath).GetPath();
-            ok = wxFileName::DirExists(dir) || wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-            ok = ok && ReplaceFile(m_strPath, bytes);
-        }
+        const wxString dir = wxFileName(m_strPath).GetPath();
+        ok = wxFileName::DirExists(dir) || wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
     }
+    ok = ok && ReplaceSettingsFile(m_strPath, updated);
     if (!ok)
         ReportWriteFailure();
     return ok;
+}
+
+int CSettingsStore::RemoveStaleTemporaryFiles()
+{
+    return ::RemoveStaleTemporaryFiles(m_strPath);
 }
 
 void CSettingsStore::ReportWriteFailure()

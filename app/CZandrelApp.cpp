@@ -2,21 +2,25 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMprisPlayer.h"
 #include "base/CommandIds.h"
 #include "app/Forwarding.h"
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
+#include "app/CScreenshotJob.h"
 #include "app/Screenshot.h"
 #include "app/SettingNames.h"
 #include "link/CZandrelDoc.h"
 #include "link/WindowMessage.h"
 
+#include <wx/log.h>
 #include <wx/socket.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -46,6 +50,7 @@ CZandrelApp::CZandrelApp()
 
 CZandrelApp::~CZandrelApp()
 {
+    m_pMpris.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
 }
@@ -101,7 +106,19 @@ bool CZandrelApp::OnInit()
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
-    return InitInstance(ParseCommandLine(args));
+    const CommandLine line = ParseCommandLine(args);
+    if (!line.screenshotFile.empty())
+        RunUnattended();
+    return InitInstance(line);
+}
+
+void CZandrelApp::RunUnattended()
+{
+    SetMessageBoxHandler([](const wxString& text, long style) {
+        std::fprintf(stderr, "zandrel: %s\n", text.utf8_str().data());
+        return UnattendedAnswer(style);
+    });
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSettingsStore> store)
@@ -112,6 +129,7 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
         return false;
     }
     m_pStore = store ? std::move(store) : std::make_unique<CSettingsStore>();
+    m_pStore->RemoveStaleTemporaryFiles();
     ReadSettings(*m_pStore, m_settings);
     ApplyCommandLine(line, m_settings);
 
@@ -123,8 +141,10 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     m_pFrame = frame;
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame)
+        if (event.GetEventObject() == frame) {
+            m_pMpris.reset();
             m_pFrame = nullptr;
+        }
         event.Skip();
     });
     m_pDoc->SetFrame(frame);
@@ -135,15 +155,17 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     frame->Show();
     frame->Update();
+    // A screenshot run is over in a moment: it stays out of the desktop's media panel.
+    if (line.screenshotFile.empty())
+        StartMediaPlayerService(frame);
 
     m_channel.Listen(InstanceSocketPath(), this);
     m_memoryWatch.Start(this);
 
     if (!line.screenshotFile.empty()) {
         const wxString file = line.screenshotFile;
-        m_pScreenshotTimer = std::make_unique<wxTimer>();
-        m_pScreenshotTimer->Bind(wxEVT_TIMER, [this, file](wxTimerEvent&) { TakeScreenshot(file); });
-        m_pScreenshotTimer->StartOnce(std::max(1, line.screenshotDelayMs));
+        m_pScreenshot = std::make_unique<CScreenshotJob>([this, file] { TakeScreenshot(file); });
+        m_pScreenshot->Start(line.screenshotDelayMs);
     }
     return true;
 }
@@ -157,7 +179,8 @@ int CZandrelApp::OnExit()
 
 int CZandrelApp::ExitInstance()
 {
-    m_pScreenshotTimer.reset();
+    m_pMpris.reset();
+    m_pScreenshot.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
     if (m_pDoc)
@@ -165,6 +188,27 @@ int CZandrelApp::ExitInstance()
     m_settings.ClearZones();
     // Start-on-event entries do not exist on this platform: nothing to remove.
     return m_nExitCode;
+}
+
+void CZandrelApp::StartMediaPlayerService(CMainFrame* frame)
+{
+    const auto isSocket = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    };
+    const std::optional<std::string> address =
+        SessionBusAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"), isSocket);
+    if (!address)
+        return;
+    CMprisPlayer::Hooks hooks;
+    hooks.raise = [frame] {
+        frame->Show();
+        frame->Iconize(false);
+        frame->Raise();
+    };
+    hooks.quit = [frame] { frame->Close(); };
+    m_pMpris = std::make_unique<CMprisPlayer>(
+        *m_pDoc, [frame]() -> IMainControlPane& { return frame->MainControlPane(); }, *address, std::move(hooks));
 }
 
 void CZandrelApp::OnForwardedCommand(wxThreadEvent& event)

@@ -1,6 +1,7 @@
 #include "app/FrameDecisions.h"
 
 #include "base/CommandIds.h"
+#include "link/CZone.h"
 
 const ScreenButtons& ButtonsForScreen(Screen screen)
 {
@@ -47,4 +48,12 @@ bool RefitAfterSize(bool fullScreen, bool& refitting)
 bool LeaveFullScreenOnActivate(bool fullScreen, bool active, bool byTap, bool deactivatedSinceEntering)
 {
     return fullScreen && active && !byTap && deactivatedSinceEntering;
+}
+
+wxString FrameTitle(const CZone* currentZone)
+{
+    wxString title = PROGRAM_TITLE;
+    if (currentZone)
+        title << TITLE_SEPARATOR << currentZone->m_strName;
+    return title;
 }

@@ -1,7 +1,11 @@
 // The main frame's decisions, as plain functions of its state.
 #pragma once
 
+#include <wx/string.h>
+
 #include <array>
+
+struct CZone;
 
 enum class Screen { Main, Playlists, Maker };
 
@@ -39,3 +43,4 @@ bool LeaveFullScreenOnActivate(bool fullScreen, bool active, bool byTap, bool de
 // The text of the frame's title: "Zandrel", or "Zandrel - " and the zone's name.
 inline constexpr char PROGRAM_TITLE[] = "Zandrel";
 inline constexpr char TITLE_SEPARATOR[] = " - ";
+wxString FrameTitle(const CZone* currentZone);

@@ -44,14 +44,45 @@ Records CServerLogic::OnConnect(TimePoint now)
     return out;
 }
 
-Records CServerLogic::Handle(const CMsg& msg, TimePoint now)
+namespace {
+// Requests whose answer concerns the asker alone; every other record's answer is a change of
+// state that all clients hear.
+bool AnswersTheAskerOnly(int code)
+{
+    switch (code) {
+    case MSG_REFRESH:
+    case MSG_GET_PLAYLIST:
+    case MSG_LIBRARY:
+    case MSG_GET_ARTIST:
+    case MSG_GET_ARTIST_FOR_EDITOR:
+    case MSG_SAVE_PLAYLIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Append(Records& out, const Records& more) { out.insert(out.end(), more.begin(), more.end()); }
+} // namespace
+
+Records CServerLogic::Handle(const CMsg& msg, TimePoint now, Records* others)
 {
     m_problem.clear();
     const std::string libraryId = LibraryId();
     const std::string stamp = m_player.Playlist().Stamp();
-    Records out = Dispatch(msg, now);
-    if (LibraryId() != libraryId || m_player.Playlist().Stamp() != stamp)
+    // A track that ended before this record is news for everyone, whatever was asked.
+    Records out = m_player.CatchUp(now);
+    if (others)
+        Append(*others, out);
+    const Records answer = Dispatch(msg, now);
+    Append(out, answer);
+    if (others && !AnswersTheAskerOnly(msg.m_nCode))
+        Append(*others, answer);
+    if (LibraryId() != libraryId || m_player.Playlist().Stamp() != stamp) {
         out.push_back(StampsRecord());
+        if (others)
+            others->push_back(StampsRecord());
+    }
     return out;
 }
 

@@ -21,9 +21,13 @@ public:
     // A client has connected: the stamps (1090) first, then the player's whole state.
     Records OnConnect(TimePoint now);
 
-    // One record from the client (never the end record; the connection handles that). Any
-    // change of the library or of the playlist is followed by 1090 with the new stamps.
-    Records Handle(const CMsg& msg, TimePoint now);
+    // One record from a client (never the end record; the connection handles that): the
+    // records that client is sent, in order. Any change of the library or of the playlist is
+    // followed by 1090 with the new stamps. `others`, when given, receives what every other
+    // client is sent: the same records less the answers meant for the asker alone (the
+    // library, the playlist, artists, the whole state on 800, the save report), so that every
+    // client hears each change of state in the same order.
+    Records Handle(const CMsg& msg, TimePoint now, Records* others = nullptr);
 
     Records Tick(TimePoint now) { return m_player.Tick(now); }
 

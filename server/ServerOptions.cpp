@@ -110,8 +110,9 @@ std::string ServerUsage()
            "  --verbose         print one line per record received and sent (to stderr)\n"
            "  --help            print this text\n"
            "\n"
-           "Prints \"listening on HOST:PORT\" once it listens. One client is served at a time;\n"
-           "others wait until it leaves. SIGINT or SIGTERM ends the server.\n";
+           "Prints \"listening on HOST:PORT\" once it listens. Serves any number of clients at\n"
+           "once; every change of state goes to all of them. A client that leaves a record\n"
+           "unfinished for 30 s is dropped. SIGINT or SIGTERM ends the server.\n";
 }
 
 } // namespace zserver

@@ -440,7 +440,7 @@ TEST_F(MainFrameTest, LoadAndAddRouting)
 TEST_F(MainFrameTest, ConnectionStateReachesTheViewsInOrder)
 {
     Build();
-    app.m_strCurrentZone = "Kitchen";
+    app.SetZoneList("Kitchen:1:", "Kitchen");
     frame->PostCommand(ID_ZONES_ARRIVED);
     EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == "Zandrel - Kitchen"; }, 1000));
     frame->OnConnectionUp();
@@ -459,14 +459,14 @@ TEST_F(MainFrameTest, ZoneListTitleAndOpenDialogsReload)
     zonesDialog.Bind(wxEVT_MENU, [&](wxCommandEvent& e) { zonesReloads += e.GetId() == ID_RELOAD; }, ID_RELOAD);
     setupPage.Bind(wxEVT_MENU, [&](wxCommandEvent& e) { pageReloads += e.GetId() == ID_RELOAD; }, ID_RELOAD);
 
-    app.m_strCurrentZone.clear();
+    app.SetZoneList("Patio:0:Hall:1:", "");
     Send(ID_ZONES_ARRIVED); // no current zone, no dialog open
     EXPECT_EQ(frame->GetTitle(), "Zandrel");
     Send(ID_REFRESH_SETTING_ARRIVED);
 
     frame->SetZonesDialog(&zonesDialog);
     frame->SetSetupPage(&setupPage);
-    app.m_strCurrentZone = "Patio";
+    app.SelectCurrentZone("Patio");
     Send(ID_ZONES_ARRIVED);
     Send(ID_REFRESH_SETTING_ARRIVED);
     EXPECT_EQ(frame->GetTitle(), "Zandrel - Patio");
@@ -476,7 +476,7 @@ TEST_F(MainFrameTest, ZoneListTitleAndOpenDialogsReload)
     frame->SetZonesDialog(nullptr);
     frame->SetSetupPage(nullptr);
 
-    app.m_strCurrentZone = "Hall";
+    app.SelectCurrentZone("Hall");
     Send(ID_ZONE_CHOSEN);
     EXPECT_EQ(frame->GetTitle(), "Zandrel - Hall");
 }

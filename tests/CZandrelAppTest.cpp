@@ -295,6 +295,7 @@ TEST(ZandrelApp, NormalStartBuildsTheWindowAndAsksForAutoConnect)
     const bool had = wxGetEnv("XDG_RUNTIME_DIR", &runtime);
     wxSetEnv("XDG_RUNTIME_DIR", dir.Path());
     WriteFileBytes(dir / "Zandrel.conf", "[Cnct]\nAutoConn=0\nserver=stored\n[Misc]\nSkin=Night\n");
+    WriteFileBytes(dir / "Zandrel.conf.k1Lled", "[Cnct]\nport="); // a save killed before its rename
     wxAppConsole* const testApp = wxApp::GetInstance();
     {
         CZandrelApp app;
@@ -305,6 +306,7 @@ TEST(ZandrelApp, NormalStartBuildsTheWindowAndAsksForAutoConnect)
         EXPECT_EQ(app.Settings().m_nPort, 7061);
         EXPECT_FALSE(app.Settings().m_bAutoConnect);
         EXPECT_EQ(app.Settings().m_strSkin, "Night");
+        EXPECT_FALSE(std::filesystem::exists(dir / "Zandrel.conf.k1Lled"));
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[0].text, "Error Opening XML Data file");
         EXPECT_EQ(boxes.boxes[1].text, "Error loading Skin file");

@@ -215,8 +215,7 @@ class DocClientEnd : public DocConnection, public ::testing::WithParamInterface<
 
 TEST_P(DocClientEnd, SendsExactlyTheEndRecordThenCloses)
 {
-    app.m_strZoneList = "<Zones/>";
-    app.m_strCurrentZone = "Kitchen";
+    app.SetZoneList("Kitchen:1:", "Kitchen");
     Connect();
     frame.ClearCalls();
     GetParam().end(doc);
@@ -243,14 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocConnection, DisconnectClearsZonesAndTellsTheFrame)
 {
-    app.m_strZoneList = "<Zones/>";
-    app.m_strCurrentZone = "Kitchen";
+    app.SetZoneList("Kitchen:1:", "Kitchen");
     Connect();
     frame.ClearCalls();
     doc.OnDisconnect();
     EXPECT_EQ(frame.Calls(), std::vector<std::string>{"Frame.OnConnectionDown()"});
-    EXPECT_TRUE(app.m_strZoneList.empty());
-    EXPECT_TRUE(app.m_strCurrentZone.empty());
+    EXPECT_TRUE(app.m_zones.empty());
+    EXPECT_EQ(app.m_pCurrentZone, nullptr);
 }
 
 TEST(DocLifetime, DestroyingAConnectedDocumentSendsTheEndRecord)

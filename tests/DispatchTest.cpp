@@ -419,8 +419,8 @@ TEST_F(Dispatch, RefreshSettingIsTakenAndAnnounced)
 TEST_F(Dispatch, ZoneListIsTakenAndAnnounced)
 {
     EXPECT_EQ(Deliver(CMsg(MSG_ZONE_LIST, 0, 0, "Kitchen:1:Patio:0:", "Patio")), Calls{"Frame.PostCommand(32776)"});
-    EXPECT_EQ(app.m_strZoneList, "Kitchen:1:Patio:0:");
-    EXPECT_EQ(app.m_strCurrentZone, "Patio");
+    EXPECT_EQ(app.GetZoneListText(), "Kitchen:1:Patio:0:");
+    EXPECT_EQ(app.GetCurrentZoneName(), "Patio");
     EXPECT_TRUE(PumpUntil([&] { return target.commands == std::vector<int>{ID_ZONES_ARRIVED}; }, 1000));
 }
 
@@ -488,7 +488,7 @@ TEST(DispatchWithoutFrame, KeepsTheDocumentsOwnDataAndTouchesNoView)
 
     EXPECT_TRUE(app.m_bAutoRefresh);
     EXPECT_EQ(app.m_nRefreshInterval, 30);
-    EXPECT_EQ(app.m_strCurrentZone, "K");
+    EXPECT_EQ(app.GetCurrentZoneName(), "K");
     pugi::xml_node artist;
     EXPECT_EQ(doc.SelectArtist("A", artist), XML_OK);
     int differs = 1;

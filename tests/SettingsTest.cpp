@@ -3,14 +3,22 @@
 #include "app/CSettingsStore.h"
 #include "app/CZandrelApp.h"
 #include "app/SettingNames.h"
+#include "app/SettingsFile.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 struct SettingRow
 {
@@ -192,6 +200,145 @@ TEST(SettingsStore, FolderThatCannotBeMadeFailsQuietlyAfterOneMessage)
     EXPECT_EQ(store.ReadInt(SECTION_BTNS, "btnUp", 8), 8);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(ReadFileBytes(dir / "Kelvane"), "a file where the folder should be");
+}
+
+// Files damaged by other tools or by the disk: each value on a line that can still be read
+// survives reading at start and the next save; only the damaged lines' own values are lost.
+TEST(SettingsStore, DamagedFilesKeepEveryReadableValue)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* server; // expected after the damage; the defaults where the line is lost
+        int port;
+        bool autoConnect;
+        const char* skin;
+    };
+    const std::string intact = "[Cnct]\nserver=mediapc\nport=7060\nAutoConn=0\nMRU2=k\xc3\xbc\x63he\n[Misc]\nSkin=Sunrise\n";
+    const Case cases[] = {
+        {"a host name in Windows-1252 among UTF-8 lines",
+         "[Cnct]\nserver=caf\xe9.lan\nport=7060\nAutoConn=0\nMRU2=k\xc3\xbc\x63he\n[Misc]\nSkin=Sunrise\n",
+         "caf\u00e9.lan", 7060, false, "Sunrise"},
+        {"the whole file in Windows-1252", "[Cnct]\r\nserver=\x93quoted\x94\r\nport=7060\r\nAutoConn=0\r\n[Misc]\r\nSkin=Sunrise\r\n",
+         "\u201cquoted\u201d", 7060, false, "Sunrise"},
+        {"a NUL inside one value", "[Cnct]\nserver=mediapc\nport=70\0" "60\nAutoConn=0\n[Misc]\nSkin=Sunrise\n"s,
+         "mediapc", 706, false, "Sunrise"},
+        {"a line of noise between two values",
+         "[Cnct]\nserver=mediapc\n\x8f\xff\x01\xfe\x80=\x02\xc0\nport=7060\nAutoConn=0\n[Misc]\nSkin=Sunrise\n",
+         "mediapc", 7060, false, "Sunrise"},
+        {"a line of noise without control characters", "[Cnct]\nserver=mediapc\n\xc3\x28\xa0\xa1 ]]= [\nport=7060\nAutoConn=0\n[Misc]\nSkin=Sunrise\n",
+         "mediapc", 7060, false, "Sunrise"},
+        {"a block of NULs where the end was lost", intact.substr(0, 44) + std::string(300, '\0'),
+         "mediapc", 7060, false, "Default_Skin"},
+        {"old Mac line ends and a byte-order mark", "\xef\xbb\xbf[Cnct]\rserver=mediapc\rport=7060\rAutoConn=0\r[Misc]\rSkin=Sunrise",
+         "mediapc", 7060, false, "Sunrise"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "Zandrel.conf";
+        WriteFileBytes(path, c.bytes);
+        for (int run = 0; run < 2; ++run) { // at start, then after a save of something else
+            SCOPED_TRACE(run == 0 ? "read" : "after a save");
+            CSettingsStore store(path);
+            CAppSettings app;
+            CZandrelApp::ReadSettings(store, app);
+            EXPECT_EQ(app.m_strServer, wxString::FromUTF8(c.server));
+            EXPECT_EQ(app.m_nPort, c.port);
+            EXPECT_EQ(app.m_bAutoConnect, c.autoConnect);
+            EXPECT_EQ(app.m_strSkin, c.skin);
+            if (run == 0)
+                ASSERT_TRUE(store.WriteInt(SECTION_CLRS, VALUE_SHOWEQ, 0));
+            else
+                EXPECT_EQ(store.ReadInt(SECTION_CLRS, VALUE_SHOWEQ, 1), 0);
+        }
+    }
+    // The UTF-8 line beside the Windows-1252 one keeps its own reading, and the save writes both
+    // as UTF-8.
+    TempDir dir;
+    WriteFileBytes(dir / "Zandrel.conf", cases[0].bytes);
+    CSettingsStore store(dir / "Zandrel.conf");
+    EXPECT_EQ(store.ReadString(SECTION_CNCT, VALUE_MRU2, "?"), wxString::FromUTF8("k\xc3\xbc\x63he"));
+    ASSERT_TRUE(store.WriteInt(SECTION_CLRS, VALUE_SHOWEQ, 0));
+    const std::string saved = ReadFileBytes(dir / "Zandrel.conf");
+    EXPECT_NE(saved.find("server=caf\xc3\xa9.lan\n"), std::string::npos);
+    EXPECT_NE(saved.find("MRU2=k\xc3\xbc\x63he\n"), std::string::npos);
+}
+
+TEST(SettingsFile, TextIsDecodedLineByLine)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* text; // UTF-8
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a=1", "a=1\n"},
+        {"a=1\r\nb=2\rc=3\n\n\nd=4\n", "a=1\nb=2\nc=3\nd=4\n"},
+        {"\xef\xbb\xbf" "a=\xc3\xa9\n", "a=\xc3\xa9\n"},
+        {"a=\xe9\nb=\xc3\xa9\n", "a=\xc3\xa9\nb=\xc3\xa9\n"},
+        {"a=\x80\x9f\n", "a=\xe2\x82\xac\xc5\xb8\n"},
+        {"a=\tb\n", "a=\tb\n"},
+        {"a=1\0\nb=2\n\x1b[0m\n\x7f=3"s, "b=2\n\x7f=3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecodeSettingsText(c.bytes), wxString::FromUTF8(c.text));
+    }
+}
+
+TEST(SettingsFile, TemporaryNamesAreTheFileAndSixLettersOrDigits)
+{
+    struct Case
+    {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"Zandrel.conf.a1B2c3", true}, {"Zandrel.conf.XXXXXX", true}, {"Zandrel.conf", false},
+        {"Zandrel.conf.a1B2c", false}, {"Zandrel.conf.a1B2c34", false}, {"Zandrel.conf.a1B-c3", false},
+        {"Zandrel.confXa1B2c3", false}, {"zandrel.conf.a1B2c3", false}, {"Other.conf.a1B2c3", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSettingsTemporaryName(c.name, "Zandrel.conf"), c.temporary) << c.name;
+}
+
+// A kill between writing the temporary file and renaming it leaves the temporary file; the
+// next start removes such leftovers, but not a file a save in progress holds, nor other files.
+TEST(SettingsFile, LeftoversOfInterruptedSavesGoAtStart)
+{
+    TempDir dir;
+    const std::string path = dir / "Kelvane/Zandrel.conf";
+    WriteFileBytes(path, "[Cnct]\nport=7060\n");
+    for (const char* name : {"Zandrel.conf.Ab12Cd", "Zandrel.conf.zzzzzz", "Zandrel.conf.held01", "Zandrel.conf.bak",
+                             "Other.conf.Ab12Cd"})
+        WriteFileBytes(dir / "Kelvane/" + name, "half a save");
+    std::filesystem::create_directory(dir / "Kelvane/Zandrel.conf.folder");
+    std::filesystem::create_symlink(path, dir / "Kelvane/Zandrel.conf.link01");
+    const int held = open((dir / "Kelvane/Zandrel.conf.held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    CSettingsStore store(path);
+    EXPECT_EQ(store.RemoveStaleTemporaryFiles(), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Kelvane"))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Other.conf.Ab12Cd", "Zandrel.conf", "Zandrel.conf.bak",
+                                              "Zandrel.conf.folder", "Zandrel.conf.held01", "Zandrel.conf.link01"}));
+    close(held);
+    EXPECT_EQ(store.RemoveStaleTemporaryFiles(), 1); // its save ended without renaming it
+    EXPECT_EQ(store.ReadInt("Cnct", "port", 0), 7060);
+
+    // Saves leave nothing behind, and a missing folder is no trouble.
+    ASSERT_TRUE(store.WriteInt("Cnct", "port", 7061));
+    EXPECT_EQ(store.RemoveStaleTemporaryFiles(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Kelvane/Zandrel.conf.held01"));
+    CSettingsStore nowhere(dir / "none/Zandrel.conf");
+    EXPECT_EQ(nowhere.RemoveStaleTemporaryFiles(), 0);
 }
 
 TEST(SettingsStore, CommandLineChangesMemoryOnly)

@@ -1,0 +1,110 @@
+// The --screenshot run: the picture is taken and the window closed from the main loop only, and
+// an unattended run ends by itself even when a message box comes up.
+#include "app/CScreenshotJob.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Pump.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(ScreenshotJob, WaitsUntilAModalLoopHasEnded)
+{
+    int taken = 0;
+    bool takenInMainLoop = false;
+    bool takenWhileModal = false;
+    bool modalOver = false;
+    CScreenshotJob job([&] {
+        ++taken;
+        takenInMainLoop = CScreenshotJob::InMainLoop();
+        takenWhileModal = !modalOver;
+    });
+
+    // A dialog opened from a handler of the main loop, as the program's boxes are; it stays up
+    // well past the job's delay.
+    wxDialog dialog(nullptr, wxID_ANY, "box");
+    wxTimer open, close;
+    bool sawModalLoop = false;
+    open.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        close.StartOnce(400);
+        dialog.ShowModal();
+        modalOver = true;
+    });
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        sawModalLoop = !CScreenshotJob::InMainLoop();
+        dialog.EndModal(wxID_OK);
+    });
+    open.StartOnce(1);
+    job.Start(50);
+    ASSERT_TRUE(PumpUntil([&] { return modalOver; }, 5000));
+    EXPECT_TRUE(sawModalLoop);
+    EXPECT_EQ(taken, 0);
+    ASSERT_TRUE(PumpUntil([&] { return taken > 0; }, 2000));
+    EXPECT_FALSE(takenWhileModal);
+    EXPECT_TRUE(takenInMainLoop);
+    EXPECT_TRUE(job.Done());
+    PumpFor(250);
+    EXPECT_EQ(taken, 1);
+}
+
+TEST(ScreenshotJob, UnattendedAnswersChangeNothing)
+{
+    struct Case
+    {
+        long style;
+        int answer;
+    };
+    const Case cases[] = {
+        {wxOK, wxOK},
+        {wxOK | wxICON_ERROR, wxOK},
+        {wxOK | wxCANCEL, wxCANCEL},
+        {wxYES_NO, wxNO},
+        {wxYES_NO | wxICON_QUESTION, wxNO},
+        {wxYES_NO | wxCANCEL, wxCANCEL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnattendedAnswer(c.style), c.answer) << c.style;
+}
+
+#ifdef ZANDREL_BIN_DIR
+// A port on 127.0.0.1 where nobody listens: connecting is refused at once.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// The program itself, with fresh settings and a server that cannot be reached: "Unable to
+// connect" comes up, and the run still writes its picture and ends on its own.
+TEST(ScreenshotRun, EndsByItselfWhenABoxComesUp)
+{
+    TempDir dir;
+    const std::string png = dir / "shot.png";
+    const ProcessResult run = RunProcess(
+        {ZANDREL_BIN_DIR "/zandrel", "--server", "127.0.0.1", "--port", std::to_string(ClosedPort()),
+         "--screenshot", png, "--screenshot-delay", "300"},
+        {{"XDG_CONFIG_HOME", dir.Path()}, {"XDG_RUNTIME_DIR", dir.Path()}}, 15000);
+    ASSERT_TRUE(run.exitCode.has_value()) << "the screenshot run did not end within 15 s";
+    EXPECT_EQ(*run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to connect."), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFileBytes(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+#endif
+
+} // namespace
