@@ -55,7 +55,6 @@ void RunSkinsDialog(CMainFrame& frame)
     dialog.ShowModal();
 }
 
-<<<<<<< HEAD
 // The list and tree views reach the document, the skin and the frame's state through it.
 std::unique_ptr<IListHost> FrameListHost(wxWindow* parent)
 {
@@ -74,14 +73,14 @@ PaneFactory ListView(const char* name, wxColour colour)
             return new View(parent, size, std::move(host));
         return new CPlaceholderPane(parent, size, name, colour);
     };
-=======
+}
+
 void RunZonesDialog(CMainFrame& frame)
 {
     CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
     frame.SetZonesDialog(&dialog);
     dialog.ShowModal();
     frame.SetZonesDialog(nullptr);
->>>>>>> main
 }
 
 } // namespace
