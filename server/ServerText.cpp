@@ -35,7 +35,9 @@ std::size_t ValidSequence(const std::string& s, std::size_t i)
             return 0;
         cp = (cp << 6) | (b(i + k) & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+    // Overlong forms, surrogates, and U+FFFE/U+FFFF, which XML does not allow.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000) ||
+        cp == 0xFFFE || cp == 0xFFFF)
         return 0;
     return n;
 }
