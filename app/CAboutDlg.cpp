@@ -13,6 +13,9 @@ wxIMPLEMENT_CLASS(CAboutDlg, CRemDialog);
 
 namespace {
 
+// Room kept between the texts and the box's edges, in pixels.
+constexpr int kAboutMargin = 4;
+
 BrowserLauncher& Launcher()
 {
     static BrowserLauncher launcher;
@@ -72,20 +75,30 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : CRemDialog(parent, "About Zandrel", wxS
                                                     COMMAND_BAR_IMAGE_SIZE)).ConvertToImage();
     auto* icon = new wxStaticBitmap(this, wxID_ANY, wxBitmap(notes.Scale(32, 32)));
 
-    auto centred = [this](const wxString& text) {
-        return new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    // The texts are wrapped to the box's width, so that a line longer than the box goes on to
+    // the next line instead of being cut.
+    const int textWidth = ConvertDialogToPixels(wxSize(112, 90)).x - 2 * kAboutMargin;
+    auto centred = [this, textWidth](const wxString& text) {
+        auto* label = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        label->Wrap(textWidth);
+        return label;
     };
     m_pLink = new CLinkLabel(this, IDC_LINK, ABOUT_WEB_ADDRESS, [this] { OnLinkClicked(); });
 
+    // Icon and version at the top, the maker in the middle, the rule and the link at the foot;
+    // the free height is shared out between the groups rather than left below them.
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(icon, 0, wxALIGN_LEFT | wxLEFT | wxTOP, 4);
-    column->Add(centred(ABOUT_VERSION_TEXT), 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 2);
-    column->Add(centred(ABOUT_MAKER_LINE1), 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 4);
-    column->Add(centred(ABOUT_MAKER_LINE2), 0, wxALIGN_CENTRE_HORIZONTAL);
+    column->Add(icon, 0, wxALIGN_LEFT | wxLEFT | wxTOP, kAboutMargin);
+    column->Add(centred(ABOUT_VERSION_TEXT), 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, kAboutMargin);
+    column->AddStretchSpacer(1);
+    column->Add(centred(ABOUT_MAKER_LINE1), 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, kAboutMargin);
+    column->Add(centred(ABOUT_MAKER_LINE2), 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, kAboutMargin);
+    column->AddStretchSpacer(1);
     column->Add(centred(ABOUT_RULE), 0, wxALIGN_CENTRE_HORIZONTAL);
-    column->Add(m_pLink, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 4);
+    column->Add(m_pLink, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, kAboutMargin);
     SetSizer(column);
     FitToTemplate();
+    Layout();
 }
 
 void CAboutDlg::OnLinkClicked()

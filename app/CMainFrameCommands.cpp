@@ -123,6 +123,17 @@ void CMainFrame::OnSkinChanged()
     LoadSkin(m_app.m_strSkin);
     // The rows keep their heights; the new ones apply when the rows are next restored.
     m_bPlaylistMaximised = false;
+    const bool wasEmpty = m_skin.IsEmptyFallback();
+    ApplySkinToPanes();
+    // A view that could not apply the skin put the empty one in place: the views that took the
+    // skin before it follow, so that the whole window shows the same skin.
+    if (!wasEmpty && m_skin.IsEmptyFallback())
+        ApplySkinToPanes();
+    ShowSelectedRow();
+}
+
+void CMainFrame::ApplySkinToPanes()
+{
     PlaylistsPane().ApplySkin();
     PlaylistPane().ApplySkin();
     EditorPane().ApplySkin();
@@ -130,7 +141,6 @@ void CMainFrame::OnSkinChanged()
     EqualizerPane().ApplySkin();
     PlaylistToolBarPane().ApplySkin();
     EditorToolBarPane().ApplySkin();
-    ShowSelectedRow();
 }
 
 void CMainFrame::OnPlayTick()
@@ -140,6 +150,7 @@ void CMainFrame::OnPlayTick()
 
 void CMainFrame::OnHibernate()
 {
-    m_doc.DropTracks();
+    // The document drops the tracks once nothing can be holding a node of the library.
+    m_doc.OnLowMemory();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMprisPlayer.h"
 #include "base/CommandIds.h"
 #include "app/Forwarding.h"
 #include "base/MessageBox.h"
@@ -18,6 +19,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -47,6 +50,7 @@ CZandrelApp::CZandrelApp()
 
 CZandrelApp::~CZandrelApp()
 {
+    m_pMpris.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
 }
@@ -137,8 +141,10 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     m_pFrame = frame;
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame)
+        if (event.GetEventObject() == frame) {
+            m_pMpris.reset();
             m_pFrame = nullptr;
+        }
         event.Skip();
     });
     m_pDoc->SetFrame(frame);
@@ -149,6 +155,9 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     frame->Show();
     frame->Update();
+    // A screenshot run is over in a moment: it stays out of the desktop's media panel.
+    if (line.screenshotFile.empty())
+        StartMediaPlayerService(frame);
 
     m_channel.Listen(InstanceSocketPath(), this);
     m_memoryWatch.Start(this);
@@ -170,6 +179,7 @@ int CZandrelApp::OnExit()
 
 int CZandrelApp::ExitInstance()
 {
+    m_pMpris.reset();
     m_pScreenshot.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
@@ -178,6 +188,27 @@ int CZandrelApp::ExitInstance()
     m_settings.ClearZones();
     // Start-on-event entries do not exist on this platform: nothing to remove.
     return m_nExitCode;
+}
+
+void CZandrelApp::StartMediaPlayerService(CMainFrame* frame)
+{
+    const auto isSocket = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    };
+    const std::optional<std::string> address =
+        SessionBusAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"), isSocket);
+    if (!address)
+        return;
+    CMprisPlayer::Hooks hooks;
+    hooks.raise = [frame] {
+        frame->Show();
+        frame->Iconize(false);
+        frame->Raise();
+    };
+    hooks.quit = [frame] { frame->Close(); };
+    m_pMpris = std::make_unique<CMprisPlayer>(
+        *m_pDoc, [frame]() -> IMainControlPane& { return frame->MainControlPane(); }, *address, std::move(hooks));
 }
 
 void CZandrelApp::OnForwardedCommand(wxThreadEvent& event)

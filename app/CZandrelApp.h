@@ -16,6 +16,7 @@
 #include <vector>
 
 class CMainFrame;
+class CMprisPlayer;
 class CScreenshotJob;
 class CZandrelDoc;
 
@@ -56,6 +57,8 @@ private:
     void OnForwardedCommand(wxThreadEvent& event);
     void OnMenu(wxCommandEvent& event);
     void TakeScreenshot(const wxString& file);
+    // The desktop's media-player service, when a session bus is there.
+    void StartMediaPlayerService(CMainFrame* frame);
     // A --screenshot run has nobody at the screen: message boxes and log messages go to the
     // standard error instead of waiting for a click.
     void RunUnattended();
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<CSettingsStore> m_pStore;
     std::unique_ptr<CZandrelDoc> m_pDoc;
     CMainFrame* m_pFrame = nullptr;
+    std::unique_ptr<CMprisPlayer> m_pMpris; // declared after the document: destroyed before it
     CInstanceChannel m_channel;
     CMemoryPressureWatch m_memoryWatch;
     std::unique_ptr<CScreenshotJob> m_pScreenshot;

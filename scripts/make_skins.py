@@ -209,7 +209,23 @@ FONT3 = {
     "S": "011 100 010 001 110", "V": "101 101 101 101 010", "Z": "111 001 010 100 111",
     "+": "000 010 111 010 000", "-": "000 000 111 000 000",
 }
-for _font in (FONT5, FONT3):
+# 4 x 6 glyphs for the labels printed on the backgrounds: drawn for 1x, one pixel per dot.
+FONT4 = {
+    "_w": 4,
+    "A": "0110 1001 1001 1111 1001 1001", "B": "1110 1001 1110 1001 1001 1110",
+    "E": "1111 1000 1110 1000 1000 1111", "H": "1001 1001 1111 1001 1001 1001",
+    "K": "1001 1010 1100 1010 1001 1001", "L": "1000 1000 1000 1000 1000 1111",
+    "O": "0110 1001 1001 1001 1001 0110", "P": "1110 1001 1001 1110 1000 1000",
+    "R": "1110 1001 1001 1110 1010 1001", "S": "0111 1000 0110 0001 0001 1110",
+    "V": "1001 1001 1001 1001 0110 0110", "Z": "1111 0001 0010 0100 1000 1111",
+    "0": "0110 1001 1011 1101 1001 0110", "1": "0010 0110 0010 0010 0010 0111",
+    "2": "0110 1001 0010 0100 1000 1111", "3": "1110 0001 0110 0001 0001 1110",
+    "4": "0010 0110 1010 1111 0010 0010", "5": "1111 1000 1110 0001 0001 1110",
+    "6": "0110 1000 1110 1001 1001 0110", "7": "1111 0001 0010 0100 0100 0100",
+    "8": "0110 1001 0110 1001 1001 0110", "9": "0110 1001 1001 0111 0001 0110",
+    "+": "0000 0100 1110 0100 0000 0000", "-": "0000 0000 1111 0000 0000 0000",
+}
+for _font in (FONT5, FONT3, FONT4):
     for _k, _v in list(_font.items()):
         if _k != "_w":
             _font[_k] = _v.split()
@@ -374,7 +390,8 @@ def square_button(skin, bg, filename, x, y, d, kind, radius):
 
 
 def pill_button(skin, bg, filename, x, y, w, h, label, led):
-    """A rounded label button; with `led` a small lamp lights in the pressed frame."""
+    """A rounded label button. Its pressed frame is the button inverted (a lit face and a dark
+    label), so that a toggle that is on reads at a glance; with `led` a lamp lights as well."""
     t = skin.theme
     r = h / 2.0 - 0.01 if t["pill_round"] else 3.0
 
@@ -383,17 +400,24 @@ def pill_button(skin, bg, filename, x, y, w, h, label, led):
 
     def face(img, pressed):
         img.shape(rrect(0, 0, w, h, r), t["btn_rim"])
-        body = vgrad(t["btn_top_p"], t["btn_bot_p"], 0, h) if pressed else vgrad(t["btn_top"], t["btn_bot"], 0, h)
+        body = vgrad(t["on_top"], t["on_bot"], 0, h) if pressed else vgrad(t["btn_top"], t["btn_bot"], 0, h)
         img.shape(rrect(1.2, 1.2, w - 1.2, h - 1.2, max(0.5, r - 1.2)), body)
+        if not pressed:
+            img.shape(rrect(2, 1.6, w - 2, h * 0.45, max(0.5, r - 1.6)), t["btn_shine"], alpha=0.25)
         tw = text_width(label, FONT5)
         tx = (w - tw) // 2
         if led:
-            tx = 11 + (w - 11 - 4 - tw) // 2
-            lamp = t["led_on"] if pressed else t["led_off"]
-            img.shape(circle(6.5, h / 2.0, 2.6), t["btn_rim"])
-            img.shape(circle(6.5, h / 2.0, 1.9), lamp)
-        ty = (h - 7) // 2 + (1 if pressed else 0)
-        img.text(tx, ty, label, t["label_p"] if pressed else t["label"], FONT5)
+            tx = 11 + (w - 11 - 3 - tw) // 2
+            cy = h / 2.0
+            if pressed:
+                img.shape(circle(6.5, cy, 3.4), t["led_on"], alpha=0.45)
+                img.shape(circle(6.5, cy, 2.6), t["led_rim_on"])
+                img.shape(circle(6.5, cy, 2.0), t["led_on"])
+            else:
+                img.shape(circle(6.5, cy, 2.6), t["btn_rim"])
+                img.shape(circle(6.5, cy, 2.0), t["led_off"])
+        ty = (h - 7) // 2
+        img.text(tx, ty, label, t["on_label"] if pressed else t["label"], FONT5)
 
     return make_button(skin, bg, filename, x, y, w, h, outline, face)
 
@@ -412,13 +436,26 @@ def h_slider(skin, bg, prefix, x, y, track_w, row_h, thumb_w, thumb_h, style):
     rows = []
     for part in (0, 1):
         r = bg.crop(sx, sy, track_w, row_h)
-        if part == 0 and style != "centre":
+        if style == "wedge":
+            # the ramp has a rim all round it, lit where the ramp is filled
+            r.shape(outline, t["groove_rim"])
+            inner = polygon([(1.2, row_h - 2.0), (track_w - 1.0, 1.0), (track_w - 1.0, row_h - 1.0), (1.2, row_h - 1.0)])
+            if part == 0:
+                r.shape(outline, lambda xx, yy: mix(t["fill_a"], t["fill_b"], xx / track_w))
+                r.shape(polygon([(0, row_h - 1.0), (track_w, -0.01), (track_w, 0.9), (0, row_h - 0.1)]),
+                        t["fill_b"], alpha=0.5)
+            else:
+                r.shape(inner, t["groove"])
+        elif style == "centre":
+            # both sides are the same groove; the centre is marked across it
+            r.shape(outline, t["groove_rim"])
+            r.shape(rrect(0.8, 0.8, track_w - 0.8, row_h - 0.8, row_h / 2.0 - 0.8), t["bal_groove"])
+            r.rect(track_w // 2, 0, 1, row_h, t["fill_b"])
+        elif part == 0:
             r.shape(outline, lambda xx, yy: mix(t["fill_a"], t["fill_b"], xx / track_w))
         else:
             r.shape(outline, t["groove"])
             r.shape(rrect(0, 0, track_w, 1.0, 0.5), t["groove_edge"], alpha=0.8)
-        if style == "centre":
-            r.rect(track_w // 2, 0, 1, row_h, t["fill_b"])
         rows.append(r)
     cov = coverage(outline, track_w, row_h)
     track = Img(track_w, row_h * 3)
@@ -507,8 +544,12 @@ def build(name, folder, theme, layout):
     lx0, lx1 = L["lcd"]
     lcd_panel(main, lx0, 3, lx1, 32, t)
     main.text(L["brand"][0], L["brand"][1], "ZANDREL", t["lcd_unlit"], FONT3, spacing=2)
-    main.text(178 - 20, 53, "VOL", t["label_bg"], FONT3)
-    main.text(178 - 20, 68, "BAL", t["label_bg"], FONT3)
+    main.text(178 - 18, 53, "VOL", t["label_hi"], FONT4)
+    main.text(178 - 18, 68, "BAL", t["label_hi"], FONT4)
+    # the balance's centre, marked above and below its thumb so that it shows at every position
+    bal_centre = 178 + 10 // 2 + 46 // 2
+    main.shape(polygon([(bal_centre - 2.5, 62.5), (bal_centre + 3.5, 62.5), (bal_centre + 0.5, 65.5)]), t["label_hi"])
+    main.shape(polygon([(bal_centre - 2.5, 79.5), (bal_centre + 3.5, 79.5), (bal_centre + 0.5, 76.5)]), t["label_hi"])
     main.rect(0, 95, 240, 1, t["bg_shadow"])
 
     bx = L["buttons_x"]
@@ -554,8 +595,8 @@ def build(name, folder, theme, layout):
     eq.rect(0, 0, 240, 1, t["bg_highlight"])
     lcd_panel(eq, 138, 3, 236, 18, t, 2.5)
     kbps_x, khz_x, disp_y, disp_h = 142, 191, 4, 13
-    eq.text(kbps_x + number_display_width(disp_h, 3) + 2, 9, "KBPS", t["lcd_unlit2"], FONT3)
-    eq.text(khz_x + number_display_width(disp_h, 2) + 2, 9, "KHZ", t["lcd_unlit2"], FONT3)
+    eq.text(kbps_x + number_display_width(disp_h, 3) + 2, 8, "KBPS", t["lcd_label"], FONT4)
+    eq.text(khz_x + number_display_width(disp_h, 2) + 2, 8, "KHZ", t["lcd_label"], FONT4)
     # the band area is one flat panel, so that thumbs look the same at every height
     eq.shape(rrect(4, 21, 236, 72, 3), t["eq_panel_rim"])
     eq.shape(rrect(5, 22, 235, 71, 2.5), t["eq_panel"])
@@ -566,12 +607,12 @@ def build(name, folder, theme, layout):
     mid = band_y + thumb_h // 2 + track_h // 2
     for yy, label in ((band_y + thumb_h // 2, "+12"), (mid, "0"), (band_y + thumb_h // 2 + track_h - 1, "-12")):
         eq.rect(band_x0 - 2, yy, thumb_w * 10 + 2, 1, t["eq_grid"])
-        eq.text(band_x0 - 4 - text_width(label, FONT3), yy - 2, label, t["label_bg"], FONT3)
+        eq.text(band_x0 - 4 - text_width(label, FONT4), yy - 2, label, t["label_hi"], FONT4)
     # band k stands at x + k * (its own width), so the labels follow the thumbs' pitch
     for i, label in enumerate(BANDS):
         cx = band_x0 + i * thumb_w + thumb_w // 2
-        eq.text(cx - text_width(label, FONT3) // 2, band_y + slider_h + 1, label, t["label_bg"], FONT3)
-    eq.text(14 + thumb_w // 2 - text_width("PRE", FONT3) // 2, band_y + slider_h + 1, "PRE", t["label_bg"], FONT3)
+        eq.text(cx - text_width(label, FONT3) // 2, band_y + slider_h + 1, label, t["label_hi"], FONT3)
+    eq.text(14 + thumb_w // 2 - text_width("PRE", FONT4) // 2, band_y + slider_h, "PRE", t["label_hi"], FONT4)
 
     skin.add("Eq_BackGrnd", file=skin.bitmap("eq_bg.bmp", eq), height=EQ_H)
     eq_buttons = [("Eq_On_Btn", "EQ ON", True, 6, 44), ("Eq_AutoLoad_Btn", "AUTO", True, 52, 38), ("Eq_Presets_Btn", "PRESETS", False, 92, 44)]
@@ -588,9 +629,13 @@ def build(name, folder, theme, layout):
     # ---- the lists and their tool bars
     skin.add("Playlist_BackGrnd", color_back=colour_text(t["list_back"]), color_txt=colour_text(t["list_text"]))
     skin.add("Playlists_View", color_back=colour_text(t["list_back"]), color_txt=colour_text(t["list_text"]))
-    bar = Img(20, 20, t["list_back"])
+    # The tool bar places its buttons 16 pixels wide; they take the transport buttons' finish.
+    bar = Img(16, 16, t["list_back"])
     for element, kind in (("Up_Btn", "up"), ("Down_Btn", "down"), ("Control_Btn", "multi"), ("Remove_Btn", "remove")):
-        rel = square_button(skin, bar, element.lower() + ".bmp", 0, 0, 20, kind, 5 if t["round_buttons"] else 3)
+        if t["round_buttons"]:
+            rel = round_button(skin, bar, element.lower() + ".bmp", 0, 0, 16, kind)
+        else:
+            rel = square_button(skin, bar, element.lower() + ".bmp", 0, 0, 16, kind, 3)
         skin.add(element, file=rel)
     return skin
 
@@ -603,7 +648,10 @@ GRAPHITE = {
     "btn_top_p": (40, 44, 52), "btn_bot_p": (70, 76, 88), "btn_shine": (200, 208, 222),
     "sym": (228, 234, 242), "sym_p": (96, 232, 255),
     "label": (220, 226, 236), "label_p": (96, 232, 255), "label_bg": (130, 140, 156),
-    "led_on": (96, 240, 255), "led_off": (30, 40, 46),
+    "label_hi": (196, 206, 222), "lcd_label": (80, 170, 190),
+    "on_top": (150, 244, 255), "on_bot": (40, 180, 214), "on_label": (4, 22, 30),
+    "led_on": (236, 255, 255), "led_rim_on": (10, 60, 76), "led_off": (30, 40, 46),
+    "groove_rim": (84, 92, 106), "bal_groove": (16, 18, 22),
     "fill_a": (20, 120, 150), "fill_b": (110, 236, 255), "groove": (10, 12, 15), "groove_edge": (0, 0, 0),
     "thumb_rim": (10, 11, 14), "thumb_top": (236, 240, 246), "thumb_bot": (140, 148, 162),
     "thumb_off_top": (110, 114, 122), "thumb_off_bot": (70, 74, 82), "thumb_mark": (20, 150, 190), "thumb_off_mark": (50, 54, 60),
@@ -620,7 +668,10 @@ SUNRISE = {
     "btn_top_p": (176, 82, 22), "btn_bot_p": (214, 112, 40), "btn_shine": (255, 236, 200),
     "sym": (70, 34, 10), "sym_p": (255, 236, 190),
     "label": (70, 34, 10), "label_p": (255, 236, 190), "label_bg": (118, 100, 80),
-    "led_on": (255, 250, 160), "led_off": (150, 70, 24),
+    "label_hi": (88, 62, 36), "lcd_label": (214, 140, 50),
+    "on_top": (96, 46, 14), "on_bot": (60, 28, 8), "on_label": (255, 206, 110),
+    "led_on": (255, 244, 130), "led_rim_on": (40, 18, 4), "led_off": (150, 70, 24),
+    "groove_rim": (150, 136, 116), "bal_groove": (196, 186, 170),
     "fill_a": (240, 140, 40), "fill_b": (255, 204, 96), "groove": (168, 156, 138), "groove_edge": (130, 118, 100),
     "thumb_rim": (110, 66, 30), "thumb_top": (255, 246, 230), "thumb_bot": (222, 196, 160),
     "thumb_off_top": (214, 208, 198), "thumb_off_bot": (180, 172, 160), "thumb_mark": (226, 110, 34), "thumb_off_mark": (150, 142, 130),

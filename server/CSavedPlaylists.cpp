@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zserver {
 
@@ -99,24 +101,37 @@ bool CSavedPlaylists::OpenFolder(const std::string& dir, std::string& error, std
 bool CSavedPlaylists::WriteFile(const SavedPlaylist& list, std::string& error) const
 {
     const fs::path path = fs::path(m_dir) / FileName(list.id);
-    const fs::path temp = fs::path(m_dir) / (FileName(list.id) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << WritePlaylistXml(list.items, list.title, list.id);
-        out.close();
-        if (!out) {
-            error = "Cannot write the playlist file: " + std::string(std::strerror(errno));
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
+    // A fresh name made by mkstemp (O_CREAT|O_EXCL, so never through a link planted in the
+    // folder); its name does not end in ".xml", so a file left by a crash is never read.
+    std::string temp = (fs::path(m_dir) / ("." + FileName(list.id) + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "Cannot write the playlist file: " + std::string(std::strerror(errno));
+        return false;
     }
-    // Replacing by rename leaves either the old file or the new one, never half of one.
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "Cannot write the playlist file: " + ec.message();
-        fs::remove(temp, ec);
+    const std::string text = WritePlaylistXml(list.items, list.title, list.id);
+    int err = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    for (std::size_t done = 0; err == 0 && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            err = n == 0 ? EIO : errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        error = "Cannot write the playlist file: " + std::string(std::strerror(err));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Replacing by rename leaves either the old file or the new one, never half of one; a
+    // link at the final name is replaced, not followed.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "Cannot write the playlist file: " + std::string(std::strerror(errno));
+        ::unlink(temp.c_str());
         return false;
     }
     return true;

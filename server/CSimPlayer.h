@@ -31,6 +31,9 @@ public:
     // codes give nothing. The track end that `now` has reached is applied first.
     Records Handle(const CMsg& msg, TimePoint now);
 
+    // Applies the track ends that `now` has reached, and only those.
+    Records CatchUp(TimePoint now) { return Advance(now); }
+
     // Applies the passage of time: track ends, the periodic report while playing, and the
     // automatic-refresh report.
     Records Tick(TimePoint now);

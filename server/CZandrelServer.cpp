@@ -15,15 +15,25 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 
 namespace zserver {
 
 namespace {
 // A client that does not read what it asked for is dropped before the server's memory is.
 constexpr std::size_t kMaxPendingOutput = 256u << 20;
+// The player's clock is looked at this often at least.
 constexpr int kPollMs = 200;
 constexpr int kFarewellMs = 1000;
 constexpr std::size_t kLogTextChars = 60;
+// What one client may bring in one turn of the loop, so that a flood from one does not keep
+// the others waiting; and how many waiting connections one turn takes.
+constexpr std::size_t kReadPerTurn = 1u << 20;
+constexpr int kAcceptsPerTurn = 64;
+// After running out of descriptors, new connections wait in the backlog this long.
+constexpr std::chrono::milliseconds kAcceptPause{100};
+// The wake-up pipe, the listening socket and the player's descriptor come before the clients.
+constexpr std::size_t kFixedFds = 3;
 
 std::string Shorten(const wxString& text)
 {
@@ -52,8 +62,7 @@ CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic)
 
 CZandrelServer::~CZandrelServer()
 {
-    if (m_client >= 0)
-        ::close(m_client);
+    m_clients.clear();
     if (m_listen >= 0)
         ::close(m_listen);
     for (int fd : m_wake)
@@ -80,12 +89,12 @@ bool CZandrelServer::Listen(const std::string& bind, int port, std::string& erro
     }
     error = "no address to listen on for " + bind;
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
         if (fd < 0)
             continue;
         const int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd, 4) != 0) {
+        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
             error = "cannot listen on " + bind + ":" + service + ": " + std::strerror(errno);
             ::close(fd);
             continue;
@@ -117,31 +126,57 @@ void CZandrelServer::Stop()
     }
 }
 
-void CZandrelServer::LogRecord(const char* dir, const CMsg& msg) const
+void CZandrelServer::LogLine(const std::string& line) const
 {
     if (!m_log)
         return;
-    std::fprintf(m_log, "%s %s%d %d %d", dir, msg.m_bEnd ? "end " : "", msg.m_nCode, msg.m_nValue1, msg.m_nValue2);
+    std::fprintf(m_log, "%s\n", line.c_str());
+    std::fflush(m_log);
+}
+
+void CZandrelServer::LogRecord(const char* dir, int client, const CMsg& msg) const
+{
+    if (!m_log)
+        return;
+    const std::string who = client > 0 ? std::to_string(client) : "all";
+    std::fprintf(m_log, "%s [%s] %s%d %d %d", dir, who.c_str(), msg.m_bEnd ? "end " : "", msg.m_nCode, msg.m_nValue1,
+                 msg.m_nValue2);
     if (!msg.m_strText1.empty() || !msg.m_strText2.empty())
         std::fprintf(m_log, " \"%s\" \"%s\"", Shorten(msg.m_strText1).c_str(), Shorten(msg.m_strText2).c_str());
     std::fputc('\n', m_log);
     std::fflush(m_log);
 }
 
+int CZandrelServer::NextWakeMs(Clock::time_point now) const
+{
+    auto wake = now + std::chrono::milliseconds(kPollMs);
+    for (const auto& c : m_clients) {
+        Clock::time_point since;
+        if (c->PartialSince(since))
+            wake = std::min(wake, since + m_recordTimeout);
+    }
+    if (m_acceptPausedUntil > now)
+        wake = std::min(wake, m_acceptPausedUntil);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, kPollMs));
+}
+
 void CZandrelServer::Run()
 {
+    std::vector<pollfd> fds;
     while (!m_stop.load()) {
-        pollfd fds[2] = {};
-        fds[0].fd = m_wake[0];
-        fds[0].events = POLLIN;
-        fds[1].fd = m_client >= 0 ? m_client : m_listen;
-        fds[1].events = POLLIN;
-        if (m_client >= 0 && m_outPos < m_out.size())
-            fds[1].events |= POLLOUT;
-        const int n = ::poll(fds, 2, kPollMs);
+        const auto before = Clock::now();
+        const bool accepting = m_listen >= 0 && before >= m_acceptPausedUntil;
+        fds.clear();
+        fds.push_back({m_wake[0], POLLIN, 0});
+        fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
+        // The player's own news (MPD's idle answers) wake the loop at once.
+        fds.push_back({m_logic.WatchFd(), POLLIN, 0});
+        for (const auto& c : m_clients)
+            fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasPending() ? POLLOUT : 0)), 0});
+        const int n = ::poll(fds.data(), fds.size(), NextWakeMs(before));
         if (n < 0 && errno != EINTR) {
-            if (m_log)
-                std::fprintf(m_log, "poll failed: %s\n", std::strerror(errno));
+            LogLine(std::string("poll failed: ") + std::strerror(errno));
             break;
         }
         if (fds[0].revents & POLLIN) {
@@ -151,153 +186,163 @@ void CZandrelServer::Run()
         }
         if (m_stop.load())
             break;
-        if (n > 0 && fds[1].revents) {
-            if (m_client < 0)
-                Accept();
-            else if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
-                ReadClient();
+        const auto now = Clock::now();
+        // Clients are served in the order they came; those accepted in this turn wait for
+        // the next, their greeting is already queued.
+        const std::size_t known = m_clients.size();
+        for (std::size_t i = 0; n > 0 && i < known; ++i) {
+            CClientConnection& c = *m_clients[i];
+            const short ev = fds[i + kFixedFds].revents;
+            if (c.Open() && (ev & (POLLIN | POLLHUP | POLLERR)))
+                ReadClient(c, now);
         }
+        if (n > 0 && (fds[1].revents & POLLIN))
+            Accept(now);
+        DropLateRecords(now);
         // The player runs on whether or not anyone is listening.
-        const Records tick = m_logic.Tick(std::chrono::steady_clock::now());
-        if (m_client >= 0) {
-            Queue(tick);
-            Flush();
-        }
+        SendToAll(m_logic.Tick(now));
+        for (const auto& c : m_clients)
+            if (c->HasPending())
+                c->Flush();
+        Sweep();
     }
-    if (m_client >= 0) {
-        CMsg end;
-        end.m_bEnd = 1;
-        Queue({end});
-        // Give the farewell a moment to leave; a client that does not read loses it.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFarewellMs);
-        while (m_client >= 0 && m_outPos < m_out.size() && std::chrono::steady_clock::now() < until) {
-            pollfd p{m_client, POLLOUT, 0};
-            if (::poll(&p, 1, 50) > 0)
-                Flush();
-        }
-        CloseClient("server stopping");
-    }
+    Farewell();
 }
 
-void CZandrelServer::Accept()
+void CZandrelServer::Farewell()
 {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    const int fd = ::accept4(m_listen, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-        // Out of descriptors or the like: the connection stays queued, so wait a little
-        // instead of spinning on it.
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-            ::poll(nullptr, 0, 100);
-        return;
+    CMsg end;
+    end.m_bEnd = 1;
+    SendToAll({end});
+    // Give the farewell a moment to leave; a client that does not read loses it.
+    const auto until = Clock::now() + std::chrono::milliseconds(kFarewellMs);
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        for (const auto& c : m_clients) {
+            c->Flush();
+            if (c->Open() && c->HasPending())
+                fds.push_back({c->Fd(), POLLOUT, 0});
+        }
+        if (fds.empty() || Clock::now() >= until)
+            break;
+        ::poll(fds.data(), fds.size(), 50);
     }
-    const int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    m_client = fd;
-    m_in.Clear();
-    m_out.clear();
-    m_outPos = 0;
-    ++m_served;
-    if (m_log) {
+    for (const auto& c : m_clients)
+        c->Close("server stopping");
+    Sweep();
+}
+
+void CZandrelServer::Accept(Clock::time_point now)
+{
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        const int fd = ::accept4(m_listen, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Out of descriptors or the like: the connection stays queued; serve the others
+            // and try again a little later instead of spinning on it.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                m_acceptPausedUntil = now + kAcceptPause;
+                LogLine(std::string("cannot accept a connection: ") + std::strerror(errno));
+            }
+            return;
+        }
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         int port = 0;
         const std::string host = Numeric(reinterpret_cast<sockaddr*>(&addr), len, port);
-        std::fprintf(m_log, "client %s:%d connected\n", host.c_str(), port);
-        std::fflush(m_log);
-    }
-    Queue(m_logic.OnConnect(std::chrono::steady_clock::now()));
-    Flush();
-}
-
-void CZandrelServer::ReadClient()
-{
-    uint8_t buf[65536];
-    // A bounded number of reads per wake keeps the ticks and the writes going under a flood.
-    for (int round = 0; round < 16 && m_client >= 0; ++round) {
-        const ssize_t got = ::recv(m_client, buf, sizeof buf, 0);
-        if (got == 0) {
-            CloseClient("client closed the connection");
-            return;
-        }
-        if (got < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                return;
-            CloseClient(std::strerror(errno));
-            return;
-        }
-        m_in.Append(buf, static_cast<std::size_t>(got));
-        for (;;) {
-            CMsg msg;
-            const CRecordStream::Result r = m_in.Next(msg);
-            if (r == CRecordStream::Result::NeedMore)
-                break;
-            if (r == CRecordStream::Result::TooLarge) {
-                CloseClient("a record announced a text beyond the size limit");
-                return;
-            }
-            LogRecord("<-", msg);
-            if (msg.m_bEnd) {
-                // The client says goodbye; nothing is sent back.
-                m_out.clear();
-                m_outPos = 0;
-                CloseClient("end record");
-                return;
-            }
-            Queue(m_logic.Handle(msg, std::chrono::steady_clock::now()));
-            if (m_log && !m_logic.LastProblem().empty()) {
-                std::fprintf(m_log, "   not served: %s\n", m_logic.LastProblem().c_str());
-                std::fflush(m_log);
-            }
-            if (m_client < 0)
-                return;
-        }
-        Flush();
+        m_clients.push_back(std::make_unique<CClientConnection>(fd, ++m_nextId, host + ":" + std::to_string(port)));
+        CClientConnection& c = *m_clients.back();
+        ++m_served;
+        ++m_connected;
+        LogLine("client " + std::to_string(c.Id()) + " " + c.Peer() + " connected");
+        Send(c, m_logic.OnConnect(now));
+        c.Flush();
     }
 }
 
-void CZandrelServer::Queue(const Records& records)
+void CZandrelServer::ReadClient(CClientConnection& client, Clock::time_point now)
 {
-    if (m_client < 0)
+    if (client.Read(kReadPerTurn, now) != CClientConnection::ReadResult::Data)
         return;
+    CRecordStream& in = client.Input();
+    for (;;) {
+        CMsg msg;
+        const CRecordStream::Result r = in.Next(msg);
+        if (r == CRecordStream::Result::NeedMore)
+            break;
+        if (r == CRecordStream::Result::TooLarge) {
+            client.Close("a record announced a text beyond the size limit");
+            return;
+        }
+        client.RecordTaken(now);
+        LogRecord("<-", client.Id(), msg);
+        if (msg.m_bEnd) {
+            // The client says goodbye; nothing more is sent to it.
+            client.DiscardPending();
+            client.Close("end record");
+            return;
+        }
+        Records others;
+        const Records mine = m_logic.Handle(msg, now, &others);
+        if (!m_logic.LastProblem().empty())
+            LogLine("   not served: " + m_logic.LastProblem());
+        Send(client, mine);
+        SendToAll(others, &client);
+        if (!client.Open())
+            return;
+    }
+}
+
+void CZandrelServer::Send(CClientConnection& client, const Records& records)
+{
+    if (records.empty() || !client.Open())
+        return;
+    std::vector<uint8_t> bytes;
     for (const CMsg& msg : records) {
-        LogRecord("->", msg);
-        EncodeMsg(msg, m_out);
+        LogRecord("->", client.Id(), msg);
+        EncodeMsg(msg, bytes);
     }
-    if (m_out.size() - m_outPos > kMaxPendingOutput)
-        CloseClient("the client does not read what it asked for");
+    client.Queue(bytes, kMaxPendingOutput);
 }
 
-void CZandrelServer::Flush()
+void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except)
 {
-    while (m_client >= 0 && m_outPos < m_out.size()) {
-        const ssize_t sent = ::send(m_client, m_out.data() + m_outPos, m_out.size() - m_outPos, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                return;
-            CloseClient(std::strerror(errno));
-            return;
-        }
-        m_outPos += static_cast<std::size_t>(sent);
-    }
-    if (m_outPos == m_out.size()) {
-        m_out.clear();
-        m_outPos = 0;
-    }
-}
-
-void CZandrelServer::CloseClient(const char* why)
-{
-    if (m_client < 0)
+    if (records.empty() || m_clients.empty())
         return;
-    ::close(m_client);
-    m_client = -1;
-    m_in.Clear();
-    m_out.clear();
-    m_out.shrink_to_fit();
-    m_outPos = 0;
-    if (m_log) {
-        std::fprintf(m_log, "client left: %s\n", why);
-        std::fflush(m_log);
+    // Encoded once for everyone.
+    std::vector<uint8_t> bytes;
+    for (const CMsg& msg : records) {
+        LogRecord("->", 0, msg);
+        EncodeMsg(msg, bytes);
     }
+    for (const auto& c : m_clients)
+        if (c.get() != except && c->Open())
+            c->Queue(bytes, kMaxPendingOutput);
+}
+
+void CZandrelServer::DropLateRecords(Clock::time_point now)
+{
+    for (const auto& c : m_clients) {
+        Clock::time_point since;
+        if (c->PartialSince(since) && now - since >= m_recordTimeout)
+            c->Close("a record stayed unfinished too long");
+    }
+}
+
+void CZandrelServer::Sweep()
+{
+    const auto gone = std::remove_if(m_clients.begin(), m_clients.end(), [this](const auto& c) {
+        if (c->Open())
+            return false;
+        LogLine("client " + std::to_string(c->Id()) + " left: " + c->WhyClosed());
+        --m_connected;
+        return true;
+    });
+    m_clients.erase(gone, m_clients.end());
 }
 
 } // namespace zserver

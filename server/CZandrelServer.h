@@ -1,13 +1,17 @@
-// CZandrelServer: the stand-in server's connection handling. POSIX sockets and poll(); one
-// client at a time. While a client is served, further clients wait in the listen backlog and
-// are served in turn once it leaves; the server keeps listening until Stop().
+// CZandrelServer: the stand-in server's connection handling. POSIX sockets and poll() on one
+// thread, any number of clients at once: each is sent what a client is sent (the greeting, the
+// answers to its requests), and every change of state goes to all of them. A client that does
+// not finish a record it has begun within the record timeout is dropped; an idle one is kept,
+// since a remote is idle most of the time.
 #pragma once
 
-#include "server/CRecordStream.h"
+#include "server/CClientConnection.h"
 #include "server/CServerLogic.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,34 +33,47 @@ public:
 
     // Serves until Stop(). The logic is used from this thread only.
     void Run();
-    // Ends Run() soon; safe from any thread and from a signal handler. A connected client is
-    // sent the end record first.
+    // Ends Run() soon; safe from any thread and from a signal handler. Every connected client
+    // is sent the end record first.
     void Stop();
 
     // One line per record received and sent, and per connection event, to `log` (null: none).
     void SetLog(std::FILE* log) { m_log = log; }
 
+    // How long the bytes of an unfinished record may wait for the rest (default 30 s); set it
+    // before Run().
+    void SetRecordTimeout(std::chrono::milliseconds timeout) { m_recordTimeout = timeout; }
+
     int ClientsServed() const { return m_served.load(); }
+    int ClientsConnected() const { return m_connected.load(); }
 
 private:
-    void Accept();
-    void ReadClient();
-    void Queue(const Records& records);
-    void Flush();
-    void CloseClient(const char* why);
-    void LogRecord(const char* dir, const CMsg& msg) const;
+    using Clock = std::chrono::steady_clock;
+
+    void Accept(Clock::time_point now);
+    void ReadClient(CClientConnection& client, Clock::time_point now);
+    void Send(CClientConnection& client, const Records& records);
+    void SendToAll(const Records& records, const CClientConnection* except = nullptr);
+    void DropLateRecords(Clock::time_point now);
+    int NextWakeMs(Clock::time_point now) const;
+    void Sweep();
+    void Farewell();
+    // `client` 0: a record for every client.
+    void LogRecord(const char* dir, int client, const CMsg& msg) const;
+    void LogLine(const std::string& line) const;
 
     CServerLogic& m_logic;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
-    int m_client = -1;
     int m_port = 0;
     std::string m_host;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_served{0};
-    CRecordStream m_in;
-    std::vector<uint8_t> m_out;
-    std::size_t m_outPos = 0;
+    std::atomic<int> m_connected{0};
+    int m_nextId = 0;
+    std::vector<std::unique_ptr<CClientConnection>> m_clients;
+    Clock::time_point m_acceptPausedUntil{};
+    std::chrono::milliseconds m_recordTimeout{30000};
     std::FILE* m_log = nullptr;
 };
 

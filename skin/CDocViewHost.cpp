@@ -5,9 +5,9 @@
 #include <wx/window.h>
 
 CDocViewHost::CDocViewHost(CZandrelDoc& doc, SkinSource skin, wxWindow* mainWindow,
-                           FullScreenSuspender suspendFullScreen)
+                           FullScreenSuspender suspendFullScreen, SkinFailureHandler skinFailed)
     : m_doc(doc), m_skin(std::move(skin)), m_pMainWindow(mainWindow),
-      m_suspendFullScreen(std::move(suspendFullScreen))
+      m_suspendFullScreen(std::move(suspendFullScreen)), m_skinFailed(std::move(skinFailed))
 {
 }
 
@@ -37,4 +37,10 @@ void CDocViewHost::PostCommand(int id)
 bool CDocViewHost::SuspendFullScreen()
 {
     return m_suspendFullScreen ? m_suspendFullScreen() : false;
+}
+
+void CDocViewHost::SkinFailed()
+{
+    if (m_skinFailed)
+        m_skinFailed();
 }

@@ -12,11 +12,13 @@ class CDocViewHost : public IViewHost
 public:
     using SkinSource = std::function<const CSkinFile*()>;
     using FullScreenSuspender = std::function<bool()>;
+    using SkinFailureHandler = std::function<void()>;
 
     // `skin` is asked on every lookup, so a skin the frame reloads is seen at once.
     // `suspendFullScreen` may be empty when the main window has no full-screen mode.
+    // `skinFailed` puts the empty skin in place (may be empty).
     CDocViewHost(CZandrelDoc& doc, SkinSource skin, wxWindow* mainWindow,
-                 FullScreenSuspender suspendFullScreen = {});
+                 FullScreenSuspender suspendFullScreen = {}, SkinFailureHandler skinFailed = {});
 
     const CSkinFile* GetSkin() const override;
     void SendCommand(int code, int value1, int value2) override;
@@ -24,10 +26,12 @@ public:
     void PostCommand(int id) override;
     wxWindow* GetMainWindow() const override { return m_pMainWindow; }
     bool SuspendFullScreen() override;
+    void SkinFailed() override;
 
 private:
     CZandrelDoc& m_doc;
     SkinSource m_skin;
     wxWindow* m_pMainWindow;
     FullScreenSuspender m_suspendFullScreen;
+    SkinFailureHandler m_skinFailed;
 };

@@ -1,11 +1,11 @@
 #include "skin/CEqPresetsDlg.h"
 
 #include "link/WindowMessage.h"
+#include "skin/CChoiceList.h"
 #include "skin/ControlIds.h"
 #include "skin/EqPresets.h"
 #include "skin/SkinMessages.h"
 
-#include <wx/listbox.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -21,8 +21,9 @@ wxPoint PresetsDialogPosition(const wxRect& mainWindow, const wxSize& dialog)
 CEqPresetsDlg::CEqPresetsDlg(wxWindow* mainWindow, wxEvtHandler* equalizer)
     : CRemDialog(mainWindow, "EQ Presets", kDialogUnits), m_pEqualizer(equalizer)
 {
-    m_pList = new wxListBox(this, DialogIds::PresetList, wxDefaultPosition, wxDefaultSize, 0,
-                            nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB | wxBORDER_SIMPLE);
+    // Only the user's own selection applies a preset: none is selected when the dialog opens.
+    m_pList = new CChoiceList(this, DialogIds::PresetList, wxLB_SINGLE | wxLB_ALWAYS_SB | wxBORDER_SIMPLE,
+                              [this](int index) { OnChoice(index); });
     for (const EqPreset& preset : kEqPresets)
         m_pList->Append(preset.name);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -32,23 +33,26 @@ CEqPresetsDlg::CEqPresetsDlg(wxWindow* mainWindow, wxEvtHandler* equalizer)
     if (mainWindow)
         SetPosition(PresetsDialogPosition(mainWindow->GetScreenRect(), GetSize()));
 
-    m_pList->Bind(wxEVT_LISTBOX, &CEqPresetsDlg::OnSelect, this);
     Bind(wxEVT_CHAR_HOOK, &CEqPresetsDlg::OnCharHook, this);
+    Bind(wxEVT_SHOW, &CEqPresetsDlg::OnShow, this);
 }
 
 void CEqPresetsDlg::Choose(int index)
 {
-    m_pList->SetSelection(index);
-    wxCommandEvent select(wxEVT_LISTBOX, m_pList->GetId());
-    select.SetEventObject(m_pList);
-    select.SetInt(index);
-    m_pList->GetEventHandler()->ProcessEvent(select);
+    m_pList->Choose(index);
 }
 
-void CEqPresetsDlg::OnSelect(wxCommandEvent&)
+void CEqPresetsDlg::OnChoice(int index)
 {
     // Posted: the equalizer applies it when the dialog's loop dispatches it.
-    PostWindowMessage(m_pEqualizer, UM_APPLY_PRESET, m_pList->GetSelection(), 0);
+    PostWindowMessage(m_pEqualizer, UM_APPLY_PRESET, index, 0);
+}
+
+void CEqPresetsDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+        Raise();
+    event.Skip();
 }
 
 void CEqPresetsDlg::OnCharHook(wxKeyEvent& event)

@@ -1,10 +1,11 @@
-// CEqPresetsDlg: the "EQ Presets" dialog: the seventeen presets in a list; each selection is
-// applied at once (posted to the equalizer view) while the dialog stays open.
+// CEqPresetsDlg: the "EQ Presets" dialog: the seventeen presets in a list; each row the user
+// selects is applied at once (posted to the equalizer view) while the dialog stays open. Opening
+// it selects and applies nothing.
 #pragma once
 
 #include "base/CRemDialog.h"
 
-class wxListBox;
+#include "skin/CChoiceList.h"
 
 // Where the dialog goes: its left edge on the main window's left edge, its bottom edge on the
 // main window's bottom edge, its own size kept.
@@ -17,14 +18,15 @@ public:
     // selected index (-1 when nothing is selected) on every change of the selection.
     CEqPresetsDlg(wxWindow* mainWindow, wxEvtHandler* equalizer);
 
-    wxListBox* GetList() const { return m_pList; }
+    CChoiceList* GetList() const { return m_pList; }
     // Selects `index` in the list as the user would (and so applies it).
     void Choose(int index);
 
 private:
-    void OnSelect(wxCommandEvent& event);
+    void OnChoice(int index);
+    void OnShow(wxShowEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
     wxEvtHandler* m_pEqualizer;
-    wxListBox* m_pList = nullptr;
+    CChoiceList* m_pList = nullptr;
 };

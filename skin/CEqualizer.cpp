@@ -11,9 +11,12 @@
 #include "skin/CSkinnedSlider.h"
 #include "skin/ControlIds.h"
 #include "skin/DisplayGeometry.h"
+#include "skin/SkinControl.h"
 #include "skin/SkinMessages.h"
 #include "skin/SkinNames.h"
 #include "skin/ViewSkin.h"
+
+#include <exception>
 
 namespace {
 
@@ -74,7 +77,19 @@ template <typename F> void CEqualizer::ForEachSlider(F f)
 
 void CEqualizer::ApplySkin()
 {
-    const CSkinFile* skin = m_pHost ? m_pHost->GetSkin() : nullptr;
+    try {
+        ApplySkinFrom(m_pHost ? m_pHost->GetSkin() : nullptr);
+    } catch (const std::exception&) {
+        // Whatever a skin still makes fail: reported once, and the view goes on with the
+        // empty skin, as for a skin that cannot be read.
+        if (m_pHost)
+            m_pHost->SkinFailed();
+        ApplySkinFrom(nullptr);
+    }
+}
+
+void CEqualizer::ApplySkinFrom(const CSkinFile* skin)
+{
     using namespace SkinNames;
 
     SkinElement e = FindViewElement(skin, EqBackground);
@@ -97,18 +112,21 @@ void CEqualizer::ApplySkin()
     const Display displays[] = {{m_pBitRate, KbpsDisplay, 3}, {m_pSampleRate, KhzDisplay, 2}};
     for (const Display& display : displays) {
         e = FindViewElement(skin, display.element);
-        const SkinSize size = NumberDisplaySize(e.height, display.cells);
-        display.window->SetSize(e.x, e.y, size.width, size.height);
+        const SkinRect place = PlaceNumberDisplay(e, display.cells, SkinLimitFor(*display.window));
+        PlaceSkinControl(*display.window, place);
+        e.x = place.left;
+        e.y = place.top;
         display.window->SetSkin(e, background);
     }
 
     e = FindViewElement(skin, EqBandSliders);
     const wxString track = ViewBitmapPath(skin, e.file);
     const wxString thumb = ViewBitmapPath(skin, e.thumbFile);
-    m_pBands[0]->SetSkin(track, thumb, e.x, e.y, background);
+    const SkinPoint origin = ClampSkinPosition(e.x, e.y, SkinLimitFor(*m_pBands[0]));
+    m_pBands[0]->SetSkin(track, thumb, origin.x, origin.y, background);
     const int w = m_pBands[0]->GetClientSize().x;
     for (int band = 1; band < kEqBandCount; ++band)
-        m_pBands[static_cast<size_t>(band)]->SetSkin(track, thumb, e.x + band * w, e.y, background);
+        m_pBands[static_cast<size_t>(band)]->SetSkin(track, thumb, origin.x + band * w, origin.y, background);
 
     e = FindViewElement(skin, AuxSlider);
     m_pPreamp->SetSkin(ViewBitmapPath(skin, e.file), ViewBitmapPath(skin, e.thumbFile), e.x, e.y, background);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CSkinFile;
 class CEqBandSlider;
 class CNumberDisplay;
 class CSkinnedButton;
@@ -57,6 +58,7 @@ public:
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
 
 private:
+    void ApplySkinFrom(const CSkinFile* skin);
     void OnButton(wxCommandEvent& event);
     void OnSliderRelease(wxScrollEvent& event);
     void OnApplyPreset(wxThreadEvent& event);

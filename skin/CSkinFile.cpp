@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
+#include "skin/SkinLimits.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
 
@@ -39,18 +40,32 @@ bool CSkinFile::LoadSkinText(const wxString& skinFolder, const wxString& text)
         m_pDoc->reset();
         m_pDoc->load_string(kEmptySkin);
     }
+    m_bEmptyFallback = !ok;
     TakeHeights();
     return ok;
+}
+
+bool CSkinFile::FallBackToEmpty()
+{
+    if (m_bEmptyFallback)
+        return false;
+    ZMessageBox("Error loading Skin file", wxOK | wxICON_ERROR);
+    if (!m_pDoc)
+        m_pDoc = std::make_unique<pugi::xml_document>();
+    m_pDoc->reset();
+    m_pDoc->load_string(kEmptySkin);
+    m_bEmptyFallback = true;
+    return true;
 }
 
 void CSkinFile::TakeHeights()
 {
     SkinElement element;
     FindSkinElement(SkinNames::MainBackground, element);
-    m_nMainHeight = element.height;
+    m_nMainHeight = ClampSkinRowHeight(element.height);
     element.Reset();
     FindSkinElement(SkinNames::EqBackground, element);
-    m_nEqHeight = element.height;
+    m_nEqHeight = ClampSkinRowHeight(element.height);
 }
 
 bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) const

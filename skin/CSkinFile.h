@@ -14,6 +14,7 @@ public:
     // Loads `skinFolder`/`name`.ski, replacing the current skin. A file that cannot be read shows
     // "Error Opening XML Data file"; one that does not parse shows "Error loading Skin file";
     // both leave the empty skin "<Skin></Skin>". Returns true when the file itself was used.
+    // The two row heights are held to 0..kMaxSkinRowHeight.
     bool LoadSkin(const wxString& skinFolder, const wxString& name);
 
     // Parses skin text directly (tests, and the fallback). Same messages and fallback as above.
@@ -22,6 +23,13 @@ public:
     // Fills `element` from the first child of the root named `name`. Fields whose attribute
     // is absent keep their value; a missing element leaves the record untouched (false).
     bool FindSkinElement(const wxString& name, SkinElement& element) const;
+
+    // A skin that was read but could not be applied (whatever a view still failed at): shows
+    // "Error loading Skin file" and puts the empty skin in place; the heights stay. Only the
+    // first call after a load does anything (true): the failure is reported once.
+    bool FallBackToEmpty();
+    // True while the empty skin stands in for a skin that could not be read or applied.
+    bool IsEmptyFallback() const { return m_bEmptyFallback; }
 
     // The full path of a bitmap named by an element ("" when empty or unsafe).
     wxString BitmapPath(const wxString& text) const;
@@ -38,4 +46,5 @@ private:
     wxString m_strFolder;
     int m_nMainHeight = 0;
     int m_nEqHeight = 0;
+    bool m_bEmptyFallback = false;
 };

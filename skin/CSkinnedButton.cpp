@@ -52,8 +52,9 @@ void CSkinnedButton::SetSkin(const wxString& path, int x, int y, const PixelBuff
         return;
     }
     m_bitmap = std::move(bitmap);
-    SetSize(x, y, m_bitmap.width / 3, m_bitmap.height);
-    m_background = CaptureBackground(*this, viewBackground, x, y);
+    const SkinRect place = PlaceSkinRect(x, y, {m_bitmap.width / 3, m_bitmap.height}, SkinLimitFor(*this));
+    PlaceSkinControl(*this, place);
+    m_background = CaptureBackground(*this, viewBackground, place.left, place.top);
     m_shape = RegionFromMask(m_bitmap, kOutsideColour);
     for (const SkinRect& r : m_shape)
         m_region.Union(r.left, r.top, r.Width(), r.Height());

@@ -39,9 +39,9 @@ void CSkinnedSlider::SetSkin(const wxString& trackPath, const wxString& thumbPat
     m_thumb = LoadBitmapFile(thumbPath);
     const SliderBitmapSizes b{m_track.width, m_track.height, m_thumb.width, m_thumb.height,
                               !m_thumb.IsEmpty(), m_bVertical};
-    const SkinSize size = SliderWindowSize(b);
-    SetSize(x, y, size.width, size.height);
-    m_background = CaptureBackground(*this, viewBackground, x, y);
+    const SkinRect place = PlaceSkinRect(x, y, SliderWindowSize(b), SkinLimitFor(*this));
+    PlaceSkinControl(*this, place);
+    m_background = CaptureBackground(*this, viewBackground, place.left, place.top);
     const wxSize client = GetClientSize();
     m_rcTrack = SliderTrackRect(client.x, client.y, b);
     Refresh();

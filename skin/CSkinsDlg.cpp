@@ -3,10 +3,10 @@
 #include "base/CommandIds.h"
 #include "base/MessageBox.h"
 #include "link/CAppSettings.h"
+#include "skin/CChoiceList.h"
 #include "skin/ControlIds.h"
 #include "skin/SkinList.h"
 
-#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -20,8 +20,8 @@ CSkinsDlg::CSkinsDlg(wxWindow* mainWindow, CAppSettings& app, SkinSettingWriter 
                      const wxString& skinFolder)
     : CRemDialog(mainWindow, "Skins", kDialogUnits), m_pMainWindow(mainWindow), m_app(app), m_writeSkin(std::move(writeSkin))
 {
-    m_pList = new wxListBox(this, DialogIds::SkinList, wxDefaultPosition, wxDefaultSize, 0,
-                            nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB);
+    m_pList = new CChoiceList(this, DialogIds::SkinList, wxLB_SINGLE | wxLB_ALWAYS_SB,
+                              [this](int index) { OnChoice(index); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND);
     SetSizer(sizer);
@@ -32,23 +32,28 @@ CSkinsDlg::CSkinsDlg(wxWindow* mainWindow, CAppSettings& app, SkinSettingWriter 
         ZMessageBox(wxSysErrorMsgStr(static_cast<unsigned long>(listing.error)), wxOK | wxICON_ERROR);
     for (const wxString& name : listing.names)
         m_pList->Append(name);
+    // The current skin is shown selected; only the user's choice re-skins and is saved.
+    m_pList->Preselect(m_pList->FindString(m_app.m_strSkin, true));
 
-    m_pList->Bind(wxEVT_LISTBOX, &CSkinsDlg::OnSelect, this);
     Bind(wxEVT_CHAR_HOOK, &CSkinsDlg::OnCharHook, this);
+    Bind(wxEVT_SHOW, &CSkinsDlg::OnShow, this);
 }
 
 void CSkinsDlg::Choose(int index)
 {
-    m_pList->SetSelection(index);
-    wxCommandEvent select(wxEVT_LISTBOX, m_pList->GetId());
-    select.SetEventObject(m_pList);
-    select.SetInt(index);
-    m_pList->GetEventHandler()->ProcessEvent(select);
+    m_pList->Choose(index);
 }
 
-void CSkinsDlg::OnSelect(wxCommandEvent&)
+void CSkinsDlg::OnShow(wxShowEvent& event)
 {
-    const int index = m_pList->GetSelection();
+    // Above the window it was opened from, even when that one was raised meanwhile.
+    if (event.IsShown())
+        Raise();
+    event.Skip();
+}
+
+void CSkinsDlg::OnChoice(int index)
+{
     if (index == wxNOT_FOUND)
         return;
     wxBusyCursor wait;

@@ -1,6 +1,7 @@
-// CSkinsDlg: the "Skins" chooser. Lists the skin files of the skin folder by name; each choice
-// becomes the current skin at once (setting written, the main frame told with 32815, so the
-// whole window is re-skinned) while the dialog stays open.
+// CSkinsDlg: the "Skins" chooser. Lists the skin files of the skin folder by name, the current
+// skin shown selected; each choice the user makes becomes the current skin at once (setting
+// written, the main frame told with 32815, so the whole window is re-skinned) while the dialog
+// stays open. Opening it changes nothing.
 #pragma once
 
 #include "base/CRemDialog.h"
@@ -8,7 +9,7 @@
 #include <functional>
 
 struct CAppSettings;
-class wxListBox;
+#include "skin/CChoiceList.h"
 
 class CSkinsDlg : public CRemDialog
 {
@@ -22,16 +23,17 @@ public:
     CSkinsDlg(wxWindow* mainWindow, CAppSettings& app, SkinSettingWriter writeSkin,
               const wxString& skinFolder);
 
-    wxListBox* GetList() const { return m_pList; }
+    CChoiceList* GetList() const { return m_pList; }
     // Selects `index` as the user would (and so applies it).
     void Choose(int index);
 
 private:
-    void OnSelect(wxCommandEvent& event);
+    void OnChoice(int index);
+    void OnShow(wxShowEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
     wxWindow* m_pMainWindow;
     CAppSettings& m_app;
     SkinSettingWriter m_writeSkin;
-    wxListBox* m_pList = nullptr;
+    CChoiceList* m_pList = nullptr;
 };

@@ -20,9 +20,9 @@ void CTimeDisplay::SetSkin(const SkinElement& element, const PixelBuffer& viewBa
 {
     m_clrLit = element.color_txt;
     m_clrUnlit = element.color_back;
-    const SkinSize size = TimeDisplaySize(element.height);
-    SetSize(element.x, element.y, size.width, size.height);
-    m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
+    const SkinRect place = PlaceTimeDisplay(element, SkinLimitFor(*this));
+    PlaceSkinControl(*this, place);
+    m_background = CaptureBackground(*this, viewBackground, place.left, place.top);
     LayOutSegments();
     Refresh(false);
 }

@@ -7,8 +7,13 @@
 #include <wx/dcmemory.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
+// A longer text (a title of thousands of characters, or a huge font) is not kept as a strip:
+// the toolkit's bitmaps end at 32767 pixels, and the strip would hold more than the window.
+constexpr int kMaxMarqueeStripWidth = 16384;
+constexpr std::int64_t kMaxMarqueeStripPixels = std::int64_t(1) << 21;
 // A skin gives the font's cell height (ascent plus descent); Liberation Sans, which stands in
 // for "Arial", has a cell of 1.117 em.
 wxFont MakeBannerFont(int cellHeight)
@@ -41,9 +46,10 @@ CTitleMarquee::~CTitleMarquee()
 void CTitleMarquee::SetSkin(const SkinElement& element, const PixelBuffer& viewBackground)
 {
     m_clrText = element.color_txt;
-    m_font = MakeBannerFont(element.height);
-    SetSize(element.x, element.y, element.width, element.height);
-    m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
+    const SkinRect place = PlaceMarquee(element, SkinLimitFor(*this));
+    m_font = MakeBannerFont(place.Height());
+    PlaceSkinControl(*this, place);
+    m_background = CaptureBackground(*this, viewBackground, place.left, place.top);
     m_backgroundBitmap = wxBitmap();
     m_textStrip = wxBitmap();
     m_nTextWidth = -1;
@@ -125,9 +131,18 @@ void CTitleMarquee::RenderFrame()
         RenderTextStrip(size.y);
     const int w = m_nTextWidth;
     m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
-    if (!m_textStrip.IsOk())
-        return;
     const int copies = MarqueeCopies(size.x, w);
+    if (!m_textStrip.IsOk()) {
+        // A text too long to keep as a strip is drawn afresh on every frame.
+        if (w <= 0)
+            return;
+        dc.SetFont(m_font);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
+        for (int k = 0; k < copies; ++k)
+            dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
+        return;
+    }
     for (int k = 0; k < copies; ++k)
         dc.DrawBitmap(m_textStrip, m_nScrollOffset + k * w, 0, true);
 }
@@ -140,7 +155,8 @@ void CTitleMarquee::RenderTextStrip(int height)
         measure.SetFont(m_font);
         m_nTextWidth = measure.GetTextExtent(m_strText).x;
     }
-    if (m_nTextWidth <= 0 || height <= 0)
+    if (m_nTextWidth <= 0 || height <= 0 ||
+        std::int64_t(m_nTextWidth) * height > kMaxMarqueeStripPixels || m_nTextWidth > kMaxMarqueeStripWidth)
         return;
     // White glyphs on black give the coverage of every pixel; it becomes the alpha of a strip
     // in the text colour, so the strip lies over the background as drawn text would.

@@ -24,4 +24,7 @@ public:
     // Clears the main window's full-screen flag without changing the screen; true when it was
     // set (the caller posts "Full Screen" afterwards to bring the mode back).
     virtual bool SuspendFullScreen() = 0;
+    // A view could not apply the current skin (it goes on with the empty one): the host reports
+    // it once and puts the empty skin in place for every view.
+    virtual void SkinFailed() = 0;
 };

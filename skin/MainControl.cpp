@@ -16,6 +16,8 @@
 #include "skin/TransportCommands.h"
 #include "skin/ViewSkin.h"
 
+#include <exception>
+
 namespace {
 
 constexpr int kVolumeMax = 255;
@@ -86,7 +88,19 @@ MainControl::~MainControl() = default;
 
 void MainControl::ApplySkin()
 {
-    const CSkinFile* skin = m_pHost ? m_pHost->GetSkin() : nullptr;
+    try {
+        ApplySkinFrom(m_pHost ? m_pHost->GetSkin() : nullptr);
+    } catch (const std::exception&) {
+        // Whatever a skin still makes fail: reported once, and the view goes on with the
+        // empty skin, as for a skin that cannot be read.
+        if (m_pHost)
+            m_pHost->SkinFailed();
+        ApplySkinFrom(nullptr);
+    }
+}
+
+void MainControl::ApplySkinFrom(const CSkinFile* skin)
+{
     using namespace SkinNames;
 
     // The background goes first: every control copies the piece of it that lies under it.
@@ -255,6 +269,8 @@ void MainControl::SetPlayState(int state) { m_pTime->m_nPlayState = state; }
 void MainControl::RedrawTime() { m_pTime->Refresh(false); }
 bool MainControl::IsTitleEmpty() const { return m_pMarquee->GetTitle().empty(); }
 void MainControl::SetTitle(const wxString& title) { m_pMarquee->SetTitle(title); }
+wxString MainControl::GetTitle() const { return m_pMarquee->GetTitle(); }
+int MainControl::GetVolume() const { return m_pVolume->GetPos(); }
 void MainControl::RefreshTitleTime() { m_pMarquee->SetLength(m_nTrackLength); }
 
 void MainControl::SetRepeatShuffle(bool shuffle, bool repeat)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CSkinFile;
 class CBalanceSlider;
 class CSkinnedButton;
 class CSkinnedSlider;
@@ -34,8 +35,8 @@ public:
 
     // Hardware-button actions "Volume Up" / "Volume Down": the volume moves by 5 (clamped) and
     // the new value goes to the server.
-    void VolumeUp();
-    void VolumeDown();
+    void VolumeUp() override;
+    void VolumeDown() override;
 
     // A command of the view: a button's tap, the time display's tap, or the hardware-button
     // commands (1007, 1013, 1081, 1082). False when the id is not one of the view's.
@@ -57,8 +58,12 @@ public:
     void OnConnected() override;
     void OnDisconnected() override;
 
+    // IMainControlPane
+    int GetElapsed() const override { return m_nElapsed; }
+    wxString GetTitle() const override;
+    int GetVolume() const override;
+
     // State and controls, for the frame and for tests.
-    int GetElapsed() const { return m_nElapsed; }
     bool IsRemainingMode() const { return m_bRemaining; }
     bool IsFollowing() const { return m_bFollow; }
     int GetPollCounter() const { return m_nPollCounter; }
@@ -71,6 +76,7 @@ public:
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
 
 private:
+    void ApplySkinFrom(const CSkinFile* skin);
     void OnButton(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnSliderRelease(wxScrollEvent& event);

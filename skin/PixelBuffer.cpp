@@ -1,6 +1,10 @@
 #include "skin/PixelBuffer.h"
 
+#include "skin/SkinLimits.h"
+
+#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/mstream.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -82,13 +86,35 @@ wxImage PixelBufferToImage(const PixelBuffer& buffer)
     return image;
 }
 
+PixelBuffer LoadBitmapBytes(const unsigned char* bytes, size_t size)
+{
+    int width = 0, height = 0;
+    if (!AcceptBmpHeader(bytes, size, width, height))
+        return {};
+    wxLogNull quiet; // a broken file is the control's business, not a log window's
+    wxMemoryInputStream stream(bytes, size);
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_BMP) || image.GetWidth() != width || image.GetHeight() != height)
+        return {};
+    return PixelBufferFromImage(image);
+}
+
 PixelBuffer LoadBitmapFile(const wxString& path)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return {};
-    wxLogNull quiet; // a broken file is the control's business, not a log window's
-    wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_BMP))
+    wxFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path))
+            return {};
+    }
+    // The largest bitmap the limits let through, at 32 bits a pixel, with room for the headers.
+    const wxFileOffset length = file.Length();
+    if (length <= 0 || length > kMaxSkinBitmapPixels * 4 + 65536)
         return {};
-    return PixelBufferFromImage(image);
+    std::vector<unsigned char> bytes(static_cast<size_t>(length));
+    if (file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return {};
+    return LoadBitmapBytes(bytes.data(), bytes.size());
 }

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,8 +45,11 @@ struct PixelBuffer
 void MaskComposite(PixelBuffer& target, int tx, int ty, const PixelBuffer& image, int ix, int iy,
                    const PixelBuffer& mask, int mx, int my, int w, int h);
 
-// Loads a .bmp file; an empty picture when it is missing or unreadable.
+// Loads a .bmp file; an empty picture when it is missing, unreadable, or beyond the bitmap
+// limits of a skin (SkinLimits.h).
 PixelBuffer LoadBitmapFile(const wxString& path);
+// The same for the bytes of a .bmp file in memory.
+PixelBuffer LoadBitmapBytes(const unsigned char* bytes, size_t size);
 
 PixelBuffer PixelBufferFromImage(const wxImage& image);
 wxImage PixelBufferToImage(const PixelBuffer& buffer);

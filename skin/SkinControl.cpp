@@ -16,3 +16,15 @@ void InitSkinControl(wxWindow& window)
 {
     window.SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
+
+SkinSize SkinLimitFor(const wxWindow& control)
+{
+    const wxWindow* parent = control.GetParent();
+    const wxSize size = parent ? parent->GetClientSize() : wxSize(0, 0);
+    return SkinViewLimit(size.x, size.y);
+}
+
+void PlaceSkinControl(wxWindow& control, const SkinRect& rect)
+{
+    control.SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+}

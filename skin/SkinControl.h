@@ -2,12 +2,19 @@
 #pragma once
 
 #include "skin/PixelBuffer.h"
+#include "skin/SkinLimits.h"
 
 #include <wx/window.h>
 
 // The piece of the view's background under `window` (at x, y, the window's client size); what
 // lies outside the background reads as the parent's background colour.
 PixelBuffer CaptureBackground(const wxWindow& window, const PixelBuffer& viewBackground, int x, int y);
+
+// The extent a control may take in its view (SkinViewLimit of the parent's client size).
+SkinSize SkinLimitFor(const wxWindow& control);
+
+// Moves and sizes a control to `rect` (already clamped by one of the Place functions).
+void PlaceSkinControl(wxWindow& control, const SkinRect& rect);
 
 // The window style every skinned control uses: no border, no erasing, whole repaints.
 inline constexpr long kSkinControlStyle = wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE;

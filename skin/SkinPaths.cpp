@@ -2,9 +2,6 @@
 
 #include "base/ProgramFiles.h"
 
-#include <wx/filename.h>
-#include <wx/tokenzr.h>
-
 wxString GetSkinFolder()
 {
     return GetProgramDir() + "/Skins";
@@ -12,14 +9,10 @@ wxString GetSkinFolder()
 
 wxString SkinBitmapPath(const wxString& skinFolder, const wxString& text)
 {
+    if (text.empty())
+        return {};
     wxString rel = text;
     rel.Replace("\\", "/");
-    if (rel.empty() || rel.StartsWith("/") || (rel.length() >= 2 && rel[1] == ':'))
-        return {};
-    wxStringTokenizer parts(rel, "/");
-    while (parts.HasMoreTokens())
-        if (parts.GetNextToken() == "..")
-            return {};
     wxString folder = skinFolder;
     if (!folder.EndsWith("/"))
         folder += "/";

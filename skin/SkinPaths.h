@@ -6,7 +6,7 @@
 // The skin folder: "Skins" in the program directory.
 wxString GetSkinFolder();
 
-// The full path of a bitmap named in a skin: the skin folder followed by the text, a "\" read
-// as "/". Empty when the text is empty or would leave the skin folder (absolute, a drive
-// letter, or a ".." component), so that such a bitmap simply does not load.
+// The full path of a bitmap named in a skin: the skin folder, a "/", then the text as written
+// with every "\" read as "/". Skins share bitmaps through texts such as "..\Common\btn.bmp", so
+// nothing in the text is refused; an empty text names no bitmap and gives "".
 wxString SkinBitmapPath(const wxString& skinFolder, const wxString& text);

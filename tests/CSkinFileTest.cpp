@@ -119,23 +119,24 @@ TEST_F(SkinFileTest, ReadsUtf8AndFallsBackToWindows1252)
     EXPECT_EQ(e.file, wxString::FromUTF8("caf\xC3\xA9\xE2\x82\xAC.bmp"));
 }
 
-TEST(SkinBitmapPath, StaysInsideTheSkinFolder)
+TEST(SkinBitmapPath, IsTheSkinFolderFollowedByTheTextAsWritten)
 {
-    struct Case { const char* text; const char* expected; };
+    struct Case { const char* folder; const char* text; const char* expected; };
     const Case cases[] = {
-        {"main.bmp", "/s/Skins/main.bmp"},
-        {"Dark\\btn.bmp", "/s/Skins/Dark/btn.bmp"},
-        {"a/b/c.bmp", "/s/Skins/a/b/c.bmp"},
-        {"", ""},
-        {"/etc/passwd", ""},
-        {"\\Windows\\x.bmp", ""},
-        {"C:\\x.bmp", ""},
-        {"..\\..\\secret.bmp", ""},
-        {"sub/../../x.bmp", ""},
-        {"..bmp", "/s/Skins/..bmp"},
+        {"/s/Skins", "main.bmp", "/s/Skins/main.bmp"},
+        {"/s/Skins/", "main.bmp", "/s/Skins/main.bmp"},
+        {"/s/Skins", "Dark\\btn.bmp", "/s/Skins/Dark/btn.bmp"},
+        {"/s/Skins", "a/b/c.bmp", "/s/Skins/a/b/c.bmp"},
+        // Skins share bitmaps beside the skin folder.
+        {"/s/Skins", "..\\Common\\play.bmp", "/s/Skins/../Common/play.bmp"},
+        {"/s/Skins", "sub/../x.bmp", "/s/Skins/sub/../x.bmp"},
+        // A leading separator or a drive letter is still text after the folder.
+        {"/s/Skins", "\\Windows\\x.bmp", "/s/Skins//Windows/x.bmp"},
+        {"/s/Skins", "C:\\x.bmp", "/s/Skins/C:/x.bmp"},
+        {"/s/Skins", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SkinBitmapPath("/s/Skins", c.text), c.expected) << c.text;
+        EXPECT_EQ(SkinBitmapPath(c.folder, c.text), c.expected) << c.text;
 }
 
 TEST(SkinFolder, IsTheSkinsFolderBesideTheProgram)

@@ -4,6 +4,7 @@
 #include "server/DemoLibrary.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -113,6 +114,65 @@ TEST_F(ServerLogicTest, AConnectAnnouncesTheStampsFirstThenTheState)
     EXPECT_NE(Find(r, MSG_VOLUME_BALANCE), nullptr);
     EXPECT_NE(Find(r, MSG_ZONE_LIST), nullptr);
     EXPECT_NE(Find(r, MSG_STOPPED), nullptr);
+}
+
+std::vector<int> Codes(const Records& records)
+{
+    std::vector<int> codes;
+    for (const CMsg& m : records)
+        codes.push_back(m.m_nCode);
+    return codes;
+}
+
+TEST_F(ServerLogicTest, OtherClientsHearTheChangesButNotTheAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        CMsg msg;
+        std::vector<int> others; // codes; the asker's own are checked to contain them in order
+    };
+    const std::vector<Case> cases = {
+        {"refresh", CMsg(MSG_REFRESH, 0, 0), {}},
+        {"playlist", CMsg(MSG_GET_PLAYLIST, 0, 0), {}},
+        {"library", CMsg(MSG_LIBRARY, 0, 0), {}},
+        {"artist", CMsg(MSG_GET_ARTIST, 0, 0, ToWx(logic.Library().Artists()[0].name)), {}},
+        {"artist for the editor", CMsg(MSG_GET_ARTIST_FOR_EDITOR, 3, 0, ToWx(logic.Library().Artists()[0].name)), {}},
+        {"save", CMsg(MSG_SAVE_PLAYLIST, 0, 0, ToWx(WritePlaylistXml({{"a", "b", "c"}})), "Keep"), {MSG_STATE_STAMPS}},
+        {"failed save", CMsg(MSG_SAVE_PLAYLIST, 0, 0, "<Playlist/>", "Empty"), {}},
+        {"play", CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), {MSG_CURRENT_INDEX, MSG_STREAM_FORMAT, MSG_PLAYING}},
+        {"volume", CMsg(MSG_SLIDER_VALUE, 12, SLIDER_VOLUME), {MSG_VOLUME_BALANCE}},
+        {"equalizer", CMsg(MSG_EQ_VALUE, 40, 2), {MSG_EQ_VALUE}},
+        {"automatic refresh", CMsg(MSG_AUTO_REFRESH, 1, 2000), {MSG_AUTO_REFRESH}},
+        {"remove", CMsg(MSG_REMOVE_ITEM, 5, 0), {MSG_REMOVE_ITEM, MSG_PLAYLIST_CONTENT, MSG_STATE_STAMPS}},
+        {"move", CMsg(MSG_MOVE_ITEM, 2, 3), {MSG_PLAYLIST_CONTENT, MSG_STATE_STAMPS}},
+        {"unknown code", CMsg(4242, 0, 0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Records others;
+        const Records mine = logic.Handle(c.msg, kNow, &others);
+        EXPECT_EQ(Codes(others), c.others);
+        // Whatever the others hear, the asker hears too, with the same values and in the
+        // same order.
+        std::size_t k = 0;
+        for (const CMsg& m : mine)
+            if (k < others.size() && m.m_nCode == others[k].m_nCode && m.m_nValue1 == others[k].m_nValue1 &&
+                m.m_strText1 == others[k].m_strText1 && m.m_strText2 == others[k].m_strText2)
+                ++k;
+        EXPECT_EQ(k, others.size());
+    }
+}
+
+TEST_F(ServerLogicTest, ATrackEndBeforeARequestIsHeardByEveryone)
+{
+    ASSERT_FALSE(logic.Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), kNow).empty());
+    const int length = logic.Player().Playlist().At(0).length;
+    Records others;
+    const Records mine = logic.Handle(CMsg(MSG_LIBRARY, 0, 0), kNow + std::chrono::seconds(length) + 1s, &others);
+    EXPECT_EQ(Codes(others), (std::vector<int>{MSG_CURRENT_INDEX, MSG_STREAM_FORMAT, MSG_PLAYING}));
+    EXPECT_EQ(Codes(mine), (std::vector<int>{MSG_CURRENT_INDEX, MSG_STREAM_FORMAT, MSG_PLAYING, MSG_LIBRARY}));
+    EXPECT_EQ(others[0].m_nValue1, 1);
 }
 
 TEST_F(ServerLogicTest, TheCurrentPlaylistComesWithItsStampAndTheCurrentIndex)
@@ -389,6 +449,42 @@ TEST(SavedPlaylistFolder, FilesAreNamedByNumberAndReadBack)
     EXPECT_EQ(again.Find(2)->items.at(0).title, "x & y");
     EXPECT_EQ(again.Save("new", {{"n", "", ""}}).id, 3);
     std::filesystem::remove_all(dir);
+}
+
+TEST(SavedPlaylistFolder, ASaveNeverWritesThroughALinkPlantedInTheFolder)
+{
+    // Links where a save's temporary or final file might be looked for, each pointing at a
+    // file outside the folder that the server could write.
+    const std::vector<std::string> planted = {"playlist-1.xml.tmp", "playlist-1.xml", ".playlist-1.xml.tmp",
+                                              "playlist-2.xml.tmp"};
+    TempDir tmp;
+    const std::string victim = tmp / "victim.txt";
+    WriteFileBytes(victim, "precious");
+    const std::string dir = tmp / "lists";
+    std::filesystem::create_directories(dir);
+    for (const std::string& name : planted)
+        std::filesystem::create_symlink(victim, dir + "/" + name);
+
+    CSavedPlaylists store;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(store.OpenFolder(dir, error, warnings)) << error;
+    // The link at playlist-1.xml reads as no playlist, so the first save gets number 1.
+    for (int round = 0; round < 2; ++round) {
+        const auto r = store.Save("Mine", {{"T", "A", "B"}});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.id, 1);
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/playlist-1.xml"));
+    EXPECT_NE(ReadFileBytes(dir + "/playlist-1.xml").find("title=\"Mine\""), std::string::npos);
+    // Nothing else is left behind: the planted links other than the replaced one, and the file.
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+        names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".playlist-1.xml.tmp", "playlist-1.xml", "playlist-1.xml.tmp",
+                                               "playlist-2.xml.tmp"}));
 }
 
 TEST(SavedPlaylistFolder, OnlyOurFileNamesCarryANumber)

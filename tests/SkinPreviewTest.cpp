@@ -76,6 +76,53 @@ TEST_P(ShippedSkin, ControlsFitTheirRowsWithoutOverlapping)
         EXPECT_FALSE(button->GetShape().empty()) << name;
 }
 
+namespace {
+double Luminance(SkinColour c)
+{
+    return 0.299 * ColourRed(c) + 0.587 * ColourGreen(c) + 0.114 * ColourBlue(c);
+}
+
+// The share of a three-frame button's inside (by its mask) whose luminance differs by more than
+// 60 between the normal and the pressed frame.
+double ChangedShare(const PixelBuffer& b)
+{
+    const int w = b.width / 3;
+    int changed = 0, inside = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < w; ++x)
+            if (b.Get(2 * w + x, y) != MakeColour(255, 255, 255)) {
+                ++inside;
+                changed += std::abs(Luminance(b.Get(w + x, y)) - Luminance(b.Get(x, y))) > 60.0;
+            }
+    return inside ? double(changed) / inside : 0;
+}
+} // namespace
+
+TEST_P(ShippedSkin, StatesAndListsReadAtAGlance)
+{
+    CSkinFile skin;
+    ASSERT_TRUE(skin.LoadSkin(kSkinFolder, GetParam()));
+    // A toggle that is on is drawn inverted: its face changes, not a dot of it.
+    for (const char* name : {"Repeat_Btn", "Shuffle_Btn", "Eq_On_Btn", "Eq_AutoLoad_Btn"}) {
+        SkinElement e;
+        ASSERT_TRUE(skin.FindSkinElement(name, e));
+        const PixelBuffer b = LoadBitmapFile(skin.BitmapPath(e.file));
+        EXPECT_GE(ChangedShare(b), 0.5) << name;
+    }
+    // The lists' text stands out from their background.
+    for (const char* name : {"Playlist_BackGrnd", "Playlists_View"}) {
+        SkinElement e;
+        ASSERT_TRUE(skin.FindSkinElement(name, e));
+        EXPECT_GE(std::abs(Luminance(e.color_txt) - Luminance(e.color_back)), 120.0) << name;
+    }
+    // The tool bar places its buttons 16 pixels wide.
+    for (const char* name : {"Up_Btn", "Down_Btn", "Control_Btn", "Remove_Btn"}) {
+        SkinElement e;
+        ASSERT_TRUE(skin.FindSkinElement(name, e));
+        EXPECT_EQ(LoadBitmapFile(skin.BitmapPath(e.file)).width / 3, 16) << name;
+    }
+}
+
 TEST_P(ShippedSkin, RendersItsMainScreen)
 {
     SkinRows rows(kSkinFolder, GetParam());

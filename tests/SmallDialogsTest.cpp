@@ -14,6 +14,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -153,6 +154,39 @@ TEST(AboutDialog, TextsAndLink)
     EXPECT_EQ(font.GetFaceName(), "Arial");
     EXPECT_EQ(font.GetPixelSize().y, 14);
     EXPECT_EQ(link->GetForegroundColour(), wxColour(0, 0, 255));
+}
+
+TEST(AboutDialog, EveryTextFitsAndTheBoxHasNoLargeEmptyArea)
+{
+    auto* dialog = new CAboutDlg(nullptr);
+    dialog->Show();
+    PumpFor(50);
+    const wxRect client(dialog->GetClientSize());
+    std::vector<std::pair<int, int>> spans; // the rows the controls cover
+    for (wxWindow* child : dialog->GetChildren()) {
+        const wxRect r = child->GetRect();
+        EXPECT_TRUE(client.Contains(r)) << child->GetLabel() << " lies outside the box";
+        // A text cut by its own width shows less than it says (a line longer than the box).
+        EXPECT_LE(child->GetBestSize().x, r.width) << child->GetLabel();
+        EXPECT_LE(child->GetBestSize().y, r.height) << child->GetLabel();
+        spans.emplace_back(r.GetTop(), r.GetBottom() + 1);
+    }
+    std::sort(spans.begin(), spans.end());
+    int covered = 0, largestGap = 0;
+    for (const auto& [top, bottom] : spans) {
+        largestGap = std::max(largestGap, top - covered);
+        covered = std::max(covered, bottom);
+    }
+    largestGap = std::max(largestGap, client.height - covered);
+    EXPECT_LT(largestGap, client.height / 4);
+    // The second line about the maker is whole.
+    wxString all;
+    for (wxWindow* child : dialog->GetChildren())
+        all += child->GetLabel() + " ";
+    all.Replace("\n", " ");
+    EXPECT_NE(all.Find(ABOUT_MAKER_LINE2), wxNOT_FOUND);
+    dialog->Destroy();
+    PumpFor(10);
 }
 
 // Taps the link of the About box.

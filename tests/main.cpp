@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace {
 // A failed wx assertion would open a modal dialog that nobody answers under Xvfb; make it a
@@ -29,8 +30,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Settings written by tests must never reach the developer's own settings.
     char dir[] = "/tmp/zandrel-tests-XXXXXX";
-    if (const char* made = mkdtemp(dir))
+    if (const char* made = mkdtemp(dir)) {
         setenv("XDG_CONFIG_HOME", made, 1);
+        // Nor the developer's session bus: a client started by a test finds no bus there, and
+        // the tests that need one start their own.
+        setenv("DBUS_SESSION_BUS_ADDRESS", (std::string("unix:path=") + made + "/no-session-bus").c_str(), 1);
+    }
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

@@ -3,19 +3,20 @@
 #include "server/DemoLibrary.h"
 #include "server/ZoneList.h"
 
-ServerRunner::ServerRunner(std::size_t entries, bool lazy)
+ServerRunner::ServerRunner(std::size_t entries, bool lazy, std::chrono::milliseconds recordTimeout)
 {
     m_logic = std::make_unique<zserver::CServerLogic>(zserver::MakeDemoLibrary(), zserver::CSavedPlaylists(), "t", lazy);
     m_logic->Player().SetPlaylist(m_logic->Library().FirstTracks(entries));
     m_logic->Player().SetZones(zserver::ParseZoneList("Kitchen:1:Patio:0:"), {});
-    Start();
+    Start(recordTimeout);
 }
 
 ServerRunner::ServerRunner(std::unique_ptr<zserver::CServerLogic> logic) : m_logic(std::move(logic)) { Start(); }
 
-void ServerRunner::Start()
+void ServerRunner::Start(std::chrono::milliseconds recordTimeout)
 {
     m_server = std::make_unique<zserver::CZandrelServer>(*m_logic);
+    m_server->SetRecordTimeout(recordTimeout);
     std::string error;
     m_listening = m_server->Listen("127.0.0.1", 0, error);
     if (m_listening)

@@ -5,6 +5,7 @@
 #include "server/CServerLogic.h"
 #include "server/CZandrelServer.h"
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -12,8 +13,10 @@ class ServerRunner
 {
 public:
     // The demo library, playlists in memory, the stamp token "t", a playlist of the first
-    // `entries` tracks and the zones Kitchen (on) and Patio.
-    explicit ServerRunner(std::size_t entries = 6, bool lazy = false);
+    // `entries` tracks and the zones Kitchen (on) and Patio; an unfinished record waits at
+    // most `recordTimeout` for the rest.
+    explicit ServerRunner(std::size_t entries = 6, bool lazy = false,
+                          std::chrono::milliseconds recordTimeout = std::chrono::seconds(30));
     // Any logic; it must not be touched by the test while the server runs.
     explicit ServerRunner(std::unique_ptr<zserver::CServerLogic> logic);
     ~ServerRunner();
@@ -25,7 +28,7 @@ public:
     zserver::CZandrelServer& Server() { return *m_server; }
 
 private:
-    void Start();
+    void Start(std::chrono::milliseconds recordTimeout = std::chrono::seconds(30));
 
     std::unique_ptr<zserver::CServerLogic> m_logic;
     std::unique_ptr<zserver::CZandrelServer> m_server;

@@ -36,6 +36,7 @@ public:
         m_rig.m_bFullScreen = false;
         return was;
     }
+    void SkinFailed() override { m_rig.m_skin.FallBackToEmpty(); }
 
 private:
     ViewRig& m_rig;

@@ -1,0 +1,113 @@
+#include "app/MprisVariants.h"
+
+const char kMprisIntrospection[] = R"(<node>
+  <interface name="org.mpris.MediaPlayer2">
+    <method name="Raise"/>
+    <method name="Quit"/>
+    <property name="CanQuit" type="b" access="read"/>
+    <property name="CanRaise" type="b" access="read"/>
+    <property name="HasTrackList" type="b" access="read"/>
+    <property name="Identity" type="s" access="read"/>
+    <property name="DesktopEntry" type="s" access="read"/>
+    <property name="SupportedUriSchemes" type="as" access="read"/>
+    <property name="SupportedMimeTypes" type="as" access="read"/>
+  </interface>
+  <interface name="org.mpris.MediaPlayer2.Player">
+    <method name="Next"/>
+    <method name="Previous"/>
+    <method name="Pause"/>
+    <method name="PlayPause"/>
+    <method name="Stop"/>
+    <method name="Play"/>
+    <method name="Seek"><arg direction="in" name="Offset" type="x"/></method>
+    <method name="SetPosition">
+      <arg direction="in" name="TrackId" type="o"/>
+      <arg direction="in" name="Position" type="x"/>
+    </method>
+    <method name="OpenUri"><arg direction="in" name="Uri" type="s"/></method>
+    <signal name="Seeked"><arg name="Position" type="x"/></signal>
+    <property name="PlaybackStatus" type="s" access="read"/>
+    <property name="Rate" type="d" access="readwrite"/>
+    <property name="Metadata" type="a{sv}" access="read"/>
+    <property name="Volume" type="d" access="readwrite"/>
+    <property name="Position" type="x" access="read"/>
+    <property name="MinimumRate" type="d" access="read"/>
+    <property name="MaximumRate" type="d" access="read"/>
+    <property name="CanGoNext" type="b" access="read"/>
+    <property name="CanGoPrevious" type="b" access="read"/>
+    <property name="CanPlay" type="b" access="read"/>
+    <property name="CanPause" type="b" access="read"/>
+    <property name="CanSeek" type="b" access="read"/>
+    <property name="CanControl" type="b" access="read"/>
+  </interface>
+</node>)";
+
+
+GVariant* MprisMetadata(const MprisPlayerProperties& p)
+{
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path(p.trackId.c_str()));
+    if (p.lengthUs > 0)
+        g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(p.lengthUs));
+    if (!p.title.empty()) {
+        // The server's text may carry anything; the bus takes valid UTF-8 only.
+        gchar* valid = g_utf8_make_valid(p.title.c_str(), gssize(p.title.size()));
+        g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(valid));
+        g_free(valid);
+    }
+    return g_variant_builder_end(&b);
+}
+
+GVariant* MprisPlayerProperty(const char* name, const MprisPlayerProperties& p, const MprisSnapshot& s)
+{
+    const std::string n = name;
+    if (n == "PlaybackStatus")
+        return g_variant_new_string(p.playbackStatus.c_str());
+    if (n == "Metadata")
+        return MprisMetadata(p);
+    if (n == "Volume")
+        return g_variant_new_double(p.volume);
+    if (n == "Position")
+        return g_variant_new_int64(MprisPositionUs(s));
+    if (n == "Rate" || n == "MinimumRate" || n == "MaximumRate")
+        return g_variant_new_double(1.0);
+    const std::pair<const char*, bool> flags[] = {
+        {"CanGoNext", p.canGoNext}, {"CanGoPrevious", p.canGoPrevious}, {"CanPlay", p.canPlay},
+        {"CanPause", p.canPause},   {"CanSeek", p.canSeek},             {"CanControl", p.canControl},
+    };
+    for (const auto& [flag, value] : flags)
+        if (n == flag)
+            return g_variant_new_boolean(value);
+    return nullptr;
+}
+
+GVariant* MprisRootProperty(const char* name)
+{
+    const std::string n = name;
+    if (n == "CanQuit" || n == "CanRaise")
+        return g_variant_new_boolean(TRUE);
+    if (n == "HasTrackList")
+        return g_variant_new_boolean(FALSE);
+    if (n == "Identity")
+        return g_variant_new_string("Zandrel");
+    if (n == "DesktopEntry")
+        return g_variant_new_string("zandrel");
+    if (n == "SupportedUriSchemes" || n == "SupportedMimeTypes")
+        return g_variant_new_strv(nullptr, 0);
+    return nullptr;
+}
+
+
+std::optional<MprisCall> MprisCallNamed(const std::string& method)
+{
+    const std::pair<const char*, MprisCall> calls[] = {
+        {"Play", MprisCall::Play}, {"Pause", MprisCall::Pause}, {"PlayPause", MprisCall::PlayPause},
+        {"Stop", MprisCall::Stop}, {"Next", MprisCall::Next},   {"Previous", MprisCall::Previous},
+    };
+    for (const auto& [name, call] : calls)
+        if (method == name)
+            return call;
+    return std::nullopt;
+}
+

@@ -1,0 +1,79 @@
+// The media-player service's values as the bus carries them.
+#include "app/MprisVariants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Printed(GVariant* v)
+{
+    g_variant_ref_sink(v);
+    gchar* text = g_variant_print(v, TRUE);
+    std::string s = text;
+    g_free(text);
+    g_variant_unref(v);
+    return s;
+}
+
+} // namespace
+
+TEST(MprisVariants, MetadataCarriesWhatIsKnownWithTheTypesThePanelReads)
+{
+    MprisPlayerProperties p;
+    p.trackId = kMprisNoTrack;
+    EXPECT_EQ(Printed(MprisMetadata(p)), "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>}");
+
+    p.trackId = "/org/mpris/MediaPlayer2/zandrel/track/3";
+    p.lengthUs = 200000000;
+    p.title = "Two \xc3\x97 Two";
+    EXPECT_EQ(Printed(MprisMetadata(p)),
+              "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/zandrel/track/3'>, "
+              "'mpris:length': <int64 200000000>, 'xesam:title': <'Two \xc3\x97 Two'>}");
+
+    // Bytes that are not UTF-8 would make the bus refuse the whole message.
+    p.title = "A\xff" "B";
+    GVariant* metadata = g_variant_ref_sink(MprisMetadata(p));
+    GVariant* title = g_variant_lookup_value(metadata, "xesam:title", G_VARIANT_TYPE_STRING);
+    ASSERT_NE(title, nullptr);
+    const char* text = g_variant_get_string(title, nullptr);
+    EXPECT_TRUE(g_utf8_validate(text, -1, nullptr));
+    EXPECT_EQ(text[0], 'A');
+    g_variant_unref(title);
+    g_variant_unref(metadata);
+}
+
+TEST(MprisVariants, PropertiesByName)
+{
+    MprisSnapshot s;
+    s.connected = true;
+    s.playState = 3;
+    s.trackLength = 100;
+    s.elapsed = 42;
+    s.volume = 51;
+    const MprisPlayerProperties p = MprisPropertiesFor(s);
+    const struct
+    {
+        const char* name;
+        const char* printed;
+    } cases[] = {
+        {"PlaybackStatus", "'Paused'"}, {"Position", "int64 42000000"}, {"Volume", "0.20000000000000001"},
+        {"Rate", "1.0"},                {"MinimumRate", "1.0"},         {"CanSeek", "true"},
+        {"CanControl", "true"},
+    };
+    for (const auto& c : cases) {
+        GVariant* v = MprisPlayerProperty(c.name, p, s);
+        ASSERT_NE(v, nullptr) << c.name;
+        EXPECT_EQ(Printed(v), c.printed) << c.name;
+    }
+    EXPECT_EQ(MprisPlayerProperty("Shuffle", p, s), nullptr);
+    EXPECT_EQ(Printed(MprisRootProperty("DesktopEntry")), "'zandrel'");
+    EXPECT_EQ(Printed(MprisRootProperty("SupportedUriSchemes")), "@as []");
+    EXPECT_EQ(MprisRootProperty("Fullscreen"), nullptr);
+
+    // The description parses and names both interfaces.
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kMprisIntrospection, nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->interfaces[0]->name, kMprisRootInterface);
+    EXPECT_STREQ(node->interfaces[1]->name, kMprisPlayerInterface);
+    g_dbus_node_info_unref(node);
+}
