@@ -53,13 +53,14 @@ wxString Unescape(const wxString& text)
     return out;
 }
 
-// A value line whose name the parser would read as empty: the text before the first "=" that no
-// backslash escapes, trailing blanks trimmed, unescaped.
-bool HasEmptyName(const wxString& line)
+// The name of a value line as the parser reads it: the text before the first "=" that no
+// backslash escapes, trailing blanks trimmed, unescaped. Nothing for a line that is no value
+// line (a group header, a comment, a line without "=").
+std::optional<wxString> ValueName(const wxString& line)
 {
     const size_t start = SkipBlanks(line);
     if (start == line.length() || line[start] == '[' || line[start] == ';' || line[start] == '#')
-        return false;
+        return std::nullopt;
     size_t end = start;
     while (end < line.length() && line[end] != '=') {
         if (line[end] == '\\' && ++end == line.length())
@@ -67,10 +68,19 @@ bool HasEmptyName(const wxString& line)
         ++end;
     }
     if (end >= line.length())
-        return false; // no value line at all: the parser keeps it as it is
+        return std::nullopt; // the parser keeps it as it is
     wxString raw = line.substr(start, end - start);
     raw.Trim();
-    return Unescape(raw).empty();
+    return Unescape(raw);
+}
+
+// Value lines the parser cannot take as they are: an empty name stops it with an assertion; a
+// name beginning with "!" makes a value it will not change, and the later lines of that name
+// then drift into the next group written after them.
+bool IsUnusableValueLine(const wxString& line)
+{
+    const auto name = ValueName(line);
+    return name && (name->empty() || name->StartsWith("!"));
 }
 
 // The group a header line opens, as the parser tells groups apart: the text between "[" and the
@@ -134,7 +144,7 @@ wxString DecodeSettingsText(const std::string& bytes)
         if (raw.empty() || HasControlCharacter(raw))
             continue;
         const wxString line = DecodeLine(raw);
-        if (line.empty() || HasEmptyName(line))
+        if (line.empty() || IsUnusableValueLine(line))
             continue;
         if (const auto group = GroupOf(line)) {
             const auto [at, added] = blockOfGroup.emplace(*group, blocks.size());

@@ -9,8 +9,9 @@
 
 // Reads the bytes one line at a time. A line that is valid UTF-8 is read as UTF-8, any other as
 // Windows-1252 (what other tools of the platform write). Left out, as damaged: a line holding a
-// control character (a NUL, noise) and a value line with an empty name ("=x"), on which the
-// parser would stop with an assertion; also empty lines and byte-order marks at line starts.
+// control character (a NUL, noise), a value line with an empty name ("=x"), on which the
+// parser would stop with an assertion, and one whose name begins with "!" (the parser's mark of
+// a value it never changes); also empty lines and byte-order marks at line starts.
 // A group that appears a second time, in any case (also the parser's assertion), has its later
 // lines moved up to its first appearance, so every value stays in its group. Lines end at "\n", "\r\n" or
 // "\r" and are joined with "\n".

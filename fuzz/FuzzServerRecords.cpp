@@ -1,8 +1,8 @@
 // Plays a hostile client to the stand-in server's logic, with a library of the input's own: the
 // library text is read as `--library FILE` reads it, then the client's bytes are cut into records
 // as the server's connection cuts them and handled one by one, the clock moving on between
-// them. Records carry playlist texts to play and save, artist names, player commands, any
-// values. Nothing may crash or hang, every answer must encode, and every saved playlist must
+// them, with other clients listening. Records carry playlist texts to play and save, artist
+// names, player commands, any values. Nothing may crash or hang, every answer must encode, and every saved playlist must
 // read back as it was saved.
 //
 // Input: one byte of flags (bit 0: the library is sent without tracks; bit 1: use the input's
@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Some records come fast, others after a while, so that tracks end and lists advance.
         now += std::chrono::milliseconds(1 + (static_cast<uint32_t>(msg.m_nValue2) % 200000));
         Answered(logic.Tick(now));
-        Answered(logic.Handle(msg, now));
+        Records others;
+        Answered(logic.Handle(msg, now, &others));
+        Answered(others);
     }
 
     for (const SavedPlaylistRef& ref : logic.SavedPlaylists().Refs()) {

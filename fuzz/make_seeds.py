@@ -130,6 +130,26 @@ def code_words():
     return words
 
 
+def bmp(width, height, bpp, compression=0, colours=0, data=None, info=40, masks=None):
+    """A BMP file: file header, info header of `info` bytes, palette or masks, pixel rows."""
+    row = ((abs(width) * bpp + 31) // 32) * 4
+    if data is None:
+        data = bytes((i * 37) & 0xFF for i in range(row * abs(height)))
+    palette = b"".join(struct.pack("<BBBB", (i * 50) & 0xFF, (i * 90) & 0xFF, (i * 20) & 0xFF, 0)
+                       for i in range(colours or (1 << bpp if bpp <= 8 else 0)))
+    if info == 12:
+        header = struct.pack("<IHHHH", 12, width, height, 1, bpp)
+        palette = b"".join(p[:3] for p in (palette[i:i + 4] for i in range(0, len(palette), 4)))
+    else:
+        header = struct.pack("<IiiHHIIiiII", info, width, height, 1, bpp, compression, len(data), 2835, 2835,
+                             colours, 0)
+        extra = masks or b""
+        header += extra + b"\0" * max(0, info - len(header) - len(extra))
+        palette = (masks if masks and info == 40 else b"") + palette
+    offset = 14 + len(header) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + palette + data
+
+
 def server_session():
     """What the stand-in server sends a client that asks for everything: the records in order."""
     server = os.path.join(ROOT, "build", "bin", "zandrel-server")
@@ -273,6 +293,34 @@ def main():
     write("fuzz-msg-reader", "eight-bit", b"\x05\x41" + record(ZONE_LIST, 0, 0, "K\xfcche", "x" * 300, eight_bit=True))
     write("fuzz-msg-reader", "long-lengths", b"\x3f\x00" + record(LIBRARY, 0, 0, "y" * 32000))
 
+    # --- the skin loader: a skin file (first byte even) or a bitmap file (odd) ----------------------
+    skin = "fuzz-skin-file"
+    skins = os.path.join(ROOT, "data", "Skins")
+    for name in sorted(os.listdir(skins)):
+        if name.endswith(".ski"):
+            with open(os.path.join(skins, name), "rb") as f:
+                write(skin, name, b"\x00" + f.read())
+    for name in ["Default/play_btn.bmp", "Default/band_track.bmp", "Default/band_thumb.bmp", "Default/main_bg.bmp"]:
+        with open(os.path.join(skins, name), "rb") as f:
+            write(skin, name.replace("/", "-"), b"\x01" + f.read())
+    rgb565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    argb = struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    bitmaps = {
+        "24bit": bmp(6, 3, 24), "24bit-top-down": bmp(6, -3, 24), "32bit": bmp(4, 2, 32),
+        "32bit-bitfields": bmp(4, 2, 32, 3, masks=argb[:12]), "16bit-565": bmp(5, 2, 16, 3, masks=rgb565),
+        "16bit-555": bmp(5, 2, 16), "8bit": bmp(9, 3, 8), "8bit-few-colours": bmp(9, 3, 8, colours=3),
+        "4bit": bmp(7, 2, 4), "1bit": bmp(17, 2, 1), "core-header": bmp(6, 3, 24, info=12),
+        "core-8bit": bmp(6, 3, 8, info=12), "v4-header": bmp(4, 2, 32, 3, info=108, masks=argb),
+        "v5-header": bmp(4, 2, 32, 3, info=124, masks=argb),
+        "rle8": bmp(8, 2, 8, 1, data=b"\x04\x01\x00\x03\x05\x06\x07\x00\x00\x02\x02\x00\x00\x00\x01"),
+        "rle4": bmp(8, 2, 4, 2, data=b"\x04\x12\x00\x00\x04\x34\x00\x02\x01\x00\x00\x01"),
+        "wide": bmp(4096, 1, 24, data=b"\x10" * 12288), "too-wide": bmp(65535, 1, 24, data=b""),
+        "too-many-pixels": bmp(4000, 4000, 24, data=b""), "negative-width": bmp(-4, 2, 24),
+        "cut-short": bmp(40, 40, 24)[:200],
+    }
+    for name, data in bitmaps.items():
+        write(skin, "bmp-" + name, b"\x01" + data)
+
     # --- dictionaries -------------------------------------------------------------------------
     write_dict("fuzz-msg-reader", code_words()[32:40])
     write_dict("fuzz-doc-dispatch", code_words())
@@ -283,6 +331,13 @@ def main():
                                  "Skin=", "btnUp=", "ShowEQ=", "\\", "\\n", "\"", "=", "\r\n", "\r", "#", ";",
                                  b"\xef\xbb\xbf", b"\xe9", b"\xc3\xa9", b"\x00"])
     write_dict("fuzz-zone-list", [":1:", ":0:", ":", "\0"])
+    with open(os.path.join(skins, "Default_Skin.ski"), encoding="utf-8") as f:
+        ski = f.read()
+    write_dict(skin, sorted(set(re.findall(r"<[A-Za-z_0-9]+", ski))) +
+               sorted(set(re.findall(r' [A-Za-z_]+="', ski))) +
+               ["Default\\", "..\\", "/", ",255", "-1", "99999", b"BM"] +
+               [struct.pack("<I", v) for v in (12, 40, 108, 124, 1, 2, 3, 0xFFFFFFFF, 0x7FFFFFFF, 0x10000)] +
+               [struct.pack("<H", v) for v in (1, 4, 8, 16, 24, 32)])
 
 
 if __name__ == "__main__":

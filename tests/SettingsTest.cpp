@@ -286,7 +286,7 @@ TEST(SettingsFile, TextIsDecodedLineByLine)
         {"a=\x80\x9f\n", "a=\xe2\x82\xac\xc5\xb8\n"},
         {"a=\xf4\xbe\x8a\x8b\n", "a=\xc3\xb4\xc2\xbe\xc5\xa0\xe2\x80\xb9\n"}, // beyond Unicode: not UTF-8
         {"a=\tb\n", "a=\tb\n"},
-        {"=x\n a = 1\n\\ =y\n\\\\=z\n#=c\n", " a = 1\n\\\\=z\n#=c\n"},
+        {"=x\n a = 1\n\\ =y\n\\\\=z\n#=c\n!b=2\n\\!c=3\nd!=4\n", " a = 1\n\\\\=z\n#=c\nd!=4\n"},
         {"\xef\xbb\xbf=x\nb=\xef\xbb\xbf\n", "b=\xef\xbb\xbf\n"},
         {"[A]\na=1\n[B]\nb=1\n[/A]\nc=1\n[./B/../A]\nd=1\n[A/B]\ne=1\n", "[A]\na=1\nc=1\nd=1\n[B]\nb=1\n[A/B]\ne=1\n"},
         {"r=0\n[A\nx=1\n[A]\ny=1\n[\\]]\nz=1\n[]]\n", "r=0\n[A\nx=1\n[A]\ny=1\n[\\]]\nz=1\n[]]\n"},
