@@ -157,6 +157,11 @@ void CRowList::OnLeftDoubleClick(wxMouseEvent& event)
 
 void CRowList::OnLeftUp(wxMouseEvent& event)
 {
+    if (OnDragRelease(event.GetPosition())) {
+        m_pLongPress->Cancel();
+        m_bPressed = false;
+        return;
+    }
     const bool held = m_pLongPress->Fired();
     m_pLongPress->LeftUp();
     const bool tap = m_bPressed && !held && !m_bDoubleClick;
@@ -177,6 +182,8 @@ void CRowList::OnLeftUp(wxMouseEvent& event)
 
 void CRowList::OnMotion(wxMouseEvent& event)
 {
+    if (OnDragMotion(event.GetPosition()))
+        return;
     m_pLongPress->Motion(event.GetPosition());
     if (AcceptsInput())
         event.Skip();

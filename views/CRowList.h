@@ -56,6 +56,9 @@ protected:
     // A key pressed / released in the list; return false to let the list handle it.
     virtual bool OnListKeyDown(wxKeyEvent& /*event*/) { return false; }
     virtual bool OnListKeyUp(wxKeyEvent& /*event*/) { return false; }
+    // While a drag of the view's own runs: the pointer moved / was released (true: consumed).
+    virtual bool OnDragMotion(const wxPoint& /*p*/) { return false; }
+    virtual bool OnDragRelease(const wxPoint& /*p*/) { return false; }
     // A command from the tool bar or a popup (command ids, not menu ids); true when handled.
     virtual bool OnListCommand(int /*command*/) { return false; }
 
