@@ -124,31 +124,31 @@ void CPlayMakerPane1::FillFromLibrary()
     {
         std::string key;
         std::string_view name;
-        pugi::xml_node node;
+        std::vector<std::string_view> albums;
     };
+    // Read first, then sorted before they go in (the order a sort afterwards gives). A fault
+    // stops the fill where it is: what was read before it goes in, in document order.
     std::vector<Artist> artists;
-    for (pugi::xml_node node = music.first_child(); node; node = node.next_sibling()) {
+    for (pugi::xml_node node = music.first_child(); node && hr == XML_OK; node = node.next_sibling()) {
         std::string_view name;
         if ((hr = CXmlDocument::GetAttributeUtf8(node, kName, name)) != XML_OK)
             break;
-        artists.push_back({FoldCase(name), name, node});
+        Artist& artist = artists.emplace_back(Artist{FoldCase(name), name, {}});
+        for (pugi::xml_node album = node.first_child(); album; album = album.next_sibling()) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(album, kTitle, title)) != XML_OK)
+                break;
+            artist.albums.push_back(title);
+        }
     }
-    const bool complete = hr == XML_OK;
-    // Sorted before they go in (the same order a sort afterwards gives), unless a fault stops
-    // the fill: what was read then stays in document order.
-    if (complete)
+    if (hr == XML_OK)
         std::stable_sort(artists.begin(), artists.end(), [](const Artist& a, const Artist& b) { return a.key < b.key; });
     for (const Artist& artist : artists) {
-        const wxString name = wxString::FromUTF8(artist.name.data(), artist.name.size());
-        const wxTreeItemId item = AppendItem(root, name, kArtistIcon, kArtistIcon);
+        const wxTreeItemId item =
+            AppendItem(root, wxString::FromUTF8(artist.name.data(), artist.name.size()), kArtistIcon, kArtistIcon);
         m_artists.emplace(std::string(artist.name), item);
-        for (pugi::xml_node album = artist.node.first_child(); album && hr == XML_OK; album = album.next_sibling()) {
-            std::string_view title;
-            if ((hr = CXmlDocument::GetAttributeUtf8(album, kTitle, title)) == XML_OK)
-                AppendItem(item, wxString::FromUTF8(title.data(), title.size()), kAlbumIcon, kAlbumIcon);
-        }
-        if (hr != XML_OK)
-            break;
+        for (std::string_view title : artist.albums)
+            AppendItem(item, wxString::FromUTF8(title.data(), title.size()), kAlbumIcon, kAlbumIcon);
     }
     Thaw();
     if (hr != XML_OK)

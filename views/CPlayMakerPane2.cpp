@@ -409,6 +409,9 @@ void CPlayMakerPane2::ShowDropRow(int row)
 
 void CPlayMakerPane2::OnBeginDrag(wxListEvent& event)
 {
+    // The pointer of a drag from the tree moves over the editor with its button down too.
+    if (!IsPressedHere())
+        return;
     m_nDragRow = static_cast<int>(event.GetIndex());
     m_pDragImage = std::make_unique<CDragImage>(this, CDragImage::FramePicture(kFrameWidth, kFrameHeight));
     if (!m_pDragImage->IsOk()) {
@@ -476,8 +479,7 @@ bool CPlayMakerPane2::OnDragRelease(const wxPoint& p)
     const int row = HitTestRow(p, flags);
     if (row < 0 || row < GetTopRow())
         return true; // over no row: nothing moves
-    wxRect r;
-    GetItemRect(row, r);
+    const wxRect r = GetRowRect(row);
     const int centre = (r.GetTop() + r.GetBottom()) / 2;
     MoveSelectedTo(p.y > centre ? row + 1 : row);
     return true;

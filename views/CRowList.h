@@ -40,6 +40,9 @@ public:
 
     // The window that receives the pointer and the keys.
     wxWindow* GetRowWindow() const { return m_pRows; }
+    // A row's rectangle in the row window's coordinates (the control's own rectangles count
+    // from above its header).
+    wxRect GetRowRect(int row) const;
     // The row under a point of the row window and the kind of hit (wxLIST_HITTEST_...).
     int HitTestRow(const wxPoint& rowWindowPoint, int& flags) const;
 
@@ -67,6 +70,9 @@ protected:
     void RunPopup(int popup, const wxPoint& screenPoint);
 
     CLongPress& LongPress() { return *m_pLongPress; }
+    // The left button went down in this list and is still down (a drag that comes in from
+    // another window has not).
+    bool IsPressedHere() const { return m_bPressed; }
 
 private:
     void OnLeftDown(wxMouseEvent& event);
