@@ -30,14 +30,16 @@ wxBitmap Draw(int kind)
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawCircle(7, 7, 1);
         break;
-    default: // track: a note
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxBLACK_BRUSH);
-        dc.DrawEllipse(2, 9, 5, 4);
-        dc.DrawLine(6, 2, 6, 11);
-        dc.DrawLine(6, 2, 11, 4);
-        dc.DrawLine(6, 3, 11, 5);
+    default: { // track: an amber note, seen on light and dark lists alike
+        const wxColour amber(235, 170, 30);
+        dc.SetPen(wxPen(wxColour(90, 60, 0)));
+        dc.SetBrush(wxBrush(amber));
+        dc.DrawEllipse(1, 8, 7, 5);
+        dc.SetPen(wxPen(amber, 2));
+        dc.DrawLine(7, 2, 7, 10);
+        dc.DrawLine(7, 2, 12, 5);
         break;
+    }
     }
     dc.SelectObject(wxNullBitmap);
     return bitmap;
