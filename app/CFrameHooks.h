@@ -4,7 +4,7 @@
 // creates its window with wxID_ANY: the frame gives it its pane identifier afterwards (those
 // identifiers lie above the range wx accepts at creation). The defaults build the views that
 // exist (transport, equalizer) and named placeholders for the rest, load the skin from the skin
-// folder into the frame, and open the skins chooser; the other dialogs are not opened yet.
+// folder into the frame, and open the settings sheet, the zones dialog and the skins chooser.
 //
 // A real view replaces its placeholder by changing the matching default in CFrameHooks.cpp,
 // e.g. `hooks.mainControl = [](wxWindow* p, const wxSize& s) { return new

@@ -10,6 +10,7 @@
 #include "link/WindowMessage.h"
 
 #include <wx/accel.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 
 namespace {
@@ -56,9 +57,13 @@ bool CMainFrame::Create()
     wxAcceleratorEntry exit(wxACCEL_CTRL, 'Q', ID_APP_EXIT);
     SetAcceleratorTable(wxAcceleratorTable(1, &exit));
 
-    for (int key = 0; key < BUTTON_COUNT; ++key)
+    for (int key = 0; key < BUTTON_COUNT; ++key) {
         m_nButtonAction[key] = m_store.ReadInt(SECTION_BTNS, BUTTON_SETTINGS[key].name,
                                                BUTTON_SETTINGS[key].defaultAction);
+        if (m_nButtonAction[key] > 0)
+            RegisterHotKey(key);
+    }
+    InstallKeyFilter();
 
     Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_CONNECT, ID_TOGGLE_PLAYLIST_TOOLS);
@@ -237,11 +242,26 @@ Screen CMainFrame::GetScreen() const
     return m_bMakerShown ? Screen::Maker : Screen::Main;
 }
 
+namespace {
+// The two lists that act on becoming the active view.
+void TellActivation(wxWindow* view, bool activate)
+{
+    if (auto* list = dynamic_cast<IPlaylistPane*>(view))
+        list->OnActivateView(activate);
+    else if (auto* playlists = dynamic_cast<IPlaylistsPane*>(view))
+        playlists->OnActivateView(activate);
+}
+} // namespace
+
 void CMainFrame::SetActiveView(wxWindow* view)
 {
+    wxWindow* previous = m_pActiveView;
     m_pActiveView = view;
     if (view && view->IsShownOnScreen())
         view->SetFocus();
+    if (previous != view)
+        TellActivation(previous, false);
+    TellActivation(view, true);
 }
 
 void CMainFrame::ShowSelectedRow()
@@ -296,6 +316,9 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event)
     for (int key = 0; key < BUTTON_COUNT; ++key)
         m_store.WriteInt(SECTION_BTNS, BUTTON_SETTINGS[key].name, m_nButtonAction[key]);
     m_store.WriteInt(SECTION_CLRS, VALUE_SHOWEQ, m_bShowEq ? 1 : 0);
+    for (int key = 0; key < BUTTON_COUNT; ++key)
+        UnregisterHotKey(key);
+    m_pKeyFilter.reset();
     ReleaseCtrl();
     if (m_doc.GetFrame() == this)
         m_doc.SetFrame(nullptr);

@@ -13,12 +13,16 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <bitset>
+#include <memory>
 
 class CAppSettings;
 class CCommandBar;
 class CRemSplitterWnd;
 class CSettingsStore;
 class CZandrelDoc;
+class wxEventFilter;
+class wxKeyEvent;
 class wxMenu;
 
 class CMainFrame : public wxFrame, public IFrame
@@ -104,16 +108,24 @@ public:
     int GetEqHeight() const { return m_nEqHeight; }
     int GetButtonAction(int key) const { return m_nButtonAction[key]; }
     void SetButtonAction(int key, int action) { m_nButtonAction[key] = action; }
+    // A key's hot key is registered exactly while its action is above 0. The key messages are
+    // filtered by their action alone (FilterHardwareKey); registering only records the state.
+    void RegisterHotKey(int key) { m_hotKeys.set(static_cast<size_t>(key)); }
+    void UnregisterHotKey(int key) { m_hotKeys.reset(static_cast<size_t>(key)); }
+    bool IsHotKeyRegistered(int key) const { return m_hotKeys.test(static_cast<size_t>(key)); }
 
     // The playlist tool bar's Ctrl button latches a Ctrl key that the lists treat as held.
     bool IsCtrlLatched() const { return m_bCtrlLatched; }
-    void SetCtrlLatched(bool latched) { m_bCtrlLatched = latched; }
-    void ReleaseCtrl() { m_bCtrlLatched = false; }
+    // The tool bars' Ctrl buttons are redrawn to show the latch.
+    void SetCtrlLatched(bool latched);
+    void ReleaseCtrl() { SetCtrlLatched(false); }
 
     // The open zones dialog / connection page (null when none): they get ID_RELOAD posted as a
     // wxEVT_MENU event when the server reports new zones / refresh values.
     void SetZonesDialog(wxEvtHandler* dialog) { m_pZonesDlg = dialog; }
     void SetSetupPage(wxEvtHandler* page) { m_pSetupPage = page; }
+    wxEvtHandler* GetZonesDialog() const { return m_pZonesDlg; }
+    wxEvtHandler* GetSetupPage() const { return m_pSetupPage; }
 
     // There is no soft input panel on a desktop: it is never visible.
     bool IsInputPanelVisible() const { return false; }
@@ -122,6 +134,13 @@ public:
     void ShowSelectedRow();
     // Loads the named skin through the skin hook; updates the two heights.
     void LoadSkin(const wxString& skin);
+
+    // The hardware keys (a key message of the frame or of any window inside it comes here
+    // before its window sees it): true when the message was taken, and then its window does
+    // not see it. The two actions run what a key assigned to `action` does on press / release.
+    bool FilterHardwareKey(const wxKeyEvent& event);
+    void RunKeyDownAction(int action);
+    void RunKeyUpAction(int action);
 
     // Command handlers (public so that the hardware keys and tests can run them).
     void OnViewMainControl();
@@ -172,12 +191,14 @@ private:
     void ApplyScreenButtons(Screen screen);
     void CheckMenuItem(int id, bool check);
     void SetMakerRowsForEditor();
+    void InstallKeyFilter();
 
     CZandrelDoc& m_doc;
     CAppSettings& m_app;
     CSettingsStore& m_store;
 
     std::array<int, BUTTON_COUNT> m_nButtonAction{};
+    std::bitset<BUTTON_COUNT> m_hotKeys;
     bool m_bFullScreen = false;
     CCommandBar* m_pCommandBar = nullptr;
     CRemSplitterWnd* m_pMainSplitter = nullptr;
@@ -201,4 +222,5 @@ private:
     bool m_bClosing = false;
     wxWindow* m_pActiveView = nullptr;
     CSkinFile m_skin;
+    std::unique_ptr<wxEventFilter> m_pKeyFilter; // sees the key messages before any window
 };

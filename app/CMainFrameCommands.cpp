@@ -150,6 +150,7 @@ void CMainFrame::OnPlayTick()
 
 void CMainFrame::OnHibernate()
 {
-    m_doc.DropTracks();
+    // The document drops the tracks once nothing can be holding a node of the library.
+    m_doc.OnLowMemory();
 }
 

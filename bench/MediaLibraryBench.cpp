@@ -13,10 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "base/FreeMemory.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,18 @@ const Texts& Data()
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The process's resident size, in bytes, as the system counts it.
+long long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<long long>(resident) * sysconf(_SC_PAGESIZE);
+}
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -151,19 +166,26 @@ void BM_MergeUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_MergeUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Memory the loaded library holds, beside what pugixml's own parse of the bytes holds.
+// Memory the loaded library holds, beside what pugixml's own parse of the bytes holds; and the
+// resident size of the process before the load, after it and after the tracks are dropped (the
+// text of the library itself is made beforehand and not counted).
 void BM_LibraryMemory(benchmark::State& state)
 {
     const Texts& d = Data();
     long long held = 0, bareHeld = 0, afterDrop = 0;
+    long long rssLoaded = 0, rssDropped = 0;
     for (auto _ : state) {
         {
+            GiveBackFreeMemory();
+            const long long rssBefore = ResidentBytes();
             CMediaLibrary library;
             const long long before = g_heldBytes;
             library.LoadLibraryXml(d.library);
             held = g_heldBytes - before;
+            rssLoaded = ResidentBytes() - rssBefore;
             library.DropTracks();
             afterDrop = g_heldBytes - before;
+            rssDropped = ResidentBytes() - rssBefore;
         }
         {
             const long long before = g_heldBytes;
@@ -178,8 +200,46 @@ void BM_LibraryMemory(benchmark::State& state)
     state.counters["held_per_text"] = static_cast<double>(held) / text;
     state.counters["bare_held_per_text"] = static_cast<double>(bareHeld) / text;
     state.counters["held_after_DropTracks"] = static_cast<double>(afterDrop);
+    state.counters["rss_loaded"] = static_cast<double>(rssLoaded);
+    state.counters["rss_after_DropTracks"] = static_cast<double>(rssDropped);
     state.SetLabel("target held_per_text <= 3");
 }
 BENCHMARK(BM_LibraryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Memory after 1,000 updates of 500 artists into the library beside after its one load: what
+// the library holds must follow the library, not the number of updates since the last load.
+void BM_MemoryAfterUpdates(benchmark::State& state)
+{
+    const Texts& d = Data();
+    ILibraryTreeView tree;
+    ISavedPlaylistsView playlists;
+    std::vector<wxString> updates;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        const std::string u = GenerateUpdateXml(d.shape, 500, seed);
+        updates.push_back(wxString::FromUTF8(u.data(), u.size()));
+    }
+    long long heldLoad = 0, heldUpdates = 0, rssLoad = 0, rssUpdates = 0;
+    for (auto _ : state) {
+        GiveBackFreeMemory();
+        const long long rssBefore = ResidentBytes();
+        CMediaLibrary library;
+        const long long before = g_heldBytes;
+        library.LoadLibraryXml(d.library);
+        library.MergeUpdate(updates[0], tree, playlists); // the update's new artists are in from here on
+        heldLoad = g_heldBytes - before;
+        rssLoad = ResidentBytes() - rssBefore;
+        for (int i = 0; i < 1000; ++i)
+            library.MergeUpdate(updates[static_cast<std::size_t>(i) % updates.size()], tree, playlists);
+        heldUpdates = g_heldBytes - before;
+        rssUpdates = ResidentBytes() - rssBefore;
+    }
+    state.counters["held_after_load"] = static_cast<double>(heldLoad);
+    state.counters["held_after_1000_updates"] = static_cast<double>(heldUpdates);
+    state.counters["rss_after_load"] = static_cast<double>(rssLoad);
+    state.counters["rss_after_1000_updates"] = static_cast<double>(rssUpdates);
+    state.counters["held_growth"] = static_cast<double>(heldUpdates) / static_cast<double>(heldLoad);
+    state.SetLabel("held_growth stays near 1");
+}
+BENCHMARK(BM_MemoryAfterUpdates)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,41 +1,63 @@
 #include "link/CClientSocket.h"
 
-#include "link/CZandrelDoc.h"
 #include "link/codec/CMsgReader.h"
 
+#include <glib-unix.h>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
-
-namespace {
-
-// A server that accepts nothing for this long is treated as gone.
-constexpr long kWriteTimeoutSeconds = 10;
 
 // The result of one lookup, shared with the thread that runs it: a lookup that outlives the
 // caller's patience finishes into this and nothing else.
-struct Lookup
+struct HostLookup
 {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     bool found = false;
     std::string dotted;
+
+    // Waits at most `ms` for the end of the lookup; true once it ended.
+    bool Wait(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return finished; });
+    }
 };
 
-void RunLookup(const std::shared_ptr<Lookup>& lookup, const std::string& host)
+namespace {
+
+void RunLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& host);
+
+// A name that needs no lookup: dotted IPv4.
+bool IsDotted(const std::string& name)
+{
+    in_addr numeric{};
+    return ::inet_pton(AF_INET, name.c_str(), &numeric) == 1;
+}
+
+bool ValidHostText(const std::string& name)
+{
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+namespace {
+void RunLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& host)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -60,136 +82,275 @@ void RunLookup(const std::shared_ptr<Lookup>& lookup, const std::string& host)
     lookup->done.notify_all();
 }
 
+// Starts a lookup on a thread of its own (the system lookup has no timeout of its own).
+std::shared_ptr<HostLookup> StartLookup(const std::string& name)
+{
+    auto lookup = std::make_shared<HostLookup>();
+    if (IsDotted(name)) {
+        lookup->finished = lookup->found = true;
+        lookup->dotted = name;
+        return lookup;
+    }
+    try {
+        std::thread([lookup, name] { RunLookup(lookup, name); }).detach();
+    } catch (const std::system_error&) {
+        lookup->finished = true;
+    }
+    return lookup;
+}
 } // namespace
 
 bool ResolveIPv4(const wxString& host, int timeoutMs, wxString& dotted)
 {
     const std::string name = host.ToStdString(wxConvUTF8);
-    if (name.empty() || name.find('\0') != std::string::npos)
+    if (!ValidHostText(name))
         return false;
-    in_addr numeric{};
-    if (::inet_pton(AF_INET, name.c_str(), &numeric) == 1) {
-        dotted = wxString::FromUTF8(name);
-        return true;
-    }
-    // The system lookup has no timeout of its own, so it runs on a thread of its own.
-    auto lookup = std::make_shared<Lookup>();
-    try {
-        std::thread([lookup, name] { RunLookup(lookup, name); }).detach();
-    } catch (const std::system_error&) {
+    auto lookup = StartLookup(name);
+    if (!lookup->Wait(timeoutMs))
         return false;
-    }
-    std::unique_lock<std::mutex> lock(lookup->mutex);
-    if (!lookup->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return lookup->finished; }))
-        return false;
+    std::lock_guard<std::mutex> lock(lookup->mutex);
     if (!lookup->found)
         return false;
     dotted = wxString::FromUTF8(lookup->dotted);
     return true;
 }
 
-CClientSocket::CClientSocket(CZandrelDoc* doc, int id)
-    : wxSocketClient(wxSOCKET_BLOCK), m_pDoc(doc), m_nId(id)
+CClientSocket::CClientSocket(ISocketListener& listener)
+    : m_listener(listener), m_self(std::make_shared<CClientSocket*>(this))
 {
-    SetEventHandler(*doc, id);
-    SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
 }
 
-bool CClientSocket::ConnectTo(const wxString& host, int port, int timeoutMs)
+CClientSocket::~CClientSocket()
 {
-    if (port <= 0 || port > 65535)
-        return false;
-    const auto start = std::chrono::steady_clock::now();
-    wxString dotted;
-    if (!ResolveIPv4(host, timeoutMs, dotted))
-        return false;
-    wxIPV4address addr;
-    if (!addr.Hostname(dotted) || !addr.Service(static_cast<unsigned short>(port)))
-        return false;
-
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    const long left = std::max<long>(1, timeoutMs - static_cast<long>(spent.count()));
-    // Blocking while connecting: the wait must not run the event loop, or a second Connect
-    // or a Disconnect could be handled in the middle of this one.
-    if (!Connect(addr, false)) {
-        // Refused at once (nothing listens on loopback) or still under way.
-        if (LastError() != wxSOCKET_WOULDBLOCK)
-            return false;
-        if (!WaitOnConnect(left / 1000, left % 1000) || !IsConnected())
-            return false;
-    }
-    // From here on nothing waits inside wx: reads take what is there, writes wait in
-    // WriteAll on the descriptor itself.
-    SetFlags(wxSOCKET_NOWAIT);
-    Notify(true);
-    return true;
+    *m_self = nullptr;
+    Close();
 }
 
-bool CClientSocket::WriteAll(const uint8_t* data, std::size_t size)
+void CClientSocket::Close()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWriteTimeoutSeconds);
-    while (size > 0) {
-        const wxUint32 piece = static_cast<wxUint32>(std::min<std::size_t>(size, 1u << 30));
-        Write(data, piece);
-        const wxUint32 written = LastWriteCount();
-        data += written;
-        size -= written;
-        if (size == 0)
-            break;
-        if (Error() && LastError() != wxSOCKET_WOULDBLOCK)
+    WatchInput(false);
+    WatchOutput(false);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void CClientSocket::BeginConnect(const wxString& host, int port)
+{
+    Close();
+    m_lookup.reset();
+    m_state = ConnectState::Failed;
+    const std::string name = host.ToStdString(wxConvUTF8);
+    if (port <= 0 || port > 65535 || !ValidHostText(name))
+        return;
+    m_port = port;
+    m_state = ConnectState::Pending;
+    m_lookup = StartLookup(name);
+}
+
+bool CClientSocket::StartTcpConnect()
+{
+    std::string dotted;
+    {
+        std::lock_guard<std::mutex> lock(m_lookup->mutex);
+        if (!m_lookup->found)
             return false;
-        // The system's buffer is full: wait until the peer takes more, without dispatching
-        // any event, so that no other record can start in between.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{};
-        p.fd = static_cast<int>(GetSocket());
-        p.events = POLLOUT;
-        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)) != 0)
-            return false;
+        dotted = m_lookup->dotted;
     }
-    return true;
+    m_lookup.reset();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(m_port));
+    if (::inet_pton(AF_INET, dotted.c_str(), &addr.sin_addr) != 1)
+        return false;
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return false;
+    // Records are small and each is flushed at once: nothing is gained by holding them back.
+    const int one = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+        return true;
+    return errno == EINPROGRESS;
+}
+
+CClientSocket::ConnectState CClientSocket::StepConnect(int waitMs)
+{
+    if (m_state != ConnectState::Pending)
+        return m_state;
+    if (m_lookup) {
+        if (!m_lookup->Wait(waitMs))
+            return m_state;
+        if (!StartTcpConnect()) {
+            Close();
+            return m_state = ConnectState::Failed;
+        }
+        waitMs = 0; // the caller's wait went to the lookup
+    }
+    pollfd p{};
+    p.fd = m_fd;
+    p.events = POLLOUT;
+    int ready;
+    do
+        ready = ::poll(&p, 1, waitMs);
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0)
+        return m_state;
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (ready < 0 || ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
+        Close();
+        return m_state = ConnectState::Failed;
+    }
+    return m_state = ConnectState::Connected;
+}
+
+bool CClientSocket::ApplyKeepAlive(const KeepAliveTimings& t)
+{
+    if (m_fd < 0)
+        return false;
+    const int on = 1;
+    const unsigned userTimeout = static_cast<unsigned>(t.TotalMs());
+    return ::setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &t.idleSeconds, sizeof t.idleSeconds) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &t.intervalSeconds, sizeof t.intervalSeconds) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &t.probes, sizeof t.probes) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) == 0;
+}
+
+// The watches' callbacks, with the exact types the event loop calls them with.
+struct ClientSocketWatch
+{
+    static gboolean Input(gint fd, GIOCondition condition, gpointer data);
+    static gboolean Output(gint fd, GIOCondition condition, gpointer data);
+};
+
+gboolean ClientSocketWatch::Input(gint /*fd*/, GIOCondition /*condition*/, gpointer data)
+{
+    // The socket may be gone by the time the listener returns; the shared cell says so.
+    std::shared_ptr<CClientSocket*> self = *static_cast<std::shared_ptr<CClientSocket*>*>(data);
+    if (CClientSocket* socket = *self) {
+        socket->m_listener.OnSocketReadable();
+        return G_SOURCE_CONTINUE;
+    }
+    return G_SOURCE_REMOVE;
+}
+
+gboolean ClientSocketWatch::Output(gint /*fd*/, GIOCondition /*condition*/, gpointer data)
+{
+    std::shared_ptr<CClientSocket*> self = *static_cast<std::shared_ptr<CClientSocket*>*>(data);
+    if (CClientSocket* socket = *self) {
+        // One notification per wait: the writer asks again when the system refuses once more.
+        // An error shows in the write that follows.
+        socket->m_outputWatch = 0;
+        socket->m_listener.OnSocketWritable();
+    }
+    return G_SOURCE_REMOVE;
+}
+
+namespace {
+using SelfCell = std::shared_ptr<CClientSocket*>;
+void FreeCell(void* data)
+{
+    delete static_cast<SelfCell*>(data);
+}
+} // namespace
+
+void CClientSocket::WatchInput(bool on)
+{
+    if (on == (m_inputWatch != 0))
+        return;
+    if (!on) {
+        g_source_remove(m_inputWatch);
+        m_inputWatch = 0;
+        return;
+    }
+    if (m_fd < 0)
+        return;
+    m_inputWatch = g_unix_fd_add_full(G_PRIORITY_DEFAULT, m_fd,
+                                      static_cast<GIOCondition>(G_IO_IN | G_IO_PRI | G_IO_HUP | G_IO_ERR),
+                                      &ClientSocketWatch::Input,
+                                      new SelfCell(m_self), FreeCell);
+}
+
+void CClientSocket::WatchOutput(bool on)
+{
+    if (on == (m_outputWatch != 0))
+        return;
+    if (!on) {
+        g_source_remove(m_outputWatch);
+        m_outputWatch = 0;
+        return;
+    }
+    if (m_fd < 0)
+        return;
+    m_outputWatch = g_unix_fd_add_full(G_PRIORITY_DEFAULT, m_fd, static_cast<GIOCondition>(G_IO_OUT | G_IO_ERR | G_IO_HUP),
+                                       &ClientSocketWatch::Output,
+                                       new SelfCell(m_self), FreeCell);
 }
 
 CClientSocket::ReadResult CClientSocket::ReadAvailable(CMsgReader& reader, std::size_t budget)
 {
-    constexpr std::size_t kPiece = 16384;
+    if (m_fd < 0)
+        return ReadResult::Failed;
+    constexpr std::size_t kPiece = 64 * 1024;
     std::size_t total = 0;
     while (total < budget) {
         // Straight into the reader's buffer, so that the bytes are copied only by the system.
-        Read(reader.PrepareAppend(kPiece), kPiece);
-        const wxUint32 got = LastReadCount();
-        reader.CommitAppend(got);
+        uint8_t* room = reader.PrepareAppend(kPiece);
+        const ssize_t got = ::recv(m_fd, room, kPiece, 0);
+        reader.CommitAppend(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (got > 0) {
-            total += got;
+            total += static_cast<std::size_t>(got);
             continue;
         }
-        if (IsClosed())
+        if (got == 0)
             return ReadResult::Closed;
-        if (LastError() == wxSOCKET_WOULDBLOCK || !Error())
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
             return ReadResult::Drained;
         return ReadResult::Failed;
     }
     return ReadResult::More;
 }
 
-void CClientSocket::OnReceive()
+long CClientSocket::WriteSome(const uint8_t* data, std::size_t size)
 {
-    m_pDoc->ProcessPendingRead();
+    if (m_fd < 0)
+        return -1;
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t n = ::send(m_fd, data + total, size - total, MSG_NOSIGNAL);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        return -1;
+    }
+    return static_cast<long>(total);
 }
 
-void CClientSocket::OnClose()
+bool CClientSocket::WaitWritable(int ms)
 {
-    m_pDoc->OnSocketClosed();
+    if (m_fd < 0)
+        return false;
+    pollfd p{};
+    p.fd = m_fd;
+    p.events = POLLOUT;
+    int ready;
+    do
+        ready = ::poll(&p, 1, ms);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP)) == 0;
 }
 
-void CClientSocket::Deleter::operator()(CClientSocket* socket) const
+void CClientSocket::ShutdownOutput()
 {
-    // Destroy() stops the notifications, closes the socket and frees it once the current
-    // event has been handled.
-    socket->Destroy();
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_WR);
 }

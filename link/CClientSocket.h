@@ -1,21 +1,48 @@
 // CClientSocket: the stream socket of one connection to the server.
 //
-// Its notifications (data arrived, connection lost) reach the document on the UI thread: the
-// document is the socket's event handler, and the events carry the id the socket was created
-// with, so that late events of an earlier connection are told apart. Reads never block;
-// connecting and writing block for a bounded time without running the event loop, so that no
-// other record can be read or written in between.
+// A non-blocking descriptor watched by the UI thread's event loop: the listener hears that data
+// (or the end of the stream, or an error) waits to be read, and that the system takes bytes
+// again after it had refused some. Nothing here ever blocks the thread for longer than the
+// wait a caller asks for, so connecting and writing can keep the window painting in between.
+//
+// The listener is called from the event loop, never from inside a call of this class, and may
+// destroy the socket from inside its notification.
 #pragma once
 
-#include <wx/socket.h>
+#include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class CMsgReader;
-class CZandrelDoc;
+struct HostLookup;
 
-class CClientSocket : public wxSocketClient
+// Receives the socket's notifications on the UI thread.
+class ISocketListener
+{
+public:
+    virtual void OnSocketReadable() = 0;
+    virtual void OnSocketWritable() = 0;
+
+protected:
+    ~ISocketListener() = default;
+};
+
+// How soon a link that died without a close is noticed: after `idleSeconds` of silence the
+// system probes every `intervalSeconds` and gives up after `probes` unanswered ones. Bytes
+// the peer does not acknowledge for the same total time end the connection as well.
+struct KeepAliveTimings
+{
+    int idleSeconds = 15;
+    int intervalSeconds = 5;
+    int probes = 3;
+
+    int TotalMs() const { return (idleSeconds + intervalSeconds * probes) * 1000; }
+};
+
+class CClientSocket
 {
 public:
     // How a read ended.
@@ -26,34 +53,58 @@ public:
         Failed,  // an I/O error of the stream
     };
 
-    CClientSocket(CZandrelDoc* doc, int id);
+    enum class ConnectState { Pending, Connected, Failed };
 
-    // Resolves `host` (a name or a dotted IPv4 address) and connects to it, giving up after
-    // `timeoutMs` in all. The socket is not to be used when this fails.
-    bool ConnectTo(const wxString& host, int port, int timeoutMs);
+    explicit CClientSocket(ISocketListener& listener);
+    ~CClientSocket();
+    CClientSocket(const CClientSocket&) = delete;
+    CClientSocket& operator=(const CClientSocket&) = delete;
 
-    // Hands all bytes to the connection before returning; false on an I/O error (or when the
-    // peer accepts nothing for the write timeout).
-    bool WriteAll(const uint8_t* data, std::size_t size);
+    // Starts resolving `host` (a name or a dotted IPv4 address) and connecting to `port`.
+    // Nothing waits here; StepConnect moves the attempt on.
+    void BeginConnect(const wxString& host, int port);
+    // Waits at most `waitMs` for the attempt to move on and says where it stands.
+    ConnectState StepConnect(int waitMs);
+    ConnectState GetConnectState() const { return m_state; }
+
+    // Turns on TCP keep-alive with these timings (and the same bound on unacknowledged data).
+    bool ApplyKeepAlive(const KeepAliveTimings& timings);
+
+    // Notifications while connected: input (data, end of stream, errors) and room to write.
+    void WatchInput(bool on);
+    void WatchOutput(bool on);
+    bool IsWatchingInput() const { return m_inputWatch != 0; }
+    bool IsWatchingOutput() const { return m_outputWatch != 0; }
 
     // Appends what has arrived to `reader`, at most about `budget` bytes.
     ReadResult ReadAvailable(CMsgReader& reader, std::size_t budget);
 
-    // Notifications, routed here by the document.
-    void OnReceive();
-    void OnClose();
+    // Hands the system as much of the bytes as it takes now: the count taken (0 when it takes
+    // nothing at the moment), or -1 on an I/O error.
+    long WriteSome(const uint8_t* data, std::size_t size);
+    // Waits at most `ms` until the system takes bytes again; false on an error or time out.
+    bool WaitWritable(int ms);
 
-    int GetId() const { return m_nId; }
+    // No more bytes will be written; the peer reads the end of the stream.
+    void ShutdownOutput();
 
-    // Destroys a socket safely (deferred until no event of it is being handled).
-    struct Deleter
-    {
-        void operator()(CClientSocket* socket) const;
-    };
+    int Fd() const { return m_fd; }
 
 private:
-    CZandrelDoc* m_pDoc;
-    int m_nId;
+    friend struct ClientSocketWatch;
+    void Close();
+    bool StartTcpConnect();
+
+    ISocketListener& m_listener;
+    int m_fd = -1;
+    int m_port = 0;
+    ConnectState m_state = ConnectState::Failed;
+    std::shared_ptr<HostLookup> m_lookup;
+    unsigned m_inputWatch = 0;
+    unsigned m_outputWatch = 0;
+    // Shared with the watches' callbacks, which must not touch a socket destroyed by the
+    // listener they called.
+    std::shared_ptr<CClientSocket*> m_self;
 };
 
 // Resolves a host name or dotted IPv4 address to a dotted IPv4 address, waiting at most

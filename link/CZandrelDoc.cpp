@@ -4,9 +4,12 @@
 #include "base/MessageBox.h"
 #include "link/MsgCodes.h"
 
+#include <glib.h>
 #include <wx/app.h>
-#include <wx/socket.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
+
+#include <chrono>
 
 #include <optional>
 
@@ -19,6 +22,25 @@ constexpr std::size_t kReadBudget = 256 * 1024;
 // The write buffer keeps its memory between records unless a record was unusually large.
 constexpr std::size_t kKeptWriteCapacity = 64 * 1024;
 
+// A server that accepts nothing for this long is treated as gone.
+constexpr int kWriteTimeoutMs = 10000;
+
+// How often a low-memory request that had to wait looks again.
+constexpr int kLowMemoryRetryMs = 200;
+
+// How long one wait of a connect lasts before the window gets its turn to paint.
+constexpr int kConnectSliceMs = 20;
+
+// Lets the window repaint and re-lay itself out while the caller waits, and nothing else: input
+// and posted commands wait until the caller is done, so no second command can start half-way
+// through the first.
+void KeepPainting()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        if (!loop->IsYielding())
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
 const int kDocumentCommands[] = {ID_CONNECT, ID_DISCONNECT, ID_REFRESH, ID_AUTO_CONNECT};
 const int kEnabledCommands[] = {ID_CONNECT,           ID_DISCONNECT,      ID_REFRESH,
                                 ID_LOAD_INTO_PLAYLIST, ID_ADD_TO_PLAYLIST, ID_SAVE_THIS_LIST};
@@ -27,11 +49,11 @@ const int kEnabledCommands[] = {ID_CONNECT,           ID_DISCONNECT,      ID_REF
 
 CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
 {
+    m_lowMemoryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunPendingLowMemory(); });
     for (int id : kDocumentCommands)
         Bind(wxEVT_MENU, &CZandrelDoc::OnCommand, this, id);
     for (int id : kEnabledCommands)
         Bind(wxEVT_UPDATE_UI, &CZandrelDoc::OnUpdateCommand, this, id);
-    Bind(wxEVT_SOCKET, &CZandrelDoc::OnSocketEvent, this);
 }
 
 CZandrelDoc::~CZandrelDoc()
@@ -105,7 +127,7 @@ bool CZandrelDoc::IsConnected() const
 void CZandrelDoc::OnConnect()
 {
     wxBusyCursor wait;
-    if (IsConnected())
+    if (IsConnected() || m_bConnecting)
         return;
     if (!ConnectSocket()) {
         ZMessageBox("Unable to connect.\n Please check the connection settings or try again.", wxOK);
@@ -122,21 +144,54 @@ bool CZandrelDoc::ConnectSocket()
     // The start-on-event entries are renewed on every attempt, whatever its outcome.
     ++m_nStartOnEventRenewals;
 
-    std::unique_ptr<CClientSocket, CClientSocket::Deleter> socket(new CClientSocket(this, ++m_nSocketId));
-    if (!socket->ConnectTo(m_app.m_strServer, m_app.m_nPort, kConnectTimeoutMs))
+    ISocketListener& listener = *this;
+    auto socket = std::make_unique<CClientSocket>(listener);
+    socket->BeginConnect(m_app.m_strServer, m_app.m_nPort);
+    struct Connecting
+    {
+        bool& flag;
+        explicit Connecting(bool& f) : flag(f) { flag = true; }
+        ~Connecting() { flag = false; }
+    } connecting(m_bConnecting);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nConnectTimeoutMs);
+    CClientSocket::ConnectState state = socket->StepConnect(0);
+    while (state == CClientSocket::ConnectState::Pending) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        KeepPainting();
+        state = socket->StepConnect(kConnectSliceMs);
+    }
+    if (state != CClientSocket::ConnectState::Connected)
         return false;
     m_pSocket = std::move(socket);
+    ++m_nSocketId;
     m_pArchiveIn = std::make_unique<CMsgReader>();
     m_pArchiveOut = std::make_unique<std::vector<uint8_t>>();
     m_bInRead = false;
     m_bReadAgain = false;
     m_bPeerGone = false;
     m_bDisconnectPosted = false;
-    // Bytes may have arrived before the notifications were on.
-    CallAfter([this, id = m_nSocketId] {
-        if (m_pSocket && id == m_nSocketId)
-            ProcessPendingRead();
-    });
+    m_pSocket->WatchInput(true);
+    return true;
+}
+
+bool CZandrelDoc::WriteAll(const uint8_t* data, std::size_t size)
+{
+    // Waits for the peer without running the event loop, so that no other record can start in
+    // between.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    while (size > 0) {
+        const long n = m_pSocket->WriteSome(data, size);
+        if (n < 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        if (size == 0)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !m_pSocket->WaitWritable(static_cast<int>(left.count())))
+            return false;
+    }
     return true;
 }
 
@@ -180,7 +235,7 @@ void CZandrelDoc::DeleteContents()
         m_pArchiveOut->clear();
         EncodeMsg(end, *m_pArchiveOut);
         // A failure here only means the server is gone already.
-        if (m_pSocket->WriteAll(m_pArchiveOut->data(), m_pArchiveOut->size()))
+        if (WriteAll(m_pArchiveOut->data(), m_pArchiveOut->size()))
             m_pSocket->ShutdownOutput();
     }
     TearDown();
@@ -208,7 +263,7 @@ void CZandrelDoc::SendMsg(CMsg& msg)
     std::vector<uint8_t>& out = *m_pArchiveOut;
     out.clear();
     EncodeMsg(msg, out);
-    const bool written = m_pSocket->WriteAll(out.data(), out.size());
+    const bool written = WriteAll(out.data(), out.size());
     out.clear();
     if (out.capacity() > kKeptWriteCapacity)
         out.shrink_to_fit();
@@ -225,8 +280,10 @@ void CZandrelDoc::ProcessPendingRead()
         return;
     if (m_bInRead) {
         // Called again from inside a dispatch (a message box runs the event loop): the outer
-        // call reads these bytes once the current record is done.
+        // call reads these bytes once the current record is done. Until then the socket need
+        // not say again that it has data.
         m_bReadAgain = true;
+        m_pSocket->WatchInput(false);
         return;
     }
     wxBusyCursor wait;
@@ -259,16 +316,24 @@ void CZandrelDoc::ProcessPendingRead()
         more = result == CClientSocket::ReadResult::More;
     } while (m_bReadAgain);
     reading.reset();
+    RunPendingLowMemory();
     if (!current())
         return;
     if (m_bPeerGone) {
+        m_pSocket->WatchInput(false);
         PeerClosed();
     } else if (more) {
-        // Let the event loop breathe, then go on with what is waiting.
+        // Let the event loop breathe (input, painting, posted commands), then go on with what
+        // is waiting.
+        m_pSocket->WatchInput(false);
         CallAfter([this, id] {
-            if (m_pSocket && id == m_nSocketId)
+            if (m_pSocket && id == m_nSocketId) {
+                m_pSocket->WatchInput(true);
                 ProcessPendingRead();
+            }
         });
+    } else {
+        m_pSocket->WatchInput(true);
     }
 }
 
@@ -297,34 +362,8 @@ void CZandrelDoc::ReceiveFailed()
     OnDisconnect();
 }
 
-void CZandrelDoc::OnSocketEvent(wxSocketEvent& event)
+void CZandrelDoc::OnSocketReadable()
 {
-    // Late events of a connection that is gone are dropped.
-    if (!m_pSocket || event.GetId() != m_nSocketId)
-        return;
-    switch (event.GetSocketEvent()) {
-    case wxSOCKET_INPUT:
-        m_pSocket->OnReceive();
-        break;
-    case wxSOCKET_LOST:
-        m_pSocket->OnClose();
-        break;
-    default:
-        break;
-    }
-}
-
-void CZandrelDoc::OnSocketClosed()
-{
-    if (!m_pSocket)
-        return;
-    m_bPeerGone = true;
-    if (m_bInRead) {
-        // The running read finishes the records that are complete, then handles the close.
-        m_bReadAgain = true;
-        return;
-    }
-    // Read what arrived before the close first; it is handled there.
     ProcessPendingRead();
 }
 
@@ -340,6 +379,32 @@ void CZandrelDoc::PeerClosed()
         m_bDisconnectPosted = true;
         PostCommand(ID_DISCONNECT);
     }
+}
+
+bool CZandrelDoc::CanInvalidateNodes() const
+{
+    // A modal loop runs inside a dispatch of the main loop, so it shows as a second level.
+    return !m_bInRead && !m_bConnecting && g_main_depth() <= 1;
+}
+
+void CZandrelDoc::OnLowMemory()
+{
+    m_bLowMemoryPending = true;
+    RunPendingLowMemory();
+}
+
+void CZandrelDoc::RunPendingLowMemory()
+{
+    if (!m_bLowMemoryPending)
+        return;
+    if (!CanInvalidateNodes()) {
+        if (!m_lowMemoryTimer.IsRunning())
+            m_lowMemoryTimer.Start(kLowMemoryRetryMs);
+        return;
+    }
+    m_bLowMemoryPending = false;
+    m_lowMemoryTimer.Stop();
+    DropTracks();
 }
 
 void CZandrelDoc::PostCommand(int id)

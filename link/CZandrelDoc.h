@@ -12,15 +12,15 @@
 #include "media/CMediaLibrary.h"
 
 #include <wx/event.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class wxSocketEvent;
 class wxUpdateUIEvent;
 
-class CZandrelDoc : public wxEvtHandler, public CMediaLibrary
+class CZandrelDoc : public wxEvtHandler, public CMediaLibrary, private ISocketListener
 {
 public:
     explicit CZandrelDoc(CAppSettings& app);
@@ -69,6 +69,14 @@ public:
 
     CThreadJob& Clock() { return m_clock; }
 
+    // The system is short of memory: the library's tracks are dropped (DropTracks), which makes
+    // every node handle into the library invalid. So this runs at once only when no such handle
+    // can be held on the stack: no record is being dispatched, no connect waits and no modal
+    // loop (message box, dialog, menu) runs; otherwise as soon as that is over. Callers that
+    // take library nodes need not guard against it.
+    void OnLowMemory();
+    bool IsLowMemoryPending() const { return m_bLowMemoryPending; }
+
     // The stamp of the current playlist the client holds; the playlist view sets it from the
     // id of each list it loads.
     wxString m_strPlaylistStamp = "1";
@@ -78,23 +86,25 @@ public:
     // times they would have been renewed is kept so that the step stays visible.
     int m_nStartOnEventRenewals = 0;
 
-    // Resolving and connecting give up after this long.
+    // Resolving and connecting give up after this long; the window keeps painting meanwhile.
     static constexpr int kConnectTimeoutMs = 10000;
+    void SetConnectTimeout(int ms) { m_nConnectTimeoutMs = ms; }
 
 protected:
     // Every record that passes the end-flag test goes through here; the default is Dispatch.
     virtual void DoDispatch(const CMsg& msg) { Dispatch(msg); }
 
 private:
-    friend class CClientSocket;
-
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnSocketEvent(wxSocketEvent& event);
-    // The socket reported that the peer closed or the connection was lost.
-    void OnSocketClosed();
+    // The socket's notifications.
+    void OnSocketReadable() override;
+    void OnSocketWritable() override {}
 
     bool ConnectSocket();
+    // Hands all bytes to the connection; false on an I/O error or when the peer takes nothing
+    // for the write timeout.
+    bool WriteAll(const uint8_t* data, std::size_t size);
     // Destroys the connection without sending anything (loading archive, storing archive,
     // socket, in that order).
     void TearDown();
@@ -104,16 +114,23 @@ private:
     // otherwise Disconnect is posted once.
     void PeerClosed();
     void PostCommand(int id);
+    // Nothing on the stack can hold a node handle into the library.
+    bool CanInvalidateNodes() const;
+    void RunPendingLowMemory();
 
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
     IDocObserver* m_pObserver = nullptr;
-    std::unique_ptr<CClientSocket, CClientSocket::Deleter> m_pSocket;
+    std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
     CThreadJob m_clock;
+    wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
+    bool m_bLowMemoryPending = false;
 
-    int m_nSocketId = 0;             // id of the current connection's socket events
+    int m_nSocketId = 0;             // counts connections, so that late calls of an old one are dropped
+    int m_nConnectTimeoutMs = kConnectTimeoutMs;
+    bool m_bConnecting = false;      // a connect is waiting for its answer
     bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)
     bool m_bReadAgain = false;       // data arrived while it ran
     bool m_bPeerGone = false;        // the peer closed its side of the current connection

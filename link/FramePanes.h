@@ -14,6 +14,9 @@ class IMainControlPane : public ITransportView
 {
 public:
     virtual void ApplySkin() {}
+    // The hardware keys' "Volume Up" / "Volume Down": one step each.
+    virtual void VolumeUp() {}
+    virtual void VolumeDown() {}
     // What the desktop's media panel shows of the remote player: the elapsed seconds as the
     // clock counts them, the title the marquee shows, the volume slider (0..255).
     virtual int GetElapsed() const { return 0; }
@@ -42,6 +45,8 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Saved playlists view, the playlists screen.
@@ -55,6 +60,8 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Library tree, pane (0, 0) of the playlist maker.

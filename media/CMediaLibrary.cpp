@@ -1,5 +1,6 @@
 #include "media/CMediaLibrary.h"
 
+#include "base/FreeMemory.h"
 #include "base/MessageBox.h"
 #include "media/LibraryViews.h"
 #include "media/CXmlDocument.h"
@@ -35,20 +36,16 @@ void IndexChildren(pugi::xml_node parent, const char* element, const char* attri
     }
 }
 
-// An element after the library's root that holds an update while it is merged.
-struct StagingHolder
+// Copies `node` of an update into the library at the end of `parent` or in the place of `old`.
+// The update's document is thrown away after the merge, so nothing is removed from it: its
+// child lists stay as they were while the merge walks them.
+XmlResult CopyIn(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node old, pugi::xml_node& placed)
 {
-    explicit StagingHolder(pugi::xml_document& doc) : holder(doc.append_child("ZandrelUpdate")) {}
-    ~StagingHolder()
-    {
-        if (holder)
-            CXmlDocument::RemoveChild(holder.parent(), holder);
-    }
-    StagingHolder(const StagingHolder&) = delete;
-    StagingHolder& operator=(const StagingHolder&) = delete;
-
-    pugi::xml_node holder;
-};
+    placed = old ? parent.insert_copy_before(node, old) : parent.append_copy(node);
+    if (!placed)
+        return XML_E_OUTOFMEMORY;
+    return old ? CXmlDocument::RemoveChild(parent, old) : XML_OK;
+}
 
 // Merges the albums of an update's artist into the library's artist of that name: each album
 // replaces the library's album of its title in place, or is appended.
@@ -78,11 +75,7 @@ XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
                 CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
             }
             pugi::xml_node placed;
-            if (!album)
-                hr = CXmlDocument::AppendChild(artist, *at, placed);
-            else
-                hr = CXmlDocument::ReplaceChild(artist, *at, album, placed);
-            if (hr != XML_OK)
+            if ((hr = CopyIn(artist, *at, album, placed)) != XML_OK)
                 return hr;
             if (indexed && std::string_view(placed.name()) == kAlbum)
                 albums.emplace(placed.attribute(kTitle).value(), placed);
@@ -238,19 +231,26 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
 {
     if (!m_pLibrary)
         return Report(XML_E_NODOCUMENT);
+    // The update has a document of its own, freed when the merge ends: what the library keeps
+    // of it is copied in, so memory follows the library and not the number of updates.
+    CXmlDocument update;
+    XmlResult hr = update.LoadXml(xml);
+    if (hr != XML_OK)
+        return Report(hr);
+    return MergeParsedUpdate(update, tree, playlists);
+}
+
+XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree,
+                                           ISavedPlaylistsView& playlists)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
     pugi::xml_node music;
     XmlResult hr = SelectMusic(music);
     if (hr != XML_OK)
         return Report(hr);
-
-    // The update is parsed into the library's own document, in a holder after the library's
-    // root, so that its artists and albums move into the library without being copied. The
-    // holder goes when the merge ends, whatever the outcome.
-    StagingHolder staging(m_pLibrary->Dom());
-    if (!staging.holder)
-        return Report(XML_E_OUTOFMEMORY);
     pugi::xml_node updateRoot;
-    if ((hr = CXmlDocument::ParseInto(staging.holder, xml, updateRoot)) != XML_OK)
+    if ((hr = update.GetDocumentElement(updateRoot)) != XML_OK)
         return Report(hr);
     pugi::xml_node updateMusic;
     if ((hr = CXmlDocument::SelectPath(updateRoot, {{kMusic}}, updateMusic)) != XML_OK)
@@ -266,14 +266,14 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
         }
         std::vector<pugi::xml_node> updateArtists;
         CXmlDocument::GetChildNodes(updateMusic, updateArtists);
-        // Last to first: moving a node out of the update shortens its child list from the end.
+        // Last to first, as the artists leave the update in that order.
         for (auto it = updateArtists.rbegin(); it != updateArtists.rend(); ++it) {
             std::string_view name;
             if ((hr = CXmlDocument::GetAttributeUtf8(*it, kName, name)) != XML_OK)
                 return Report(hr);
             pugi::xml_node artist = artists.Find(name);
             if (!artist) {
-                if ((hr = CXmlDocument::AppendChild(music, *it, artist)) != XML_OK)
+                if ((hr = CopyIn(music, *it, {}, artist)) != XML_OK)
                     return Report(hr);
                 if (std::string_view(artist.name()) == kArtist)
                     artists.Add(artist.attribute(kName).value(), artist);
@@ -306,7 +306,12 @@ XmlResult CMediaLibrary::DropTracks()
                 CXmlDocument::RemoveChildNodes(album);
                 dropped = true;
             }
+    if (!dropped)
+        return XML_OK;
     // The tracks' memory lies among the artists and albums that stay, and their text in the
-    // buffer the library was parsed from: only a rebuild hands it back.
-    return dropped ? Report(m_pLibrary->Compact()) : XML_OK;
+    // buffer the library was parsed from: only a rebuild frees it, and only the allocator's
+    // trim hands it back to the system.
+    hr = Report(m_pLibrary->Compact());
+    GiveBackFreeMemory();
+    return hr;
 }

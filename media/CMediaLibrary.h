@@ -44,11 +44,11 @@ public:
     // merge), tree.SortArtists once after them when there were any, then
     // playlists.AddPlaylists with the update's `Playlists` element, whose result is returned
     // as it is (the view reports its own failures). The nodes given to the views are valid
-    // during the call only. While the merge runs, the update's text sits in one element after
-    // the library's root; selections of the library's paths ("*/Music/...") never reach it,
-    // and it is gone when MergeUpdate returns. The update's bytes stay with the library
-    // document until the next LoadLibraryXml.
+    // during the call only. The update is parsed into a document of its own; what the library
+    // takes of it is copied in, and nothing of the update stays once the merge is done.
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
+    // The same for an update parsed already (its parse failure is the caller's to report).
+    XmlResult MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
     // Removes every child node of every album; artists and albums stay. The library is then
     // rebuilt in fresh memory so that the memory is really given back: node handles into the
     // library taken before are invalid afterwards (the views select again anyway).

@@ -1,6 +1,7 @@
 #include "media/CXmlDocument.h"
 
 #include "media/XmlParseError.h"
+#include "media/XmlWellFormed.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,19 @@ XmlResult Outcome(const pugi::xml_parse_result& result, pugi::xml_node first, co
     return code;
 }
 
+// Faults the parser would let pass, found in the bytes before they are parsed; notes where.
+XmlResult CheckBeforeParse(std::string_view utf8)
+{
+    std::size_t offset = 0;
+    const long fault = FindUncheckedFault(utf8, offset);
+    if (fault == 0)
+        return XML_OK;
+    long line = 0, column = 0;
+    XmlLineColumn(utf8, offset, line, column);
+    XmlNoteParseError(XML_E_PARSE + fault, line, column);
+    return XML_E_PARSE + fault;
+}
+
 bool SameDocument(pugi::xml_node a, pugi::xml_node b)
 {
     return a.root() == b.root();
@@ -202,6 +216,10 @@ XmlResult CXmlDocument::LoadXml(const wxString& text)
         m_doc.reset();
         return XML_E_OUTOFMEMORY;
     }
+    if (XmlResult hr = CheckBeforeParse(std::string_view(utf8.bytes.get(), utf8.size)); hr != XML_OK) {
+        m_doc.reset();
+        return hr;
+    }
     // The document owns an exact copy and keeps its strings in it.
     auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(utf8.size ? utf8.size : 1));
     if (!bytes) {
@@ -219,6 +237,10 @@ XmlResult CXmlDocument::LoadXml(const wxString& text)
 
 XmlResult CXmlDocument::LoadXmlUtf8(std::string_view utf8)
 {
+    if (XmlResult hr = CheckBeforeParse(utf8); hr != XML_OK) {
+        m_doc.reset();
+        return hr;
+    }
     pugi::xml_parse_result result = m_doc.load_buffer(utf8.data(), utf8.size(), kParseFlags, pugi::encoding_utf8);
     XmlResult hr = Outcome(result, m_doc.first_child(), nullptr, utf8);
     if (hr != XML_OK)
@@ -234,6 +256,8 @@ XmlResult CXmlDocument::ParseInto(pugi::xml_node parent, const wxString& text, p
     Utf8Scratch utf8(text);
     if (!utf8.bytes)
         return XML_E_OUTOFMEMORY;
+    if (XmlResult hr = CheckBeforeParse(std::string_view(utf8.bytes.get(), utf8.size)); hr != XML_OK)
+        return hr;
     pugi::xml_node before = parent.last_child();
     // The document keeps its own copy of the bytes.
     pugi::xml_parse_result result = parent.append_buffer(utf8.bytes.get(), utf8.size, kParseFlags, pugi::encoding_utf8);
@@ -326,6 +350,8 @@ XmlResult CXmlDocument::GetXml(wxString& text) const
     } writer;
     try {
         m_doc.save(writer, "", kWriteFlags, pugi::encoding_utf8);
+        // Whatever a value holds, the text written parses again.
+        ReplaceUnwritableCharacters(writer.bytes);
         text = XmlFromUtf8(writer.bytes);
     } catch (const std::bad_alloc&) {
         text.clear();

@@ -30,6 +30,9 @@ const char* ParseFaultText(long fault)
     case XML_PARSE_APPEND_INVALID_ROOT: return "the text cannot be inserted here";
     case XML_PARSE_NO_DOCUMENT_ELEMENT: return "the text has no document element";
     case XML_PARSE_MULTIPLE_ROOTS: return "only one top-level element is allowed";
+    case XML_PARSE_DUPLICATE_ATTRIBUTE: return "an element has the same attribute twice";
+    case XML_PARSE_LT_IN_ATTRIBUTE: return "an attribute value contains \"<\"";
+    case XML_PARSE_BAD_CHARACTER: return "the text contains a character that XML does not allow";
     default: return "the text cannot be parsed";
     }
 }

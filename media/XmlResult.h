@@ -33,6 +33,9 @@ enum XmlParseFault : long {
     XML_PARSE_APPEND_INVALID_ROOT = 15,
     XML_PARSE_NO_DOCUMENT_ELEMENT = 16,
     XML_PARSE_MULTIPLE_ROOTS = 32, // more than one element at the top level
+    XML_PARSE_DUPLICATE_ATTRIBUTE = 33,
+    XML_PARSE_LT_IN_ATTRIBUTE = 34,
+    XML_PARSE_BAD_CHARACTER = 35,  // a character XML does not allow, as it is or as a reference
 };
 
 inline bool XmlSucceeded(XmlResult r) { return r == XML_OK; }

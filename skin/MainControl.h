@@ -35,8 +35,8 @@ public:
 
     // Hardware-button actions "Volume Up" / "Volume Down": the volume moves by 5 (clamped) and
     // the new value goes to the server.
-    void VolumeUp();
-    void VolumeDown();
+    void VolumeUp() override;
+    void VolumeDown() override;
 
     // A command of the view: a button's tap, the time display's tap, or the hardware-button
     // commands (1007, 1013, 1081, 1082). False when the id is not one of the view's.

@@ -14,8 +14,14 @@ using CallLog = std::vector<std::string>;
 class RecordingTransport : public wxWindow, public IMainControlPane
 {
 public:
-    RecordingTransport(wxWindow* parent, const wxSize& size, CallLog& log) : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log) {}
+    RecordingTransport(wxWindow* parent, const wxSize& size, CallLog& log) : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log)
+    {
+        // Commands posted to the view (its buttons' commands) are recorded as they arrive.
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { m_log.push_back("transport.command " + std::to_string(e.GetId())); });
+    }
     void OnTick() override { m_log.push_back("transport.OnTick"); }
+    void VolumeUp() override { m_log.push_back("transport.VolumeUp"); }
+    void VolumeDown() override { m_log.push_back("transport.VolumeDown"); }
     void OnConnected() override { m_log.push_back("transport.OnConnected"); }
     void OnDisconnected() override { m_log.push_back("transport.OnDisconnected"); }
     void ApplySkin() override { m_log.push_back("transport.ApplySkin"); }
@@ -40,6 +46,9 @@ public:
     void EnableList(bool enable) override { m_log.push_back(std::string("playlist.EnableList ") + (enable ? "1" : "0")); }
     void SetEditMode(bool edit) override { m_log.push_back(std::string("playlist.SetEditMode ") + (edit ? "1" : "0")); }
     void ShowSelectedRow() override { m_log.push_back("playlist.ShowSelectedRow"); }
+    void SelectPrevious() override { m_log.push_back("playlist.SelectPrevious"); }
+    void SelectNext() override { m_log.push_back("playlist.SelectNext"); }
+    void ActivateFocused() override { m_log.push_back("playlist.ActivateFocused"); }
     void ApplySkin() override { m_log.push_back("playlist.ApplySkin"); }
     CallLog& m_log;
 };
@@ -50,6 +59,9 @@ public:
     RecordingPlaylists(wxWindow* parent, const wxSize& size, CallLog& log) : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log) {}
     void EnableList(bool enable) override { m_log.push_back(std::string("playlists.EnableList ") + (enable ? "1" : "0")); }
     void SendSelected(int add) override { m_log.push_back("playlists.SendSelected " + std::to_string(add)); }
+    void SelectPrevious() override { m_log.push_back("playlists.SelectPrevious"); }
+    void SelectNext() override { m_log.push_back("playlists.SelectNext"); }
+    void ActivateFocused() override { m_log.push_back("playlists.ActivateFocused"); }
     void ApplySkin() override { m_log.push_back("playlists.ApplySkin"); }
     CallLog& m_log;
 };
@@ -73,7 +85,10 @@ class RecordingToolBar : public wxWindow, public IToolBarPane
 {
 public:
     RecordingToolBar(wxWindow* parent, const wxSize& size, CallLog& log, const char* name)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log), m_name(name) {}
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log), m_name(name)
+    {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { m_log.push_back(m_name + ".command " + std::to_string(e.GetId())); });
+    }
     void SetUseSkin(bool use) override { m_log.push_back(m_name + ".SetUseSkin " + (use ? "1" : "0")); }
     void LayoutButtons() override { m_log.push_back(m_name + ".LayoutButtons"); }
     void ApplySkin() override { m_log.push_back(m_name + ".ApplySkin"); }
