@@ -35,14 +35,39 @@ std::size_t ValidSequence(const std::string& s, std::size_t i)
             return 0;
         cp = (cp << 6) | (b(i + k) & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+    // Overlong forms, surrogates, and U+FFFE/U+FFFF, which XML does not allow.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000) ||
+        cp == 0xFFFE || cp == 0xFFFF)
         return 0;
     return n;
 }
 } // namespace
 
+bool NeedsCleaning(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t n = ValidSequence(text, i);
+        if (n <= 1)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
 std::string CleanText(const std::string& text)
 {
+    // Most texts are valid and come back as they are.
+    if (!NeedsCleaning(text))
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
