@@ -76,6 +76,8 @@ public:
     virtual void SaveAs(const wxString& /*title*/) {}
     virtual bool SendToPlayer(int /*add*/) { return false; } // 0 load, 1 add
     virtual void ApplySkin() {}
+    // A new connection: requests of missing tracks made before it will not be answered.
+    virtual void ForgetRequests() {}
 };
 
 // The playlist tool bars (CToolBarForm): pane (0, 0) of the playlist and the editor splitters.
