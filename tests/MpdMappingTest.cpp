@@ -1,5 +1,6 @@
 // How MPD's songs, volume and names appear to clients, without an MPD.
 #include "server/MpdMapping.h"
+#include "server/ServerText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,21 @@ TEST(MpdMapping, NamesForZonesAndStoredPlaylists)
     };
     for (const auto& [title, ok] : titles)
         EXPECT_EQ(CheckStoredPlaylistName(title).empty(), ok) << title;
+}
+
+TEST(MpdMapping, TextsBecomeWhatXmlCanHold)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"Zoë Ноябрь ★", "Zoë Ноябрь ★"},
+        {"tab\there", "tab\there"},
+        {"bell\x07, escape\x1b, newline\n", "bell , escape , newline "},
+        {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
+        {"no \xEF\xBF\xBF here", "no \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD here"},
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(CleanText(in), out) << in;
+        EXPECT_EQ(NeedsCleaning(in), in != out) << in;
+    }
 }
