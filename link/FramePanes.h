@@ -67,6 +67,9 @@ public:
 // Library tree, pane (0, 0) of the playlist maker.
 class ILibraryTreePane : public ILibraryTreeView
 {
+public:
+    // The tree takes the current playlist's colours ("Playlist_BackGrnd").
+    virtual void ApplySkin() {}
 };
 
 // Playlist editor, pane (0, 1) of the editor splitter.
