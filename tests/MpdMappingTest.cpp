@@ -75,6 +75,7 @@ TEST(MpdMapping, TextsBecomeWhatXmlCanHold)
         {"Zoë Ноябрь ★", "Zoë Ноябрь ★"},
         {"tab\there", "tab\there"},
         {"bell\x07, escape\x1b, newline\n", "bell , escape , newline "},
+        {"delete\x7f, C1 \xC2\x85 next line, \xC2\xA0 no-break space", "delete , C1   next line, \xC2\xA0 no-break space"},
         {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
         {"no \xEF\xBF\xBF here", "no \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD here"},
         {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

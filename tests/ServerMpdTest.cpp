@@ -163,7 +163,7 @@ TEST_F(ServerMpd, TheLibraryIsMpdsDatabaseByArtistAlbumAndTrack)
     EXPECT_EQ(root.select_nodes("/*/Music/Artist[@name='Echo']/Album").size(), 1u);
     // Control characters become blanks. A 10,000-character title is more than libmpdclient
     // reads in one line: the song keeps its other tags and is named by its file.
-    EXPECT_EQ(tracks("Ctrl Char\x7f", "Weird [31m").at(0).second, "Bell Tab End");
+    EXPECT_EQ(tracks("Ctrl Char ", "Weird [31m").at(0).second, "Bell Tab End");
     EXPECT_EQ(tracks("Longwinded", "Epic").at(0), (std::pair<std::string, std::string>{"1", "02"}));
     EXPECT_TRUE(root.select_node("/*/Music/Artist[@name='Quote \"Marks\" & <Angles>']"));
     EXPECT_EQ(root.select_nodes("/*/Music/Artist/Album/Track").size(), static_cast<std::size_t>(MpdRunner::kTestSongs));
