@@ -14,18 +14,13 @@
 #include "skin/CSkinsDlg.h"
 #include "skin/MainControl.h"
 #include "skin/SkinPaths.h"
+#include "views/CPlayMakerPane1.h"
+#include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistControl.h"
 #include "views/CPlaylistsView.h"
 #include "views/CToolBarForm.h"
 
 namespace {
-
-PaneFactory Placeholder(const char* name, wxColour colour)
-{
-    return [name, colour](wxWindow* parent, const wxSize& size) -> wxWindow* {
-        return new CPlaceholderPane(parent, size, name, colour);
-    };
-}
 
 // The skinned views reach the document, the skin and the full-screen mode through their frame.
 std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
@@ -97,9 +92,9 @@ CFrameHooks DefaultFrameHooks()
     hooks.playlistToolBar = ListView<CToolBarForm>("Tools", wxColour(120, 120, 120));
     hooks.playlistControl = ListView<CPlaylistControl>("Current playlist", wxColour(250, 250, 250));
     hooks.playlistsView = ListView<CPlaylistsView>("Saved playlists", wxColour(235, 240, 250));
-    hooks.libraryTree = Placeholder("Library", wxColour(250, 245, 230));
+    hooks.libraryTree = ListView<CPlayMakerPane1>("Library", wxColour(250, 245, 230));
     hooks.editorToolBar = ListView<CToolBarForm>("", wxColour(120, 120, 120));
-    hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
+    hooks.editor = ListView<CPlayMakerPane2>("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
     hooks.runSettings = RunSettingsSheet;
     hooks.runZones = RunZonesDialog;

@@ -290,6 +290,7 @@ void CMainFrame::OnConnectionUp()
     EqualizerPane().OnConnected();
     PlaylistPane().EnableList(true);
     PlaylistsPane().EnableList(true);
+    EditorPane().ForgetRequests();
 }
 
 void CMainFrame::OnConnectionDown()

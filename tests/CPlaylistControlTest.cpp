@@ -56,8 +56,7 @@ protected:
     {
         Playlist().EnsureVisible(row);
         PumpFor(20);
-        wxRect r;
-        Playlist().GetItemRect(row, r);
+        const wxRect r = Playlist().GetRowRect(row);
         const wxPoint p(r.x + 20, r.y + r.height / 2);
         EXPECT_TRUE(wxRect(Playlist().GetRowWindow()->GetClientSize()).Contains(p)) << "row " << row;
         return p;

@@ -39,8 +39,7 @@ protected:
     }
     wxPoint RowPoint(int row) const
     {
-        wxRect r;
-        Playlists().GetItemRect(row, r);
+        const wxRect r = Playlists().GetRowRect(row);
         return wxPoint(r.x + 10, r.y + r.height / 2);
     }
 };

@@ -39,8 +39,7 @@ wxPoint RowCentre(CPlaylistControl& list, int row)
 {
     list.EnsureVisible(row);
     PumpFor(20);
-    wxRect r;
-    list.GetItemRect(row, r);
+    const wxRect r = list.GetRowRect(row);
     return wxPoint(r.x + 20, r.y + r.height / 2);
 }
 

@@ -6,12 +6,9 @@
 CRowList::CRowList(wxWindow* parent, const wxSize& size, long style)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxLC_REPORT | wxBORDER_SIMPLE | style)
 {
-    // The generic list draws its rows and takes the pointer and the keys in an inner window.
-    for (wxWindow* child : GetChildren())
-        if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
-            m_pRows = child;
-    if (!m_pRows)
-        m_pRows = this;
+    // The generic list draws its rows and takes the pointer and the keys in an inner window,
+    // its first child (the header, when there is one, comes after it).
+    m_pRows = GetChildren().empty() ? static_cast<wxWindow*>(this) : GetChildren().front();
     m_pLongPress = std::make_unique<CLongPress>(*GetRowWindow(), [this](const wxPoint& p) { OnLongPress(p); });
     wxWindow* rows = GetRowWindow();
     rows->Bind(wxEVT_LEFT_DOWN, &CRowList::OnLeftDown, this);
@@ -102,6 +99,16 @@ void CRowList::ApplySelection(const Selection& selected)
             SetItemState(static_cast<long>(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
+wxRect CRowList::GetRowRect(int row) const
+{
+    wxRect r;
+    if (row < 0 || row >= GetRowCount() || !const_cast<CRowList*>(this)->GetItemRect(row, r))
+        return {};
+    if (m_pRows != this)
+        r.y -= m_pRows->GetPosition().y;
+    return r;
+}
+
 int CRowList::HitTestRow(const wxPoint& p, int& flags) const
 {
     flags = 0;
@@ -157,6 +164,11 @@ void CRowList::OnLeftDoubleClick(wxMouseEvent& event)
 
 void CRowList::OnLeftUp(wxMouseEvent& event)
 {
+    if (OnDragRelease(event.GetPosition())) {
+        m_pLongPress->Cancel();
+        m_bPressed = false;
+        return;
+    }
     const bool held = m_pLongPress->Fired();
     m_pLongPress->LeftUp();
     const bool tap = m_bPressed && !held && !m_bDoubleClick;
@@ -177,6 +189,8 @@ void CRowList::OnLeftUp(wxMouseEvent& event)
 
 void CRowList::OnMotion(wxMouseEvent& event)
 {
+    if (OnDragMotion(event.GetPosition()))
+        return;
     m_pLongPress->Motion(event.GetPosition());
     if (AcceptsInput())
         event.Skip();

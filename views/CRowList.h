@@ -40,6 +40,9 @@ public:
 
     // The window that receives the pointer and the keys.
     wxWindow* GetRowWindow() const { return m_pRows; }
+    // A row's rectangle in the row window's coordinates (the control's own rectangles count
+    // from above its header).
+    wxRect GetRowRect(int row) const;
     // The row under a point of the row window and the kind of hit (wxLIST_HITTEST_...).
     int HitTestRow(const wxPoint& rowWindowPoint, int& flags) const;
 
@@ -56,6 +59,9 @@ protected:
     // A key pressed / released in the list; return false to let the list handle it.
     virtual bool OnListKeyDown(wxKeyEvent& /*event*/) { return false; }
     virtual bool OnListKeyUp(wxKeyEvent& /*event*/) { return false; }
+    // While a drag of the view's own runs: the pointer moved / was released (true: consumed).
+    virtual bool OnDragMotion(const wxPoint& /*p*/) { return false; }
+    virtual bool OnDragRelease(const wxPoint& /*p*/) { return false; }
     // A command from the tool bar or a popup (command ids, not menu ids); true when handled.
     virtual bool OnListCommand(int /*command*/) { return false; }
 
@@ -64,6 +70,9 @@ protected:
     void RunPopup(int popup, const wxPoint& screenPoint);
 
     CLongPress& LongPress() { return *m_pLongPress; }
+    // The left button went down in this list and is still down (a drag that comes in from
+    // another window has not).
+    bool IsPressedHere() const { return m_bPressed; }
 
 private:
     void OnLeftDown(wxMouseEvent& event);
