@@ -67,6 +67,9 @@ public:
 // Library tree, pane (0, 0) of the playlist maker.
 class ILibraryTreePane : public ILibraryTreeView
 {
+public:
+    // Ctrl+F on the maker screen: the keyboard goes to the search field.
+    virtual void FocusSearch() {}
 };
 
 // Playlist editor, pane (0, 1) of the editor splitter.

@@ -193,6 +193,8 @@ CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& album
 
 void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
 {
+    if (m_bOpeningResults)
+        return;
     const wxTreeItemId item = event.GetItem();
     const wxTreeItemId parent = GetItemParent(item);
     if (parent != GetRootItem()) {
@@ -317,6 +319,98 @@ long CPlayMakerPane1::RefreshAlbum(pugi::xml_node album)
     AppendTracks(albumItem, album, hr);
     SortChildren(albumItem);
     return hr;
+}
+
+// Search results ------------------------------------------------------------------------------
+
+void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult& result)
+{
+    if (m_bDragging)
+        EndDrag();
+    m_contextItem = wxTreeItemId();
+    Freeze();
+    DeleteAllItems();
+    m_artists.clear();
+    const wxTreeItemId root = Root();
+    const auto& artists = index.Artists();
+    auto text = [](const LibraryIndex::Entry& e) { return wxString::FromUTF8(e.name); };
+    int lastArtist = -1, lastAlbum = -1;
+    wxTreeItemId artistItem, albumItem;
+    std::vector<wxTreeItemId> open;
+    std::vector<bool> albumsListed; // of the current artist: its album items are all there
+    bool albumFilled = false;       // the current album's tracks are all there
+    for (const SearchHit& hit : result.hits) {
+        const LibraryIndex::Artist& artist = artists[static_cast<std::size_t>(hit.artist)];
+        if (hit.artist != lastArtist) {
+            lastArtist = hit.artist;
+            lastAlbum = -1;
+            artistItem = AppendItem(root, text(artist.name), kArtistIcon, kArtistIcon);
+            m_artists.emplace(artist.name.name, artistItem);
+            albumsListed.assign(1, false);
+        }
+        if (hit.album < 0) {
+            // The artist matched: all its albums, to be opened as usual.
+            SetItemBold(artistItem);
+            for (const LibraryIndex::Album& album : artist.albums)
+                AppendItem(artistItem, text(album.title), kAlbumIcon, kAlbumIcon);
+            albumsListed[0] = true;
+            continue;
+        }
+        const LibraryIndex::Album& album = artist.albums[static_cast<std::size_t>(hit.album)];
+        if (hit.album != lastAlbum) {
+            lastAlbum = hit.album;
+            albumItem = albumsListed[0] ? FindChild(artistItem, text(album.title))
+                                        : AppendItem(artistItem, text(album.title), kAlbumIcon, kAlbumIcon);
+            albumFilled = false;
+            open.push_back(artistItem);
+        }
+        if (hit.track < 0) {
+            SetItemBold(albumItem);
+            for (const LibraryIndex::Entry& track : album.tracks)
+                AppendItem(albumItem, text(track), kTrackIcon, kTrackIcon);
+            albumFilled = true;
+            continue;
+        }
+        const LibraryIndex::Entry& track = album.tracks[static_cast<std::size_t>(hit.track)];
+        wxTreeItemId trackItem = albumFilled ? FindChild(albumItem, text(track)) : wxTreeItemId();
+        if (!trackItem.IsOk())
+            trackItem = AppendItem(albumItem, text(track), kTrackIcon, kTrackIcon);
+        SetItemBold(trackItem);
+        open.push_back(albumItem);
+    }
+    SortChildren(root);
+    m_bOpeningResults = true;
+    for (const wxTreeItemId& item : open)
+        if (!IsExpanded(item))
+            Expand(item);
+    m_bOpeningResults = false;
+    Thaw();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(root, cookie);
+    if (first.IsOk())
+        ScrollTo(first);
+}
+
+std::vector<wxString> CPlayMakerPane1::GetOpenArtists() const
+{
+    std::vector<wxString> names;
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return names;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId a = GetFirstChild(root, cookie); a.IsOk(); a = GetNextChild(root, cookie))
+        if (IsExpanded(a))
+            names.push_back(GetItemText(a));
+    return names;
+}
+
+void CPlayMakerPane1::OpenArtists(const std::vector<wxString>& names)
+{
+    for (const wxString& name : names) {
+        const wxTreeItemId item = FindArtist(name);
+        if (item.IsOk())
+            Expand(item);
+    }
 }
 
 // Long press and its popup -------------------------------------------------------------------
