@@ -42,12 +42,12 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     index.Build(music);
     const double indexSeconds = Seconds(t0, std::chrono::steady_clock::now());
     std::vector<std::string> names; // the same names, as the library writes them
-    for (const auto& a : index.Artists()) {
-        names.push_back(a.name.name);
-        for (const auto& b : a.albums) {
-            names.push_back(b.title.name);
-            for (const auto& t : b.tracks)
-                names.push_back(t.name);
+    for (int a = 0; a < static_cast<int>(index.ArtistCount()); ++a) {
+        names.emplace_back(index.ArtistName(a));
+        for (int b = 0; b < index.AlbumCount(a); ++b) {
+            names.emplace_back(index.AlbumTitle(a, b));
+            for (int t = 0; t < index.TrackCount(a, b); ++t)
+                names.emplace_back(index.TrackTitle(a, b, t));
         }
     }
     const std::vector<std::string> words = SearchWords("ocean");

@@ -28,13 +28,11 @@ std::string Describe(const LibraryIndex& index, const SearchResult& r)
 {
     std::string out;
     for (const SearchHit& h : r.hits) {
-        const auto& a = index.Artists()[static_cast<std::size_t>(h.artist)];
-        out += "[" + a.name.name;
+        out += "[" + std::string(index.ArtistName(h.artist));
         if (h.album >= 0) {
-            const auto& b = a.albums[static_cast<std::size_t>(h.album)];
-            out += "/" + b.title.name;
+            out += "/" + std::string(index.AlbumTitle(h.artist, h.album));
             if (h.track >= 0)
-                out += "/" + b.tracks[static_cast<std::size_t>(h.track)].name;
+                out += "/" + std::string(index.TrackTitle(h.artist, h.album, h.track));
         }
         out += "]";
     }

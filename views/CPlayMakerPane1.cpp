@@ -332,49 +332,47 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
     DeleteAllItems();
     m_artists.clear();
     const wxTreeItemId root = Root();
-    const auto& artists = index.Artists();
-    auto text = [](const LibraryIndex::Entry& e) { return wxString::FromUTF8(e.name); };
+    auto text = [](std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
     int lastArtist = -1, lastAlbum = -1;
     wxTreeItemId artistItem, albumItem;
     std::vector<wxTreeItemId> open;
-    std::vector<bool> albumsListed; // of the current artist: its album items are all there
-    bool albumFilled = false;       // the current album's tracks are all there
+    bool albumsListed = false; // the current artist's album items are all there
+    bool albumFilled = false;  // the current album's tracks are all there
     for (const SearchHit& hit : result.hits) {
-        const LibraryIndex::Artist& artist = artists[static_cast<std::size_t>(hit.artist)];
         if (hit.artist != lastArtist) {
             lastArtist = hit.artist;
             lastAlbum = -1;
-            artistItem = AppendItem(root, text(artist.name), kArtistIcon, kArtistIcon);
-            m_artists.emplace(artist.name.name, artistItem);
-            albumsListed.assign(1, false);
+            artistItem = AppendItem(root, text(index.ArtistName(hit.artist)), kArtistIcon, kArtistIcon);
+            m_artists.emplace(std::string(index.ArtistName(hit.artist)), artistItem);
+            albumsListed = false;
         }
         if (hit.album < 0) {
             // The artist matched: all its albums, to be opened as usual.
             SetItemBold(artistItem);
-            for (const LibraryIndex::Album& album : artist.albums)
-                AppendItem(artistItem, text(album.title), kAlbumIcon, kAlbumIcon);
-            albumsListed[0] = true;
+            for (int b = 0; b < index.AlbumCount(hit.artist); ++b)
+                AppendItem(artistItem, text(index.AlbumTitle(hit.artist, b)), kAlbumIcon, kAlbumIcon);
+            albumsListed = true;
             continue;
         }
-        const LibraryIndex::Album& album = artist.albums[static_cast<std::size_t>(hit.album)];
+        const wxString albumTitle = text(index.AlbumTitle(hit.artist, hit.album));
         if (hit.album != lastAlbum) {
             lastAlbum = hit.album;
-            albumItem = albumsListed[0] ? FindChild(artistItem, text(album.title))
-                                        : AppendItem(artistItem, text(album.title), kAlbumIcon, kAlbumIcon);
+            albumItem = albumsListed ? FindChild(artistItem, albumTitle)
+                                     : AppendItem(artistItem, albumTitle, kAlbumIcon, kAlbumIcon);
             albumFilled = false;
             open.push_back(artistItem);
         }
         if (hit.track < 0) {
             SetItemBold(albumItem);
-            for (const LibraryIndex::Entry& track : album.tracks)
-                AppendItem(albumItem, text(track), kTrackIcon, kTrackIcon);
+            for (int t = 0; t < index.TrackCount(hit.artist, hit.album); ++t)
+                AppendItem(albumItem, text(index.TrackTitle(hit.artist, hit.album, t)), kTrackIcon, kTrackIcon);
             albumFilled = true;
             continue;
         }
-        const LibraryIndex::Entry& track = album.tracks[static_cast<std::size_t>(hit.track)];
-        wxTreeItemId trackItem = albumFilled ? FindChild(albumItem, text(track)) : wxTreeItemId();
+        const wxString title = text(index.TrackTitle(hit.artist, hit.album, hit.track));
+        wxTreeItemId trackItem = albumFilled ? FindChild(albumItem, title) : wxTreeItemId();
         if (!trackItem.IsOk())
-            trackItem = AppendItem(albumItem, text(track), kTrackIcon, kTrackIcon);
+            trackItem = AppendItem(albumItem, title, kTrackIcon, kTrackIcon);
         SetItemBold(trackItem);
         open.push_back(albumItem);
     }

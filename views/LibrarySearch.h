@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,36 +36,54 @@ struct SearchResult
 class LibraryIndex
 {
 public:
-    struct Entry
-    {
-        std::string name; // as the library writes it (UTF-8)
-        std::string key;  // folded
-    };
-    struct Album
-    {
-        Entry title;
-        std::vector<Entry> tracks;
-        bool tracksMissing = false; // the document holds no tracks for it (a lazy library)
-    };
-    struct Artist
-    {
-        Entry name;
-        std::vector<Album> albums;
-    };
-
     // Copies and folds every name under the library's Music element.
     void Build(pugi::xml_node music);
-    void Clear() { m_artists.clear(); m_bMissing = false; m_nNames = 0; }
+    void Clear();
 
-    const std::vector<Artist>& Artists() const { return m_artists; }
     bool HasMissingTracks() const { return m_bMissing; }
-    std::size_t NameCount() const { return m_nNames; }
+    std::size_t NameCount() const { return m_entries.size(); }
+
+    // The names as the library writes them (UTF-8), by index.
+    std::size_t ArtistCount() const { return m_artists.size(); }
+    std::string_view ArtistName(int artist) const;
+    int AlbumCount(int artist) const;
+    std::string_view AlbumTitle(int artist, int album) const;
+    int TrackCount(int artist, int album) const;
+    std::string_view TrackTitle(int artist, int album, int track) const;
 
     // The matches of `words` (folded), at most `maxHits` of them.
     SearchResult Find(const std::vector<std::string>& words, std::size_t maxHits) const;
 
 private:
-    std::vector<Artist> m_artists;
+    // One name: where its text and its folded key lie in the arenas.
+    struct Entry
+    {
+        std::uint32_t name, nameLength, key, keyLength;
+    };
+    struct ArtistRecord
+    {
+        std::uint32_t entry, firstAlbum, albums;
+    };
+    struct AlbumRecord
+    {
+        std::uint32_t entry, firstTrack, tracks; // tracks: entries following firstTrack
+    };
+    // What an entry names: its artist, album (-1: the artist) and track (-1: not a track).
+    struct Owner
+    {
+        std::int32_t artist, album, track;
+    };
+    std::uint32_t Add(std::string_view name, Owner owner);
+    std::string_view Key(std::uint32_t entry) const;
+    std::string_view Name(std::uint32_t entry) const;
+
+    // All names and keys in two buffers, so one search walks memory in order.
+    std::string m_names, m_keys;
+    std::vector<Entry> m_entries;
+    std::vector<ArtistRecord> m_artists;
+    std::vector<AlbumRecord> m_albums;
+    std::vector<Owner> m_owners; // by entry
     bool m_bMissing = false;
-    std::size_t m_nNames = 0;
+    // Scratch of Find: the words found in each entry (kept all zero between searches).
+    mutable std::vector<std::uint32_t> m_found;
 };
