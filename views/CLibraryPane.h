@@ -23,7 +23,7 @@ class CLibraryPane : public wxWindow, public ILibraryTreePane
 {
 public:
     static constexpr std::size_t kMaxHits = 400;
-    static constexpr const char* kMissingTracksNote = "Tracks not sent by the server yet are not searched";
+    static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
     static constexpr const char* kTruncatedNote = "Only the first 400 matches are shown";
 
     CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
