@@ -4,6 +4,8 @@
 // a private MPD (bench/mpd-library.sh starts one); skipped without it.
 #include "server/CMpdBackend.h"
 
+#include <mpd/client.h>
+
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -87,4 +89,45 @@ void BM_MpdLibrary(benchmark::State& state)
     state.SetLabel("target ratio <= 1.5");
 }
 BENCHMARK(BM_MpdLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Where the time of BM_MpdLibrary goes: reading the songs, grouping them, the library's
+// fingerprint, the text.
+void BM_MpdLibraryParts(benchmark::State& state)
+{
+    const char* socketPath = std::getenv("ZANDREL_BENCH_MPD");
+    if (!socketPath) {
+        state.SkipWithError("ZANDREL_BENCH_MPD is not set (run bench/mpd-library.sh)");
+        return;
+    }
+    double read = 0, group = 0, index = 0, text = 0;
+    for (auto _ : state) {
+        zserver::CMpdConnection c;
+        std::string error;
+        if (!c.Connect({socketPath, 0}, 5000, true, error)) {
+            state.SkipWithError(("MPD: " + error).c_str());
+            return;
+        }
+        std::vector<zserver::MpdSong> songs;
+        const auto t0 = Clock::now();
+        c.Songs([](mpd_connection* conn) { return mpd_send_list_all_meta(conn, ""); }, songs);
+        const auto t1 = Clock::now();
+        std::vector<zserver::LibArtist> artists = zserver::GroupSongs(std::move(songs));
+        const auto t2 = Clock::now();
+        const zserver::CServerLibrary library(std::move(artists));
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(library.LibraryXml("id", {}, false));
+        const auto t4 = Clock::now();
+        read += Seconds(t0, t1);
+        group += Seconds(t1, t2);
+        index += Seconds(t2, t3);
+        text += Seconds(t3, t4);
+        state.SetIterationTime(Seconds(t0, t4));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = read / n * 1e3;
+    state.counters["group_ms"] = group / n * 1e3;
+    state.counters["library_ms"] = index / n * 1e3;
+    state.counters["text_ms"] = text / n * 1e3;
+}
+BENCHMARK(BM_MpdLibraryParts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -70,6 +70,8 @@ class ILibraryTreePane : public ILibraryTreeView
 public:
     // Ctrl+F on the maker screen: the keyboard goes to the search field.
     virtual void FocusSearch() {}
+    // The tree takes the current playlist's colours ("Playlist_BackGrnd").
+    virtual void ApplySkin() {}
 };
 
 // Playlist editor, pane (0, 1) of the editor splitter.

@@ -1,17 +1,14 @@
 #include "server/CMpdBackend.h"
 
 #include "link/MsgCodes.h"
+#include "server/CMpdListing.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
-#include "server/ZoneList.h"
 
 #include <mpd/client.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <cmath>
-#include <pugixml.hpp>
-#include <sstream>
 
 namespace zserver {
 
@@ -71,7 +68,7 @@ bool CMpdBackend::Connect(std::string& error)
         m_idle.Close();
         return false;
     }
-    if (!RefreshLibrary() || !RefreshPlaylists() || !RefreshOutputs() || !RefreshQueue()) {
+    if (!RefreshLibrary() || !RefreshPlaylists() || !m_zones.Refresh(m_cmd) || !RefreshQueue()) {
         error = m_cmd.LastError();
         m_cmd.Close();
         m_idle.Close();
@@ -88,7 +85,7 @@ Records CMpdBackend::GoneAway(TimePoint now)
     m_retryAt = now + m_backoff;
     m_status.state = MpdStatus::State::Stopped;
     m_status.elapsedMs = 0;
-    if (m_told.state == MpdStatus::State::Stopped && m_told.length == -2)
+    if (!m_report.ToldAnything())
         return {};
     return {StateRecord(now)};
 }
@@ -102,93 +99,8 @@ Records CMpdBackend::Reconnect(TimePoint now)
         return {};
     }
     Records out = Sync(now, true);
-    out.push_back(ZoneRecord());
+    out.push_back(m_zones.Record());
     return out;
-}
-
-// ---- reading MPD
-
-bool CMpdBackend::ReadDatabase(std::vector<MpdSong>& songs)
-{
-    if (m_cmd.Songs([](mpd_connection* c) { return mpd_send_list_all_meta(c, ""); }, songs))
-        return true;
-    if (m_cmd.Open())
-        return false; // MPD refused: nothing to fall back on
-    // libmpdclient could not read a song's tags. Read the files without tags, then each folder
-    // with them, and name the songs of a folder that still cannot be read by their files.
-    std::string error;
-    CMpdConnection bare;
-    if (!bare.Connect(m_address, kTimeoutMs, false, error) || !mpd_run_clear_tag_types(bare.Get()) ||
-        !m_cmd.Connect(m_address, kTimeoutMs, true, error))
-        return false;
-    std::vector<MpdSong> files;
-    if (!bare.Songs([](mpd_connection* c) { return mpd_send_list_all_meta(c, ""); }, files))
-        return false;
-    std::map<std::string, std::vector<const MpdSong*>> folders;
-    for (const MpdSong& f : files)
-        folders[f.uri.substr(0, f.uri.find_last_of('/') == std::string::npos ? 0 : f.uri.find_last_of('/'))].push_back(&f);
-    songs.clear();
-    for (const auto& [folder, inFolder] : folders) {
-        std::vector<MpdSong> listed;
-        const std::string path = folder;
-        if (m_cmd.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, path.c_str()); }, listed)) {
-            for (MpdSong& s : listed)
-                songs.push_back(std::move(s));
-            continue;
-        }
-        if (!m_cmd.Connect(m_address, kTimeoutMs, true, error))
-            return false;
-        for (const MpdSong* f : inFolder) {
-            std::vector<MpdSong> one;
-            const std::string uri = f->uri;
-            if (m_cmd.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, uri.c_str()); }, one) && !one.empty()) {
-                songs.push_back(std::move(one.front()));
-                continue;
-            }
-            if (!m_cmd.Open() && !m_cmd.Connect(m_address, kTimeoutMs, true, error))
-                return false;
-            songs.push_back(ReadTagByTag(*f));
-        }
-    }
-    return true;
-}
-
-MpdSong CMpdBackend::ReadTagByTag(const MpdSong& file) const
-{
-    // One tag at a time: those that can be read are kept, a title that cannot becomes the
-    // file's name.
-    MpdSong song = file;
-    std::string* fields[] = {&song.artist, &song.albumArtist, &song.album, &song.title, &song.track, &song.disc};
-    const std::vector<int>& tags = CMpdConnection::UsedTags();
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-        CMpdConnection one;
-        std::string error;
-        std::vector<MpdSong> got;
-        if (!one.Connect(m_address, kTimeoutMs, false, error) || !one.LimitTags({tags[i]}))
-            break;
-        if (one.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, file.uri.c_str()); }, got) && !got.empty()) {
-            const MpdSong& g = got.front();
-            const std::string* from[] = {&g.artist, &g.albumArtist, &g.album, &g.title, &g.track, &g.disc};
-            *fields[i] = *from[i];
-        }
-    }
-    return song;
-}
-
-bool CMpdBackend::ReadQueue(std::vector<MpdSong>& songs)
-{
-    if (m_cmd.Songs([](mpd_connection* c) { return mpd_send_list_queue_meta(c); }, songs))
-        return true;
-    if (m_cmd.Open())
-        return false;
-    // A queued song whose tags libmpdclient cannot read: the queue's files, named from the library.
-    std::string error;
-    CMpdConnection bare;
-    songs.clear();
-    if (!bare.Connect(m_address, kTimeoutMs, false, error) || !mpd_run_clear_tag_types(bare.Get()) ||
-        !bare.Songs([](mpd_connection* c) { return mpd_send_list_queue_meta(c); }, songs))
-        return false;
-    return m_cmd.Connect(m_address, kTimeoutMs, true, error);
 }
 
 bool CMpdBackend::RefreshLibrary()
@@ -201,7 +113,7 @@ bool CMpdBackend::RefreshLibrary()
         return false;
     std::vector<MpdSong> songs;
     songs.reserve(count);
-    if (!ReadDatabase(songs))
+    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
         return false;
     m_library = CServerLibrary(GroupSongs(std::move(songs)));
     m_dbUpdate = update;
@@ -217,7 +129,7 @@ bool CMpdBackend::RefreshQueue()
     if (m_queueRead && status.queueVersion == m_queueVersion)
         return true;
     std::vector<MpdSong> songs;
-    if (!ReadQueue(songs))
+    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Queue(songs))
         return false;
     m_queue.clear();
     Fingerprint f;
@@ -236,118 +148,35 @@ bool CMpdBackend::RefreshQueue()
     return true;
 }
 
-bool CMpdBackend::RefreshPlaylists()
-{
-    std::vector<std::string> names;
-    if (!m_cmd.StoredPlaylists(names))
-        return false;
-    std::sort(names.begin(), names.end());
-    std::map<std::string, int> ids;
-    for (const std::string& n : names) {
-        const auto it = m_playlistIds.find(n);
-        ids[n] = it != m_playlistIds.end() ? it->second : m_nextPlaylistId++;
-    }
-    m_playlistIds = std::move(ids);
-    return true;
-}
+bool CMpdBackend::RefreshPlaylists() { return m_stored.Refresh(m_cmd); }
 
-bool CMpdBackend::RefreshOutputs()
-{
-    if (!m_cmd.Outputs(m_outputs))
-        return false;
-    const auto has = [&](const std::string& zone) {
-        return std::any_of(m_outputs.begin(), m_outputs.end(), [&](const MpdOutput& o) { return ZoneName(o.name) == zone; });
-    };
-    if (m_currentZone.empty() || !has(m_currentZone)) {
-        const auto on = std::find_if(m_outputs.begin(), m_outputs.end(), [](const MpdOutput& o) { return o.enabled; });
-        m_currentZone = on != m_outputs.end() ? ZoneName(on->name) : m_outputs.empty() ? "" : ZoneName(m_outputs[0].name);
-    }
-    return true;
-}
 
 // ---- records
 
-CMsg CMpdBackend::StateRecord(TimePoint now)
-{
-    m_lastReport = now;
-    m_told.state = m_status.state;
-    m_told.length = m_status.length;
-    m_told.elapsedMs = m_status.elapsedMs;
-    m_told.at = now;
-    switch (m_status.state) {
-    case MpdStatus::State::Playing:
-        return CMsg(MSG_PLAYING, m_status.elapsedMs / 1000, m_status.length);
-    case MpdStatus::State::Paused:
-        return CMsg(MSG_PAUSED, m_status.elapsedMs / 1000, m_status.length);
-    case MpdStatus::State::Stopped:
-        break;
-    }
-    return CMsg(MSG_STOPPED, 0, 0);
-}
-
-CMsg CMpdBackend::FormatRecord() const
-{
-    return CMsg(MSG_STREAM_FORMAT, static_cast<int>(std::lround(m_status.sampleRate / 1000.0)), m_status.bitRate);
-}
-
-CMsg CMpdBackend::ZoneRecord() const
-{
-    std::vector<Zone> zones;
-    for (const MpdOutput& o : m_outputs)
-        zones.push_back({ZoneName(o.name), o.enabled});
-    return CMsg(MSG_ZONE_LIST, 0, 0, ToWx(FormatZoneList(zones)), ToWx(m_currentZone));
-}
 
 Records CMpdBackend::Sync(TimePoint now, bool forceState)
 {
-    Records out;
     if (!m_cmd.Status(m_status))
         return GoneAway(now);
-    const int index = std::max(m_status.songPos, 0);
-    const bool songChanged = index != m_told.index;
-    if (songChanged) {
-        m_told.index = index;
-        out.emplace_back(MSG_CURRENT_INDEX, index, 0);
-    }
-    const CMsg format = FormatRecord();
-    if (format.m_nValue1 != m_told.sampleRate || format.m_nValue2 != m_told.bitRate) {
-        m_told.sampleRate = format.m_nValue1;
-        m_told.bitRate = format.m_nValue2;
-        out.push_back(format);
-    }
-    // The play state when it, the track or its length changed, or the time jumped.
-    int64_t expected = m_told.elapsedMs;
-    if (m_told.state == MpdStatus::State::Playing)
-        expected += std::chrono::duration_cast<std::chrono::milliseconds>(now - m_told.at).count();
-    if (forceState || songChanged || m_status.state != m_told.state || m_status.length != m_told.length ||
-        std::llabs(expected - m_status.elapsedMs) > 1500)
-        out.push_back(StateRecord(now));
-    if (m_status.repeat != (m_told.repeat == 1) || m_status.random != (m_told.random == 1) || m_told.repeat < 0) {
-        m_told.repeat = m_status.repeat;
-        m_told.random = m_status.random;
-        out.emplace_back(MSG_REPEAT_SHUFFLE, m_status.random ? 1 : 0, m_status.repeat ? 1 : 0);
-    }
-    const int volume = ClientVolume(m_status.volume);
-    if (volume != m_told.volume) {
-        m_told.volume = volume;
-        out.emplace_back(MSG_VOLUME_BALANCE, volume, 0);
-    }
-    return out;
+    return m_report.Changes(m_status, now, forceState);
 }
+
+CMsg CMpdBackend::StateRecord(TimePoint now) { return m_report.State(m_status, now); }
+
+CMsg CMpdBackend::FormatRecord() const { return CMpdReport::Format(m_status); }
 
 Records CMpdBackend::StateRecords(TimePoint now)
 {
-    if (Connected() && !m_cmd.Status(m_status)) {
-        Records gone = GoneAway(now);
-        (void)gone;
-    }
+    // While MPD is away the state read last stands (stopped).
+    if (Connected() && !m_cmd.Status(m_status))
+        GoneAway(now);
     const int volume = ClientVolume(m_status.volume);
     Records out{CMsg(MSG_REPEAT_SHUFFLE, m_status.random ? 1 : 0, m_status.repeat ? 1 : 0),
                 FormatRecord(),
                 CMsg(MSG_CURRENT_INDEX, std::max(m_status.songPos, 0), 0),
                 CMsg(MSG_AUTO_REFRESH, m_autoRefresh ? 1 : 0, m_refreshInterval),
                 CMsg(MSG_VOLUME_BALANCE, volume, 0),
-                ZoneRecord(),
+                m_zones.Record(),
                 StateRecord(now)};
     for (int i = 0; i <= EQ_AUTO; ++i)
         out.emplace_back(MSG_EQ_VALUE, NeutralEq(i), i);
@@ -424,7 +253,9 @@ Records CMpdBackend::Handle(const CMsg& msg, TimePoint now)
             return GoneAway(now);
         return Sync(now, false);
     case MSG_SELECT_ZONES:
-        return SelectZones(ToUtf8(msg.m_strText1), ToUtf8(msg.m_strText2));
+        if (!m_zones.Select(m_cmd, ToUtf8(msg.m_strText1), ToUtf8(msg.m_strText2)))
+            return GoneAway(now);
+        return {m_zones.Record()};
     default:
         return {};
     }
@@ -514,23 +345,6 @@ Records CMpdBackend::Slider(int value, int subCode, TimePoint now)
     }
 }
 
-Records CMpdBackend::SelectZones(const std::string& list, const std::string& current)
-{
-    for (const Zone& z : ParseZoneList(list))
-        for (const MpdOutput& o : m_outputs)
-            if (ZoneName(o.name) == z.name && o.enabled != z.on) {
-                if (z.on)
-                    mpd_run_enable_output(m_cmd.Get(), o.id);
-                else
-                    mpd_run_disable_output(m_cmd.Get(), o.id);
-                m_cmd.Check();
-            }
-    if (std::any_of(m_outputs.begin(), m_outputs.end(), [&](const MpdOutput& o) { return ZoneName(o.name) == current; }))
-        m_currentZone = current;
-    if (!RefreshOutputs())
-        return GoneAway(std::chrono::steady_clock::now());
-    return {ZoneRecord()};
-}
 
 // ---- lists
 
@@ -572,8 +386,8 @@ Records CMpdBackend::LoadItems(const std::vector<PlaylistItem>& items, bool add,
 
 bool CMpdBackend::LoadSaved(int id, bool add, TimePoint now, Records& out, std::string& problem)
 {
-    const auto it = std::find_if(m_playlistIds.begin(), m_playlistIds.end(), [&](const auto& p) { return p.second == id; });
-    if (it == m_playlistIds.end()) {
+    const std::string* name = m_stored.Name(id);
+    if (!name) {
         problem = "no saved playlist " + std::to_string(id);
         return false;
     }
@@ -590,7 +404,7 @@ bool CMpdBackend::LoadSaved(int id, bool add, TimePoint now, Records& out, std::
     mpd_command_list_begin(c, false);
     if (!add)
         mpd_send_clear(c);
-    mpd_send_load(c, it->first.c_str());
+    mpd_send_load(c, name->c_str());
     if (!add && playing)
         mpd_send_play_pos(c, 0);
     mpd_command_list_end(c);
@@ -617,87 +431,34 @@ CSavedPlaylists::SaveResult CMpdBackend::Save(const std::string& title, std::vec
         r.error = "None of the playlist's items is in MPD's database";
         return r;
     }
-    if (!Connected()) {
-        r.error = "MPD is not connected";
-        return r;
-    }
-    mpd_connection* c = m_cmd.Get();
-    r.replaced = m_playlistIds.count(title) != 0;
-    if (r.replaced) {
-        mpd_run_rm(c, title.c_str());
-        m_cmd.Check();
-    }
-    mpd_command_list_begin(c, false);
-    for (const std::string& uri : uris)
-        mpd_send_playlist_add(c, title.c_str(), uri.c_str());
-    mpd_command_list_end(c);
-    mpd_response_finish(c);
-    if (!m_cmd.Check(&r.error)) {
-        r.error = "MPD could not save the playlist: " + r.error;
-        RefreshPlaylists();
-        return r;
-    }
-    if (!RefreshPlaylists() || m_playlistIds.count(title) == 0) {
-        r.error = "MPD could not save the playlist";
-        return r;
-    }
-    ++m_saves;
-    r.ok = true;
-    r.id = m_playlistIds[title];
-    return r;
+    return m_stored.Save(m_cmd, title, uris);
 }
 
 // ---- the library
-
-std::vector<SavedPlaylistRef> CMpdBackend::Refs() const
-{
-    std::vector<SavedPlaylistRef> refs;
-    for (const auto& [name, id] : m_playlistIds)
-        refs.push_back({id, CleanText(name)});
-    std::sort(refs.begin(), refs.end(), [](const SavedPlaylistRef& a, const SavedPlaylistRef& b) { return a.id < b.id; });
-    return refs;
-}
 
 std::string CMpdBackend::LibraryId() const
 {
     Fingerprint f;
     f.Add(static_cast<int64_t>(m_dbUpdate));
     f.Add(m_library.MusicFingerprint());
-    f.Add(m_saves);
-    for (const SavedPlaylistRef& p : Refs()) {
+    f.Add(m_stored.Saves());
+    for (const SavedPlaylistRef& p : m_stored.Refs()) {
         f.Add(p.id);
         f.Add(p.title);
     }
     return "mpd-" + f.Hex();
 }
 
-std::string CMpdBackend::LibraryXml(bool lazy) { return m_library.LibraryXml(LibraryId(), Refs(), lazy); }
+std::string CMpdBackend::LibraryXml(bool lazy) { return m_library.LibraryXml(LibraryId(), m_stored.Refs(), lazy); }
 
 bool CMpdBackend::ArtistXml(const std::string& name, std::string& xml)
 {
     if (!m_lazy || !Connected())
         return m_library.ArtistXml(name, xml);
-    // Asked of MPD now: the songs of that album artist, and those of that artist without one.
-    std::vector<MpdSong> byAlbumArtist, byArtist;
-    const auto find = [&](mpd_tag_type tag, std::vector<MpdSong>& out) {
-        return m_cmd.Songs(
-            [&](mpd_connection* c) {
-                return mpd_search_db_songs(c, true) && mpd_search_add_tag_constraint(c, MPD_OPERATOR_DEFAULT, tag, name.c_str()) &&
-                       mpd_search_commit(c);
-            },
-            out);
-    };
-    if (!find(MPD_TAG_ALBUM_ARTIST, byAlbumArtist) || !find(MPD_TAG_ARTIST, byArtist)) {
-        std::string error;
-        if (!m_cmd.Open())
-            m_cmd.Connect(m_address, kTimeoutMs, true, error);
-        return m_library.ArtistXml(name, xml);
-    }
+    // Asked of MPD now.
     std::vector<MpdSong> songs;
-    for (std::vector<MpdSong>* part : {&byAlbumArtist, &byArtist})
-        for (MpdSong& s : *part)
-            if (GroupArtist(s) == name && std::none_of(songs.begin(), songs.end(), [&](const MpdSong& k) { return k.uri == s.uri; }))
-                songs.push_back(std::move(s));
+    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Artist(name, songs))
+        return m_library.ArtistXml(name, xml);
     const CServerLibrary one(GroupSongs(std::move(songs)));
     return one.ArtistXml(name, xml) || m_library.ArtistXml(name, xml);
 }
@@ -725,9 +486,9 @@ Records CMpdBackend::Tick(TimePoint now)
         if (events & MPD_IDLE_QUEUE)
             RefreshQueue();
         if (events & MPD_IDLE_OUTPUT) {
-            const CMsg before = ZoneRecord();
-            if (RefreshOutputs()) {
-                const CMsg after = ZoneRecord();
+            const CMsg before = m_zones.Record();
+            if (m_zones.Refresh(m_cmd)) {
+                const CMsg after = m_zones.Record();
                 if (after.m_strText1 != before.m_strText1 || after.m_strText2 != before.m_strText2)
                     out.push_back(after);
             }
@@ -738,7 +499,7 @@ Records CMpdBackend::Tick(TimePoint now)
         return out;
     }
     const bool playing = m_status.state == MpdStatus::State::Playing;
-    bool report = playing && now - m_lastReport >= kPlayReportPeriod;
+    bool report = playing && now - m_report.LastStateReport() >= kPlayReportPeriod;
     if (m_autoRefresh &&
         now - m_lastAutoReport >= std::max<std::chrono::milliseconds>(std::chrono::milliseconds(m_refreshInterval), kAutoReportFloor)) {
         m_lastAutoReport = now;

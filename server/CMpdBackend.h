@@ -7,9 +7,11 @@
 #pragma once
 
 #include "server/CMpdConnection.h"
+#include "server/CMpdReport.h"
+#include "server/CMpdStoredPlaylists.h"
+#include "server/CMpdZones.h"
 #include "server/IPlayerBackend.h"
 
-#include <map>
 
 namespace zserver {
 
@@ -47,7 +49,6 @@ private:
     Records Reconnect(TimePoint now);
     Records Command(int number, TimePoint now);
     Records Slider(int value, int subCode, TimePoint now);
-    Records SelectZones(const std::string& list, const std::string& current);
 
     // Reads MPD's state and reports what changed since last reported; `forceState` reports
     // the play state even when it did not change.
@@ -55,18 +56,9 @@ private:
     bool RefreshQueue();
     bool RefreshLibrary();
     bool RefreshPlaylists();
-    bool RefreshOutputs();
-    // The songs of a listing; when libmpdclient cannot read one (a line too long), the
-    // listing is read again without tags and the songs are named from the library.
-    bool ReadQueue(std::vector<MpdSong>& songs);
-    bool ReadDatabase(std::vector<MpdSong>& songs);
-    MpdSong ReadTagByTag(const MpdSong& file) const;
-
     CMsg StateRecord(TimePoint now);
     CMsg FormatRecord() const;
-    CMsg ZoneRecord() const;
     std::vector<std::string> ResolveUris(const std::vector<PlaylistItem>& items) const;
-    std::vector<SavedPlaylistRef> Refs() const;
 
     MpdAddress m_address;
     bool m_lazy;
@@ -76,19 +68,7 @@ private:
     std::chrono::milliseconds m_backoff{0};
 
     MpdStatus m_status;
-    // What clients were last told.
-    struct Told
-    {
-        int index = -1;
-        int sampleRate = -1, bitRate = -1;
-        int repeat = -1, random = -1;
-        int volume = -1;
-        MpdStatus::State state = MpdStatus::State::Stopped;
-        int length = -2;
-        int64_t elapsedMs = 0;
-        TimePoint at{};
-    } m_told;
-    TimePoint m_lastReport{};
+    CMpdReport m_report;
 
     std::vector<PlaylistEntry> m_queue;
     unsigned m_queueVersion = 0;
@@ -98,12 +78,9 @@ private:
     CServerLibrary m_library;
     unsigned long m_dbUpdate = 0;
     bool m_libraryRead = false;
-    int64_t m_saves = 0;
-    std::map<std::string, int> m_playlistIds; // stored playlist name -> number shown to clients
-    int m_nextPlaylistId = 1;
+    CMpdStoredPlaylists m_stored;
 
-    std::vector<MpdOutput> m_outputs;
-    std::string m_currentZone;
+    CMpdZones m_zones;
 
     bool m_autoRefresh = false;
     int m_refreshInterval = 1000;

@@ -202,48 +202,66 @@ bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std
     // the listing. A "file" line starts a song; "directory" and "playlist" lines start other
     // entries, whose lines are passed over.
     bool inSong = false;
+    const auto is = [](const char* name, const char* what) { return std::strcmp(name, what) == 0; };
     while (mpd_pair* pair = mpd_recv_pair(m_conn)) {
         const char* name = pair->name;
         const char* value = pair->value;
-        if (std::strcmp(name, "file") == 0) {
-            out.emplace_back();
-            out.back().uri = value;
-            inSong = true;
-        } else if (std::strcmp(name, "directory") == 0 || std::strcmp(name, "playlist") == 0) {
-            inSong = false;
-        } else if (inSong) {
-            MpdSong& s = out.back();
-            switch (name[0]) {
-            case 'A':
-                if (std::strcmp(name, "Artist") == 0 && s.artist.empty())
-                    s.artist = value;
-                else if (std::strcmp(name, "AlbumArtist") == 0 && s.albumArtist.empty())
-                    s.albumArtist = value;
-                else if (std::strcmp(name, "Album") == 0 && s.album.empty())
-                    s.album = value;
-                break;
-            case 'T':
-                if (std::strcmp(name, "Title") == 0 && s.title.empty())
-                    s.title = value;
-                else if (std::strcmp(name, "Track") == 0 && s.track.empty())
-                    s.track = value;
-                else if (std::strcmp(name, "Time") == 0 && s.duration < 0)
-                    s.duration = std::atoi(value) > 0 ? std::atoi(value) : -1;
-                break;
-            case 'D':
-                if (std::strcmp(name, "Disc") == 0 && s.disc.empty())
-                    s.disc = value;
-                break;
-            case 'd':
-                if (std::strcmp(name, "duration") == 0) {
-                    const double d = std::strtod(value, nullptr);
-                    if (d >= 0.5)
-                        s.duration = static_cast<int>(d + 0.5);
-                }
-                break;
-            default:
-                break;
+        MpdSong* s = inSong ? &out.back() : nullptr;
+        switch (name[0]) {
+        case 'f':
+            if (is(name, "file")) {
+                out.emplace_back();
+                out.back().uri = value;
+                inSong = true;
             }
+            break;
+        case 'd':
+            if (is(name, "directory"))
+                inSong = false;
+            else if (s && is(name, "duration")) {
+                const double d = std::strtod(value, nullptr);
+                if (d >= 0.5)
+                    s->duration = static_cast<int>(d + 0.5);
+            }
+            break;
+        case 'p':
+            if (is(name, "playlist"))
+                inSong = false;
+            break;
+        case 'A':
+            if (!s)
+                break;
+            if (is(name, "Artist")) {
+                if (s->artist.empty())
+                    s->artist = value;
+            } else if (is(name, "AlbumArtist")) {
+                if (s->albumArtist.empty())
+                    s->albumArtist = value;
+            } else if (is(name, "Album")) {
+                if (s->album.empty())
+                    s->album = value;
+            }
+            break;
+        case 'T':
+            if (!s)
+                break;
+            if (is(name, "Title")) {
+                if (s->title.empty())
+                    s->title = value;
+            } else if (is(name, "Track")) {
+                if (s->track.empty())
+                    s->track = value;
+            } else if (is(name, "Time") && s->duration < 0) {
+                const int t = std::atoi(value);
+                s->duration = t > 0 ? t : -1;
+            }
+            break;
+        case 'D':
+            if (s && is(name, "Disc") && s->disc.empty())
+                s->disc = value;
+            break;
+        default:
+            break;
         }
         mpd_return_pair(m_conn, pair);
     }

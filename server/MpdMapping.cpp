@@ -87,6 +87,7 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
         std::vector<AlbumGroup> albums;
     };
     constexpr int kUnnumbered = 1 << 30;
+    const std::string unknownArtist = kUnknownArtist, unknownAlbum = kUnknownAlbum;
     std::unordered_map<std::string, std::size_t> index;
     std::vector<ArtistGroup> groups;
     for (MpdSong& s : songs) {
@@ -96,16 +97,19 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
             if (NeedsCleaning(*text))
                 *text = CleanText(*text);
         }
-        std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : s.uri;
-        const bool unknownArtist = &artistName == &s.uri;
-        auto [a, newArtist] = index.try_emplace(unknownArtist ? std::string(kUnknownArtist) : artistName, groups.size());
-        if (newArtist)
-            groups.push_back({a->first, {}, {}});
+        const std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : unknownArtist;
+        auto a = index.find(artistName);
+        if (a == index.end()) {
+            a = index.emplace(artistName, groups.size()).first;
+            groups.push_back({artistName, {}, {}});
+        }
         ArtistGroup& artist = groups[a->second];
-        auto [b, newAlbum] = artist.index.try_emplace(Blank(s.album) ? std::string(kUnknownAlbum) : s.album,
-                                                      artist.albums.size());
-        if (newAlbum)
-            artist.albums.push_back({b->first, {}});
+        const std::string& albumTitle = Blank(s.album) ? unknownAlbum : s.album;
+        auto b = artist.index.find(albumTitle);
+        if (b == artist.index.end()) {
+            b = artist.index.emplace(albumTitle, artist.albums.size()).first;
+            artist.albums.push_back({albumTitle, {}});
+        }
         const int track = LeadingNumber(s.track);
         artist.albums[b->second].tracks.push_back({std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track,
                                                    &s, Blank(s.title) ? SongTitle(s) : std::move(s.title)});

@@ -1,7 +1,11 @@
 // How MPD's songs, volume and names appear to clients, without an MPD.
+#include "server/CMpdReport.h"
 #include "server/MpdMapping.h"
+#include "server/ServerText.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zserver;
 
@@ -62,4 +66,67 @@ TEST(MpdMapping, NamesForZonesAndStoredPlaylists)
     };
     for (const auto& [title, ok] : titles)
         EXPECT_EQ(CheckStoredPlaylistName(title).empty(), ok) << title;
+}
+
+TEST(MpdMapping, TextsBecomeWhatXmlCanHold)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"Zoë Ноябрь ★", "Zoë Ноябрь ★"},
+        {"tab\there", "tab\there"},
+        {"bell\x07, escape\x1b, newline\n", "bell , escape , newline "},
+        {"delete\x7f, C1 \xC2\x85 next line, \xC2\xA0 no-break space", "delete , C1   next line, \xC2\xA0 no-break space"},
+        {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
+        {"no \xEF\xBF\xBF here", "no \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD here"},
+        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(CleanText(in), out) << in;
+        EXPECT_EQ(NeedsCleaning(in), in != out) << in;
+    }
+}
+
+TEST(MpdReport, EachChangeIsReportedOnce)
+{
+    const TimePoint t0 = TimePoint{} + std::chrono::seconds(100);
+    MpdStatus s;
+    s.state = MpdStatus::State::Playing;
+    s.elapsedMs = 1000;
+    s.length = 30;
+    s.songPos = 2;
+    s.volume = 50;
+    s.sampleRate = 44100;
+    s.bitRate = 900;
+    struct Step
+    {
+        const char* name;
+        int afterMs;
+        std::function<void(MpdStatus&)> change;
+        bool force;
+        std::vector<std::vector<int>> records; // code, value1, value2
+    };
+    const std::vector<Step> steps = {
+        {"first", 0, [](MpdStatus&) {}, false,
+         {{1003, 2, 0}, {1002, 44, 900}, {1097, 1, 30}, {1001, 0, 0}, {1007, 128, 0}}},
+        {"the clock runs on", 2000, [](MpdStatus& m) { m.elapsedMs = 3000; }, false, {}},
+        {"heard again", 2000, [](MpdStatus&) {}, false, {}},
+        {"forced", 2000, [](MpdStatus&) {}, true, {{1097, 3, 30}}},
+        {"a seek", 2500, [](MpdStatus& m) { m.elapsedMs = 20000; }, false, {{1097, 20, 30}}},
+        {"volume", 2500, [](MpdStatus& m) { m.volume = 80; }, false, {{1007, 204, 0}}},
+        {"pause", 2500, [](MpdStatus& m) { m.state = MpdStatus::State::Paused; }, false, {{1098, 20, 30}}},
+        {"paused time does not run", 9000, [](MpdStatus&) {}, false, {}},
+        {"next song, shuffle", 9000, [](MpdStatus& m) { m.songPos = 3; m.random = true; m.elapsedMs = 0; m.length = 12; },
+         false, {{1003, 3, 0}, {1098, 0, 12}, {1001, 1, 0}}},
+        {"stopped, no song", 9500, [](MpdStatus& m) { m.state = MpdStatus::State::Stopped; m.songPos = -1; m.sampleRate = 0; m.bitRate = 0; },
+         false, {{1003, 0, 0}, {1002, 0, 0}, {1096, 0, 0}}},
+    };
+    CMpdReport report;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(s);
+        std::vector<std::vector<int>> got;
+        for (const CMsg& m : report.Changes(s, t0 + std::chrono::milliseconds(step.afterMs), step.force))
+            got.push_back({m.m_nCode, m.m_nValue1, m.m_nValue2});
+        EXPECT_EQ(got, step.records);
+    }
 }

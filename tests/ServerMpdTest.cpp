@@ -163,7 +163,7 @@ TEST_F(ServerMpd, TheLibraryIsMpdsDatabaseByArtistAlbumAndTrack)
     EXPECT_EQ(root.select_nodes("/*/Music/Artist[@name='Echo']/Album").size(), 1u);
     // Control characters become blanks. A 10,000-character title is more than libmpdclient
     // reads in one line: the song keeps its other tags and is named by its file.
-    EXPECT_EQ(tracks("Ctrl Char\x7f", "Weird [31m").at(0).second, "Bell Tab End");
+    EXPECT_EQ(tracks("Ctrl Char ", "Weird [31m").at(0).second, "Bell Tab End");
     EXPECT_EQ(tracks("Longwinded", "Epic").at(0), (std::pair<std::string, std::string>{"1", "02"}));
     EXPECT_TRUE(root.select_node("/*/Music/Artist[@name='Quote \"Marks\" & <Angles>']"));
     EXPECT_EQ(root.select_nodes("/*/Music/Artist/Album/Track").size(), static_cast<std::size_t>(MpdRunner::kTestSongs));
@@ -444,4 +444,37 @@ TEST(ServerMpdStart, AnUnreachableMpdIsOneLineAndExitCodeThree)
     const ProcessResult mixed = RunProcess({ZANDREL_BIN_DIR "/zandrel-server", "--mpd", "--library", "x.xml"},
                                            MpdRunner::Isolated(), 20000);
     EXPECT_EQ(mixed.exitCode, 2);
+}
+
+TEST(ServerMpdLazy, TheLibraryComesWithoutTracksAndArtistsAreAskedOfMpd)
+{
+    MpdRunner mpd;
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess server(mpd.Socket(), {"--lazy"});
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.Send(CMsg(MSG_LIBRARY, 0, 0)));
+    CMsg m;
+    ASSERT_TRUE(client.WaitFor(MSG_LIBRARY, m));
+    const pugi::xml_document lib = Parse(m.m_strText1);
+    EXPECT_FALSE(lib.select_node("/*/Music/Artist/Album/Track"));
+    EXPECT_TRUE(lib.select_node("/*/Music/Artist[@name='Various Artists']/Album[@title='Mixtape']"));
+
+    // By album artist, by artist, and one that MPD does not know.
+    const std::vector<std::pair<std::string, std::size_t>> artists = {
+        {"Various Artists", 4}, {"Echo", 4}, {"Solo Act", 2}, {"Orchestra Ноябрь", 16}};
+    for (const auto& [name, tracks] : artists) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(client.Send(CMsg(MSG_GET_ARTIST, 0, 0, wxString::FromUTF8(name))));
+        ASSERT_TRUE(client.WaitFor(MSG_ARTIST_DATA, m));
+        EXPECT_EQ(ToUtf8(m.m_strText1), name);
+        const pugi::xml_document artist = Parse(m.m_strText2);
+        EXPECT_EQ(artist.select_nodes("/Artist/Album/Track").size(), tracks);
+    }
+    // Amadou Diallo only appears under the album artist of his one song.
+    ASSERT_TRUE(client.Send(CMsg(MSG_GET_ARTIST, 0, 0, "Amadou Diallo")));
+    ASSERT_TRUE(client.Send(CMsg(MSG_REFRESH, 0, 0)));
+    ASSERT_TRUE(client.Next(m));
+    EXPECT_NE(m.m_nCode, MSG_ARTIST_DATA);
 }

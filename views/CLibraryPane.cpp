@@ -26,15 +26,10 @@ int LetterCount(const wxString& text)
 CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE), m_pHost(std::move(host)), m_typing(this)
 {
-    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
-    SetBackgroundColour(colours.back);
     m_pSearch = new wxSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pSearch->SetDescriptiveText(kHint);
     m_pSearch->ShowCancelButton(true);
-    m_pSearch->SetBackgroundColour(colours.back); // where the toolkit lets an entry take colours
-    m_pSearch->SetForegroundColour(colours.text);
     m_pNote = new wxStaticText(this, wxID_ANY, wxString());
-    m_pNote->SetForegroundColour(colours.text);
     m_pNote->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_pNote->Hide();
     // The tree gets its host; the pane keeps a host of its own.
@@ -46,7 +41,19 @@ CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr
     Bind(wxEVT_TIMER, &CLibraryPane::OnTimer, this);
     // The pane's focus is the tree's.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_pTree->SetFocus(); });
+    ApplySkin();
     LayoutChildren();
+}
+
+void CLibraryPane::ApplySkin()
+{
+    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    SetBackgroundColour(colours.back);
+    m_pSearch->SetBackgroundColour(colours.back); // where the toolkit lets an entry take colours
+    m_pSearch->SetForegroundColour(colours.text);
+    m_pNote->SetForegroundColour(colours.text);
+    m_pTree->ApplySkin();
+    Refresh();
 }
 
 CLibraryPane::~CLibraryPane() { m_typing.Stop(); }

@@ -38,6 +38,8 @@ public:
     long MergeArtist(pugi::xml_node artist) override;
     void SortArtists() override;
     void FocusSearch() override;
+    // The colours of "Playlist_BackGrnd" for the tree, the field and the pane.
+    void ApplySkin() override;
 
     // Runs the search of the field's text now (typing runs it when the keys pause).
     void RunSearch();

@@ -39,10 +39,7 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
     m_pIcons = CreateLibraryIcons();
     SetImageList(m_pIcons.get());
     ApplyListFont(*this);
-    // The tree shares the current playlist's colours.
-    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
-    SetBackgroundColour(colours.back);
-    SetForegroundColour(colours.text);
+    ApplySkin();
     m_pLongPress = std::make_unique<CLongPress>(*this, [this](const wxPoint& p) { OnLongPress(p); });
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CPlayMakerPane1::OnExpanding, this);
     Bind(wxEVT_TREE_ITEM_COLLAPSING, &CPlayMakerPane1::OnCollapsing, this);
@@ -587,4 +584,13 @@ void CPlayMakerPane1::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     if (m_bDragging)
         EndDrag();
+}
+
+void CPlayMakerPane1::ApplySkin()
+{
+    // The tree shares the current playlist's colours.
+    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    SetBackgroundColour(colours.back);
+    SetForegroundColour(colours.text);
+    Refresh();
 }

@@ -35,6 +35,9 @@ public:
     long MergeArtist(pugi::xml_node artist) override;
     void SortArtists() override;
 
+    // ILibraryTreePane: the colours of "Playlist_BackGrnd", at creation and on every skin change.
+    void ApplySkin() override;
+
     // Adds the item's tracks to the editor at `position` (-1: at the end).
     void AddToEditor(const wxTreeItemId& item, int position);
 
