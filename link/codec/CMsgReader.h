@@ -65,6 +65,7 @@ public:
     bool StreamProgress(std::size_t& done, std::size_t& total) const;
     // The code of the record being streamed, and its text converted so far.
     int StreamingCode() const { return m_head.m_nCode; }
+    int StreamingTextIndex() const { return m_text; }
     std::string_view StreamingText() const;
 
     // The more-buffered test: unread bytes remain (a partial record or further records).
