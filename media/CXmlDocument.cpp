@@ -59,6 +59,15 @@ bool HasDocumentElement(pugi::xml_node documentNode)
 // keeps every step flat.
 void DestroySubtree(pugi::xml_node node)
 {
+    // Most subtrees are an element and its leaves (an album and its tracks): the parser's own
+    // removal goes only two levels deep there.
+    bool shallow = true;
+    for (pugi::xml_node child = node.first_child(); child && shallow; child = child.next_sibling())
+        shallow = !child.first_child();
+    if (shallow) {
+        node.parent().remove_child(node);
+        return;
+    }
     pugi::xml_node cur = node;
     for (;;) {
         while (pugi::xml_node last = cur.last_child())
@@ -444,10 +453,11 @@ XmlResult CXmlDocument::SelectChildByAttribute(pugi::xml_node parent, const char
         return XML_E_INVALIDARG;
     const bool anyName = !element || std::strcmp(element, "*") == 0;
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || (!anyName && std::strcmp(n.name(), element) != 0))
-            continue;
+        // The value first: it tells most children apart at once; text nodes have no attributes.
         pugi::xml_attribute a = n.attribute(attribute);
-        if (a && std::string_view(a.value()) == value) {
+        if (!a || std::string_view(a.value()) != value)
+            continue;
+        if (n.type() == pugi::node_element && (anyName || std::strcmp(n.name(), element) == 0)) {
             child = n;
             return XML_OK;
         }

@@ -170,24 +170,48 @@ bool WidenBmp(const uint8_t* __restrict data, std::size_t units, wchar_t* __rest
     return surrogates == 0;
 }
 
-// Pairs surrogates into supplementary characters; a lone surrogate becomes U+FFFD. Returns
-// the number of characters written (at most `units`).
-std::size_t DecodePairs(const uint8_t* data, std::size_t units, wchar_t* out)
+// Pairs the surrogates among `n` units already widened one to one, in place; a lone surrogate
+// becomes U+FFFD. Returns the number of characters left. Only the part from the first surrogate
+// on is looked at twice.
+std::size_t PairInPlace(wchar_t* buf, std::size_t n)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const uint32_t c = U16At(data + 2 * i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
-            const uint32_t d = U16At(data + 2 * i + 2);
+    std::size_t k = 0;
+    while (k < n && (static_cast<uint32_t>(buf[k]) & 0xF800) != 0xD800)
+        ++k;
+    std::size_t out = k;
+    for (; k < n; ++k) {
+#if defined(__SSE2__)
+        // Four characters at a time while none of them is a surrogate. The store lands at or
+        // before the load, never past what is still to be read.
+        static_assert(sizeof(wchar_t) == 4);
+        const __m128i mask = _mm_set1_epi32(0xF800), surrogate = _mm_set1_epi32(0xD800);
+        while (k + 4 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, mask), surrogate)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + out), v);
+            out += 4;
+            k += 4;
+        }
+        if (k >= n)
+            break;
+#endif
+        const uint32_t c = static_cast<uint32_t>(buf[k]);
+        if ((c & 0xF800) != 0xD800) {
+            buf[out++] = static_cast<wchar_t>(c);
+            continue;
+        }
+        if (c < 0xDC00 && k + 1 < n) {
+            const uint32_t d = static_cast<uint32_t>(buf[k + 1]);
             if (d >= 0xDC00 && d < 0xE000) {
-                out[n++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
-                ++i;
+                buf[out++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                ++k;
                 continue;
             }
         }
-        out[n++] = (c >= 0xD800 && c < 0xE000) ? static_cast<wchar_t>(0xFFFD) : static_cast<wchar_t>(c);
+        buf[out++] = static_cast<wchar_t>(0xFFFD);
     }
-    return n;
+    return out;
 }
 
 } // namespace
@@ -204,7 +228,7 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
         // Short texts: clearing them first costs nothing worth avoiding.
         wchar_t* out = WritableText(s, units);
         if (!WidenBmp(data, units, out))
-            s.resize(DecodePairs(data, units, out));
+            s.resize(PairInPlace(out, units));
         return s;
     }
     wchar_t chunk[kChunk];
@@ -224,7 +248,7 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
             if (last >= 0xD800 && last < 0xDC00)
                 --n;
         }
-        s.append(chunk, DecodePairs(data + 2 * done, n, chunk));
+        s.append(chunk, PairInPlace(chunk, n));
         done += n;
     }
     return s;
