@@ -131,8 +131,7 @@ void CZandrelDoc::OnConnect()
     }
     if (m_pFrame)
         m_pFrame->OnConnectionUp();
-    if (m_pObserver)
-        m_pObserver->OnConnectionChanged();
+    TellConnectionChanged();
 }
 
 bool CZandrelDoc::ConnectSocket()
@@ -200,8 +199,7 @@ void CZandrelDoc::OnDisconnect()
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();
-    if (m_pObserver)
-        m_pObserver->OnConnectionChanged();
+    TellConnectionChanged();
 }
 
 void CZandrelDoc::OnRefresh()
@@ -275,6 +273,22 @@ void CZandrelDoc::SendMsg(CMsg& msg)
         ZMessageBox("Server has reset the connection", wxOK);
         OnDisconnect();
     }
+}
+
+void CZandrelDoc::TellRecordHandled(const CMsg& msg)
+{
+    if (m_pObserver)
+        m_pObserver->OnRecordHandled(msg);
+    for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
+        observer->OnRecordHandled(msg);
+}
+
+void CZandrelDoc::TellConnectionChanged()
+{
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
+    for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
+        observer->OnConnectionChanged();
 }
 
 bool CZandrelDoc::CanInvalidateNodes() const

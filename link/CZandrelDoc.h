@@ -37,6 +37,9 @@ public:
     IFrame* GetFrame() const { return m_pFrame; }
     // One observer at a time (null: none); it must outlive its registration.
     void SetObserver(IDocObserver* observer) { m_pObserver = observer; }
+    // Further observers beside the one set above (each added once, removed before it goes).
+    void AddObserver(IDocObserver* observer) { m_observers.push_back(observer); }
+    void RemoveObserver(IDocObserver* observer) { std::erase(m_observers, observer); }
     CAppSettings& App() { return m_app; }
 
     // Commands routed here by the frame.
@@ -144,6 +147,9 @@ private:
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
     IDocObserver* m_pObserver = nullptr;
+    std::vector<IDocObserver*> m_observers;
+    void TellRecordHandled(const CMsg& msg);
+    void TellConnectionChanged();
     std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written

@@ -144,8 +144,7 @@ bool CZandrelDoc::ReceiveMsg()
         return true;
     }
     DoDispatch(record.msg);
-    if (m_pObserver)
-        m_pObserver->OnRecordHandled(record.msg);
+    TellRecordHandled(record.msg);
     return true;
 }
 
@@ -205,8 +204,8 @@ void CZandrelDoc::OnPrepared(PreparedRecord&& prepared)
         m_pPrepared = &prepared;
         DoDispatch(prepared.record.msg);
         m_pPrepared = nullptr;
-        if (m_pObserver && m_pSocket)
-            m_pObserver->OnRecordHandled(prepared.record.msg);
+        if (m_pSocket)
+            TellRecordHandled(prepared.record.msg);
     }
     RunPendingLowMemory();
     if (!m_pSocket)
