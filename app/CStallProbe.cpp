@@ -50,6 +50,7 @@ void CStallProbe::OnTick()
     m_lastTick = now;
     if (m_connectedMs >= 0 && gap > m_gapMs) {
         m_gapMs = gap;
+        m_gapAtMs = SinceStart();
         Write();
     }
 }
@@ -79,8 +80,8 @@ void CStallProbe::Write()
     const std::string path = m_file.utf8_string();
     const std::string temp = path + ".tmp";
     if (FILE* f = std::fopen(temp.c_str(), "w")) {
-        std::fprintf(f, "connected_ms %lld\nlibrary_ms %lld\nlibraries %d\ngap_ms %lld\nrss_connected_bytes %lld\nrss_bytes %lld\n",
-                     m_connectedMs, m_libraryMs, m_libraries, m_gapMs, m_rssConnected, m_rssBytes);
+        std::fprintf(f, "connected_ms %lld\nlibrary_ms %lld\nlibraries %d\ngap_ms %lld\ngap_at_ms %lld\nrss_connected_bytes %lld\nrss_bytes %lld\n",
+                     m_connectedMs, m_libraryMs, m_libraries, m_gapMs, m_gapAtMs, m_rssConnected, m_rssBytes);
         std::fclose(f);
         std::rename(temp.c_str(), path.c_str());
     }

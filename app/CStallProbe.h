@@ -4,7 +4,8 @@
 // A timer asks for a tick every 10 ms; the longest time between two ticks is the longest the
 // window answered no event. The file, rewritten on each change, holds lines "NAME VALUE":
 // connected_ms and library_ms (since the probe started: the connection came up, a whole library
-// was loaded), gap_ms (the longest gap since the connection came up), rss_connected_bytes and
+// was loaded), gap_ms and gap_at_ms (the longest gap since the connection came up, and when it
+// ended), rss_connected_bytes and
 // rss_bytes (resident size when the connection came up, and after the library was loaded).
 #pragma once
 
@@ -39,6 +40,7 @@ private:
     long long m_connectedMs = -1;
     long long m_libraryMs = -1;
     long long m_gapMs = 0;
+    long long m_gapAtMs = 0; // when the longest gap ended
     long long m_rssBytes = 0;
     long long m_rssConnected = 0;
     int m_libraries = 0;

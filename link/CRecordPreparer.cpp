@@ -105,7 +105,6 @@ void CRecordPreparer::Dispose(std::unique_ptr<CXmlDocument> doc)
     auto shared = std::make_shared<std::unique_ptr<CXmlDocument>>(std::move(doc));
     Post([shared] {
         shared->reset();
-        GiveBackFreeMemory();
     });
 }
 

@@ -92,15 +92,9 @@ void CZandrelDoc::ProcessPendingRead()
         m_pSocket->WatchInput(false);
         PeerClosed();
     } else if (more) {
-        // Let the event loop breathe (input, painting, posted commands), then go on with what
-        // is waiting.
-        m_pSocket->WatchInput(false);
-        CallAfter([this, id] {
-            if (m_pSocket && id == m_nSocketId) {
-                m_pSocket->WatchInput(true);
-                ProcessPendingRead();
-            }
-        });
+        // Let the event loop breathe (input, painting, timers, posted commands), then go on
+        // with what is waiting.
+        m_pSocket->ResumeInputWhenIdle();
     } else {
         m_pSocket->WatchInput(true);
     }
