@@ -1,5 +1,6 @@
 #include "app/CFrameHooks.h"
 
+#include "app/CFrameListHost.h"
 #include "app/CMainFrame.h"
 #include "app/CPlaceholderPane.h"
 #include "app/CSettingsStore.h"
@@ -13,15 +14,13 @@
 #include "skin/CSkinsDlg.h"
 #include "skin/MainControl.h"
 #include "skin/SkinPaths.h"
+#include "views/CPlayMakerPane1.h"
+#include "views/CPlayMakerPane2.h"
+#include "views/CPlaylistControl.h"
+#include "views/CPlaylistsView.h"
+#include "views/CToolBarForm.h"
 
 namespace {
-
-PaneFactory Placeholder(const char* name, wxColour colour)
-{
-    return [name, colour](wxWindow* parent, const wxSize& size) -> wxWindow* {
-        return new CPlaceholderPane(parent, size, name, colour);
-    };
-}
 
 // The skinned views reach the document, the skin and the full-screen mode through their frame.
 std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
@@ -51,6 +50,26 @@ void RunSkinsDialog(CMainFrame& frame)
     dialog.ShowModal();
 }
 
+// The list and tree views reach the document, the skin and the frame's state through it.
+std::unique_ptr<IListHost> FrameListHost(wxWindow* parent)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(parent));
+    if (!frame)
+        return nullptr;
+    return std::make_unique<CFrameListHost>(*frame);
+}
+
+// A list view needs its host: without a main frame above it, the placeholder stands in.
+template <class View>
+PaneFactory ListView(const char* name, wxColour colour)
+{
+    return [name, colour](wxWindow* parent, const wxSize& size) -> wxWindow* {
+        if (auto host = FrameListHost(parent))
+            return new View(parent, size, std::move(host));
+        return new CPlaceholderPane(parent, size, name, colour);
+    };
+}
+
 void RunZonesDialog(CMainFrame& frame)
 {
     CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
@@ -70,12 +89,12 @@ CFrameHooks DefaultFrameHooks()
     hooks.equalizer = [](wxWindow* parent, const wxSize& size) -> wxWindow* {
         return new CEqualizer(parent, wxID_ANY, size, FrameViewHost(parent));
     };
-    hooks.playlistToolBar = Placeholder("Tools", wxColour(120, 120, 120));
-    hooks.playlistControl = Placeholder("Current playlist", wxColour(250, 250, 250));
-    hooks.playlistsView = Placeholder("Saved playlists", wxColour(235, 240, 250));
-    hooks.libraryTree = Placeholder("Library", wxColour(250, 245, 230));
-    hooks.editorToolBar = Placeholder("", wxColour(120, 120, 120));
-    hooks.editor = Placeholder("Playlist editor", wxColour(245, 250, 245));
+    hooks.playlistToolBar = ListView<CToolBarForm>("Tools", wxColour(120, 120, 120));
+    hooks.playlistControl = ListView<CPlaylistControl>("Current playlist", wxColour(250, 250, 250));
+    hooks.playlistsView = ListView<CPlaylistsView>("Saved playlists", wxColour(235, 240, 250));
+    hooks.libraryTree = ListView<CPlayMakerPane1>("Library", wxColour(250, 245, 230));
+    hooks.editorToolBar = ListView<CToolBarForm>("", wxColour(120, 120, 120));
+    hooks.editor = ListView<CPlayMakerPane2>("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;
     hooks.runSettings = RunSettingsSheet;
     hooks.runZones = RunZonesDialog;

@@ -242,11 +242,26 @@ Screen CMainFrame::GetScreen() const
     return m_bMakerShown ? Screen::Maker : Screen::Main;
 }
 
+namespace {
+// The two lists that act on becoming the active view.
+void TellActivation(wxWindow* view, bool activate)
+{
+    if (auto* list = dynamic_cast<IPlaylistPane*>(view))
+        list->OnActivateView(activate);
+    else if (auto* playlists = dynamic_cast<IPlaylistsPane*>(view))
+        playlists->OnActivateView(activate);
+}
+} // namespace
+
 void CMainFrame::SetActiveView(wxWindow* view)
 {
+    wxWindow* previous = m_pActiveView;
     m_pActiveView = view;
     if (view && view->IsShownOnScreen())
         view->SetFocus();
+    if (previous != view)
+        TellActivation(previous, false);
+    TellActivation(view, true);
 }
 
 void CMainFrame::ShowSelectedRow()
@@ -275,6 +290,7 @@ void CMainFrame::OnConnectionUp()
     EqualizerPane().OnConnected();
     PlaylistPane().EnableList(true);
     PlaylistsPane().EnableList(true);
+    EditorPane().ForgetRequests();
 }
 
 void CMainFrame::OnConnectionDown()

@@ -116,8 +116,9 @@ public:
 
     // The playlist tool bar's Ctrl button latches a Ctrl key that the lists treat as held.
     bool IsCtrlLatched() const { return m_bCtrlLatched; }
-    void SetCtrlLatched(bool latched) { m_bCtrlLatched = latched; }
-    void ReleaseCtrl() { m_bCtrlLatched = false; }
+    // The tool bars' Ctrl buttons are redrawn to show the latch.
+    void SetCtrlLatched(bool latched);
+    void ReleaseCtrl() { SetCtrlLatched(false); }
 
     // The open zones dialog / connection page (null when none): they get ID_RELOAD posted as a
     // wxEVT_MENU event when the server reports new zones / refresh values.

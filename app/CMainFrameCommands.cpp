@@ -137,6 +137,7 @@ void CMainFrame::ApplySkinToPanes()
     PlaylistsPane().ApplySkin();
     PlaylistPane().ApplySkin();
     EditorPane().ApplySkin();
+    LibraryTreePane().ApplySkin();
     MainControlPane().ApplySkin();
     EqualizerPane().ApplySkin();
     PlaylistToolBarPane().ApplySkin();

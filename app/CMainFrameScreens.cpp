@@ -19,6 +19,14 @@ void CMainFrame::ApplyScreenButtons(Screen screen)
         m_pCommandBar->ShowButton(command, false);
 }
 
+void CMainFrame::SetCtrlLatched(bool latched)
+{
+    m_bCtrlLatched = latched;
+    for (wxWindow* tools : {GetPlaylistToolBar(), GetEditorToolBar()})
+        if (tools)
+            tools->Refresh();
+}
+
 void CMainFrame::OnViewMainControl()
 {
     m_bPlaylistsShown = false;

@@ -159,6 +159,8 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     }
     frame->Show();
     frame->Update();
+    if (line.screenCommand)
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, line.screenCommand));
     // A screenshot run is over in a moment: it stays out of the desktop's media panel.
     if (line.screenshotFile.empty())
         StartMediaPlayerService(frame);

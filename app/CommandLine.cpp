@@ -1,8 +1,21 @@
 #include "app/CommandLine.h"
 
 #include "app/CSettingsStore.h"
+#include "base/CommandIds.h"
 
 namespace {
+
+// The command that shows a screen named on the command line; 0 for any other name.
+int ScreenCommand(const wxString& name)
+{
+    if (name == "main")
+        return ID_VIEW_MAIN_CONTROL;
+    if (name == "playlists")
+        return ID_SHOW_PLAYLISTS;
+    if (name == "maker")
+        return ID_SHOW_MEDIA_LIBRARY;
+    return 0;
+}
 
 std::optional<int> ParseNumber(const wxString& text, int low, int high)
 {
@@ -62,6 +75,12 @@ CommandLine ParseCommandLine(const std::vector<wxString>& args)
                 else if (line.error.empty())
                     line.error = "--screenshot-delay needs a number of milliseconds";
             }
+        } else if (arg == "--screen") {
+            if (auto name = value("--screen")) {
+                line.screenCommand = ScreenCommand(*name);
+                if (!line.screenCommand && line.error.empty())
+                    line.error = "--screen needs main, playlists or maker";
+            }
         } else if (arg.StartsWith("-")) {
             if (line.error.empty())
                 line.error = "unknown option " + arg;
@@ -81,13 +100,15 @@ CommandLine ParseCommandLine(const std::vector<wxString>& args)
 
 wxString UsageText()
 {
-    return "Usage: zandrel [--server HOST] [--port N] [--screenshot FILE [--screenshot-delay MS]]\n"
+    return "Usage: zandrel [--server HOST] [--port N] [--screen NAME]\n"
+           "               [--screenshot FILE [--screenshot-delay MS]]\n"
            "       zandrel --help | --version\n"
            "\n"
            "A remote control for the media player of a desktop PC.\n"
            "\n"
            "  --server HOST   connect to HOST for this run (the stored setting is kept)\n"
            "  --port N        use port N (1-65535) for this run (the stored setting is kept)\n"
+           "  --screen NAME   start on the screen NAME: main, playlists or maker\n"
            "  --screenshot F  save the main window as a PNG image F after a delay, then exit;\n"
            "                  message boxes are answered at once and printed on stderr\n"
            "  --screenshot-delay MS  the delay before the screenshot (default 1500)\n"

@@ -26,6 +26,7 @@ struct CommandLine
     bool version = false;
     wxString screenshotFile;        // --screenshot FILE: save the window as PNG and exit
     int screenshotDelayMs = 1500;   // --screenshot-delay MS
+    int screenCommand = 0;          // --screen main|playlists|maker: the command that shows it
     wxString error;                 // non-empty when the line cannot be used
 };
 

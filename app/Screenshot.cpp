@@ -11,7 +11,10 @@ bool SaveWindowScreenshot(wxWindow* window, const wxString& file)
         return false;
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bitmap(size.x, size.y, 24);
+    // At a display scale above 1 the bitmap takes the screen's own pixels, not a copy shrunk to
+    // the window's logical size.
+    wxBitmap bitmap;
+    bitmap.CreateScaled(size.x, size.y, 24, window->GetContentScaleFactor());
     {
         wxScreenDC screen;
         wxMemoryDC memory(bitmap);

@@ -25,6 +25,7 @@ enum CommandId : int {
     ID_ZONE_CHOSEN = 32813,
     ID_SKIN_CHOSEN = 32815,
     ID_DEAD_BTN = 32823,          // has no handler anywhere: its button stays disabled
+    ID_CLEAR_PLAYMAKER = 32824,   // "Clear PlayMaker": both edit lists select every row
     ID_SHOW_EQ = 32826,           // "Equalizer"
     ID_FULL_SCREEN = 32827,       // "Full Screen"
     ID_VIEW_MAIN_CONTROL = 32828, // back to the main screen

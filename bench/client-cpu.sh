@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU cost of the idle-but-playing client: the client connected to the stand-in server while a
 # track plays (title scrolling, clock ticking), measured over a window of seconds on a virtual
-# display. Target: under 2 % of one core.
+# display. Target: under 1 % of one core.
 #   bench/client-cpu.sh [SECONDS]   (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,5 +39,5 @@ sleep "$seconds"
 after="$(ticks)"
 awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$seconds" 'BEGIN {
   pct = (a - b) / hz / s * 100
-  printf "client CPU while playing: %.2f %% of one core over %d s (target < 2 %%): %s\n", pct, s, (pct < 2 ? "met" : "missed")
+  printf "client CPU while playing: %.2f %% of one core over %d s (target < 1 %%): %s\n", pct, s, (pct < 1 ? "met" : "missed")
 }'

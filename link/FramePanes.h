@@ -45,6 +45,8 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Saved playlists view, the playlists screen.
@@ -58,11 +60,16 @@ public:
     virtual void SelectNext() {}
     virtual void ActivateFocused() {}
     virtual void ApplySkin() {}
+    // The frame made the view the active one (true) or another one (false).
+    virtual void OnActivateView(bool /*activate*/) {}
 };
 
 // Library tree, pane (0, 0) of the playlist maker.
 class ILibraryTreePane : public ILibraryTreeView
 {
+public:
+    // The tree takes the current playlist's colours ("Playlist_BackGrnd").
+    virtual void ApplySkin() {}
 };
 
 // Playlist editor, pane (0, 1) of the editor splitter.
@@ -72,6 +79,8 @@ public:
     virtual void SaveAs(const wxString& /*title*/) {}
     virtual bool SendToPlayer(int /*add*/) { return false; } // 0 load, 1 add
     virtual void ApplySkin() {}
+    // A new connection: requests of missing tracks made before it will not be answered.
+    virtual void ForgetRequests() {}
 };
 
 // The playlist tool bars (CToolBarForm): pane (0, 0) of the playlist and the editor splitters.

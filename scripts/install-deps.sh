@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  libwxgtk3.2-dev libpugixml-dev libglib2.0-dev
+  libwxgtk3.2-dev libpugixml-dev libglib2.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation libx11-dev
   python3

@@ -29,21 +29,65 @@ int GuessLength(const std::string& artist, const std::string& album, const std::
     return 120 + static_cast<int>(std::strtoull(f.Hex().c_str(), nullptr, 16) % 300);
 }
 
-void AppendArtist(pugi::xml_node parent, const LibArtist& artist, bool lazy, bool forceTracks)
+// The library texts are written directly rather than through a document: for a large
+// library the tree costs more than the listing it comes from.
+void AppendEscaped(std::string& out, const std::string& text)
 {
-    pugi::xml_node a = parent.append_child("Artist");
-    a.append_attribute("name") = artist.name.c_str();
-    for (const LibAlbum& album : artist.albums) {
-        pugi::xml_node b = a.append_child("Album");
-        b.append_attribute("title") = album.title.c_str();
-        if (!forceTracks && (lazy || album.tracksOnRequest))
-            continue;
-        for (const LibTrack& t : album.tracks) {
-            pugi::xml_node c = b.append_child("Track");
-            c.append_attribute("title") = t.title.c_str();
-            c.append_attribute("trk") = t.trk.c_str();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\t': entity = "&#9;"; break;
+        case '\n': entity = "&#10;"; break;
+        case '\r': entity = "&#13;"; break;
+        default: continue;
         }
+        out.append(text, from, i - from);
+        out += entity;
+        from = i + 1;
     }
+    out.append(text, from, std::string::npos);
+}
+
+void AppendAttribute(std::string& out, const char* name, const std::string& value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value);
+    out += '"';
+}
+
+void AppendArtist(std::string& out, const LibArtist& artist, bool lazy, bool forceTracks)
+{
+    out += "<Artist";
+    AppendAttribute(out, "name", artist.name);
+    if (artist.albums.empty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    for (const LibAlbum& album : artist.albums) {
+        out += "<Album";
+        AppendAttribute(out, "title", album.title);
+        if ((!forceTracks && (lazy || album.tracksOnRequest)) || album.tracks.empty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (const LibTrack& t : album.tracks) {
+            out += "<Track";
+            AppendAttribute(out, "title", t.title);
+            AppendAttribute(out, "trk", t.trk);
+            out += "/>";
+        }
+        out += "</Album>";
+    }
+    out += "</Artist>";
 }
 } // namespace
 
@@ -111,6 +155,7 @@ bool CServerLibrary::LoadFile(const std::string& path, std::string& error)
 void CServerLibrary::Reindex()
 {
     m_index.clear();
+    m_indexed = false;
     Fingerprint f;
     for (std::size_t i = 0; i < m_artists.size(); ++i) {
         const LibArtist& a = m_artists[i];
@@ -123,11 +168,21 @@ void CServerLibrary::Reindex()
                 f.Add(t.title);
                 f.Add(t.trk);
                 f.Add(t.length);
-                m_index.emplace(std::make_tuple(a.name, b.title, t.title), std::make_tuple(i, j, k));
             }
         }
     }
     m_fingerprint = f.Hex();
+}
+
+void CServerLibrary::BuildIndex() const
+{
+    for (std::size_t i = 0; i < m_artists.size(); ++i)
+        for (std::size_t j = 0; j < m_artists[i].albums.size(); ++j)
+            for (std::size_t k = 0; k < m_artists[i].albums[j].tracks.size(); ++k)
+                m_index.emplace(std::make_tuple(m_artists[i].name, m_artists[i].albums[j].title,
+                                                m_artists[i].albums[j].tracks[k].title),
+                                std::make_tuple(i, j, k));
+    m_indexed = true;
 }
 
 std::size_t CServerLibrary::TrackCount() const
@@ -142,19 +197,34 @@ std::size_t CServerLibrary::TrackCount() const
 std::string CServerLibrary::LibraryXml(const std::string& id, const std::vector<SavedPlaylistRef>& playlists,
                                        bool lazy) const
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("ZandrelMedia");
-    root.append_attribute("id") = id.c_str();
-    pugi::xml_node lists = root.append_child("Playlists");
-    for (const SavedPlaylistRef& p : playlists) {
-        pugi::xml_node n = lists.append_child("Playlist");
-        n.append_attribute("title") = p.title.c_str();
-        n.append_attribute("id") = p.id;
+    std::string out;
+    out.reserve(64 + TrackCount() * 48);
+    out += "<ZandrelMedia";
+    AppendAttribute(out, "id", id);
+    out += "><Playlists";
+    if (playlists.empty()) {
+        out += "/>";
+    } else {
+        out += '>';
+        for (const SavedPlaylistRef& p : playlists) {
+            out += "<Playlist";
+            AppendAttribute(out, "title", p.title);
+            AppendAttribute(out, "id", std::to_string(p.id));
+            out += "/>";
+        }
+        out += "</Playlists>";
     }
-    pugi::xml_node music = root.append_child("Music");
-    for (const LibArtist& a : m_artists)
-        AppendArtist(music, a, lazy, false);
-    return Write(doc);
+    out += "<Music";
+    if (m_artists.empty()) {
+        out += "/>";
+    } else {
+        out += '>';
+        for (const LibArtist& a : m_artists)
+            AppendArtist(out, a, lazy, false);
+        out += "</Music>";
+    }
+    out += "</ZandrelMedia>";
+    return out;
 }
 
 bool CServerLibrary::ArtistXml(const std::string& name, std::string& xml) const
@@ -162,9 +232,8 @@ bool CServerLibrary::ArtistXml(const std::string& name, std::string& xml) const
     for (const LibArtist& a : m_artists) {
         if (a.name != name)
             continue;
-        pugi::xml_document doc;
-        AppendArtist(doc, a, false, true);
-        xml = Write(doc);
+        xml.clear();
+        AppendArtist(xml, a, false, true);
         return true;
     }
     return false;
@@ -173,6 +242,8 @@ bool CServerLibrary::ArtistXml(const std::string& name, std::string& xml) const
 PlaylistEntry CServerLibrary::Resolve(const PlaylistItem& item) const
 {
     PlaylistEntry e{item.title, item.artist, item.album, -1, 0, 0};
+    if (!m_indexed)
+        BuildIndex();
     const auto it = m_index.find(std::make_tuple(item.artist, item.album, item.title));
     if (it != m_index.end()) {
         const auto [i, j, k] = it->second;
@@ -180,8 +251,21 @@ PlaylistEntry CServerLibrary::Resolve(const PlaylistItem& item) const
         e.length = t.length;
         e.bitRate = t.bitRate;
         e.sampleRate = t.sampleRate;
+        e.uri = t.uri;
     }
     return e;
+}
+
+bool CServerLibrary::FindUri(const std::string& uri, PlaylistEntry& entry) const
+{
+    for (const LibArtist& a : m_artists)
+        for (const LibAlbum& b : a.albums)
+            for (const LibTrack& t : b.tracks)
+                if (t.uri == uri) {
+                    entry = {t.title, a.name, b.title, t.length, t.bitRate, t.sampleRate, t.uri};
+                    return true;
+                }
+    return false;
 }
 
 std::vector<PlaylistEntry> CServerLibrary::FirstTracks(std::size_t count) const
@@ -192,7 +276,7 @@ std::vector<PlaylistEntry> CServerLibrary::FirstTracks(std::size_t count) const
             for (const LibTrack& t : b.tracks) {
                 if (out.size() >= count)
                     return out;
-                out.push_back({t.title, a.name, b.title, t.length, t.bitRate, t.sampleRate});
+                out.push_back({t.title, a.name, b.title, t.length, t.bitRate, t.sampleRate, t.uri});
             }
     return out;
 }

@@ -17,6 +17,7 @@ struct LibTrack
     int length = 0;   // seconds, above 0
     int bitRate = 128;
     int sampleRate = 44;
+    std::string uri{}; // the player's name for the file (MPD); empty for the simulated player
 };
 
 struct LibAlbum
@@ -70,6 +71,10 @@ public:
     // and has no length.
     PlaylistEntry Resolve(const PlaylistItem& item) const;
 
+    // The track of that player's file name, as a playlist entry; false when there is none.
+    // (Walks the library: for the rare song whose tags could not be read.)
+    bool FindUri(const std::string& uri, PlaylistEntry& entry) const;
+
     // The first `count` tracks in library order, as playlist entries.
     std::vector<PlaylistEntry> FirstTracks(std::size_t count) const;
 
@@ -77,8 +82,13 @@ private:
     void Reindex();
 
     std::vector<LibArtist> m_artists;
-    // Positions rather than pointers, so that copies of the library stay valid.
-    std::map<std::tuple<std::string, std::string, std::string>, std::tuple<std::size_t, std::size_t, std::size_t>> m_index;
+    void BuildIndex() const;
+
+    // Positions rather than pointers, so that copies of the library stay valid. Built on the
+    // first look-up: a large library is read far more often than items are resolved in it.
+    mutable std::map<std::tuple<std::string, std::string, std::string>, std::tuple<std::size_t, std::size_t, std::size_t>>
+        m_index;
+    mutable bool m_indexed = false;
     std::string m_fingerprint;
 };
 

@@ -8,39 +8,51 @@ namespace zserver {
 
 CServerLogic::CServerLogic(CServerLibrary library, CSavedPlaylists playlists, std::string token, bool lazy,
                            unsigned shuffleSeed)
-    : m_library(std::move(library)), m_saved(std::move(playlists)), m_player(std::move(token), shuffleSeed),
-      m_lazy(lazy)
+    : CServerLogic(std::make_unique<CSimBackend>(std::move(library), std::move(playlists), std::move(token), shuffleSeed),
+                   lazy)
 {
+    m_sim = static_cast<CSimBackend*>(m_backend.get());
 }
 
-std::string CServerLogic::LibraryId() const
+CServerLogic::CServerLogic(std::unique_ptr<IPlayerBackend> backend, bool lazy)
+    : m_backend(std::move(backend)), m_lazy(lazy)
 {
-    Fingerprint f;
-    f.Add(m_library.MusicFingerprint());
-    // Every save counts, even one that overwrites a title with the same items: the client
-    // has listed the save as a new row and needs the library again to drop the double.
-    f.Add(m_saves);
-    for (const SavedPlaylistRef& p : m_saved.Refs()) {
-        f.Add(p.id);
-        f.Add(p.title);
-    }
-    return "lib-" + f.Hex();
 }
-
-std::string CServerLogic::LibraryXml() const { return m_library.LibraryXml(LibraryId(), m_saved.Refs(), m_lazy); }
 
 CMsg CServerLogic::StampsRecord() const
 {
-    return CMsg(MSG_STATE_STAMPS, 0, 0, ToWx(LibraryId()), ToWx(m_player.Playlist().Stamp()));
+    return CMsg(MSG_STATE_STAMPS, 0, 0, ToWx(m_backend->LibraryId()), ToWx(m_backend->PlaylistStamp()));
+}
+
+bool CServerLogic::StampsChanged()
+{
+    std::string library = m_backend->LibraryId();
+    std::string stamp = m_backend->PlaylistStamp();
+    if (library == m_announcedLibrary && stamp == m_announcedStamp)
+        return false;
+    m_announcedLibrary = std::move(library);
+    m_announcedStamp = std::move(stamp);
+    return true;
 }
 
 Records CServerLogic::OnConnect(TimePoint now)
 {
-    Records out{StampsRecord()};
-    Records tick = m_player.Tick(now);
+    Records out = m_backend->CatchUp(now);
+    // What the newcomer is told is what counts as announced from now on.
+    StampsChanged();
+    out.insert(out.begin(), StampsRecord());
+    Records tick = m_backend->Tick(now);
     out.insert(out.end(), tick.begin(), tick.end());
-    Records state = m_player.StateRecords(now);
+    Records state = m_backend->StateRecords(now);
     out.insert(out.end(), state.begin(), state.end());
+    return out;
+}
+
+Records CServerLogic::Tick(TimePoint now)
+{
+    Records out = m_backend->Tick(now);
+    if (!m_announcedLibrary.empty() && StampsChanged())
+        out.push_back(StampsRecord());
     return out;
 }
 
@@ -68,17 +80,20 @@ void Append(Records& out, const Records& more) { out.insert(out.end(), more.begi
 Records CServerLogic::Handle(const CMsg& msg, TimePoint now, Records* others)
 {
     m_problem.clear();
-    const std::string libraryId = LibraryId();
-    const std::string stamp = m_player.Playlist().Stamp();
+    const std::string libraryId = m_backend->LibraryId();
+    const std::string stamp = m_backend->PlaylistStamp();
     // A track that ended before this record is news for everyone, whatever was asked.
-    Records out = m_player.CatchUp(now);
+    Records out = m_backend->CatchUp(now);
     if (others)
         Append(*others, out);
     const Records answer = Dispatch(msg, now);
     Append(out, answer);
     if (others && !AnswersTheAskerOnly(msg.m_nCode))
         Append(*others, answer);
-    if (LibraryId() != libraryId || m_player.Playlist().Stamp() != stamp) {
+    // Changes the player made on its own since they were last announced count too.
+    const bool announced = !m_announcedLibrary.empty();
+    const bool moved = StampsChanged();
+    if ((announced && moved) || m_backend->LibraryId() != libraryId || m_backend->PlaylistStamp() != stamp) {
         out.push_back(StampsRecord());
         if (others)
             others->push_back(StampsRecord());
@@ -86,27 +101,18 @@ Records CServerLogic::Handle(const CMsg& msg, TimePoint now, Records* others)
     return out;
 }
 
-std::vector<PlaylistEntry> CServerLogic::Resolve(const std::vector<PlaylistItem>& items) const
-{
-    std::vector<PlaylistEntry> entries;
-    entries.reserve(items.size());
-    for (const PlaylistItem& item : items)
-        entries.push_back(m_library.Resolve(item));
-    return entries;
-}
-
 Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
 {
     switch (msg.m_nCode) {
     case MSG_GET_PLAYLIST:
-        return m_player.PlaylistRecords();
+        return m_backend->PlaylistRecords();
     case MSG_LIBRARY:
         return {CMsg(MSG_LIBRARY, 0, 0, ToWx(LibraryXml()))};
     case MSG_GET_ARTIST:
     case MSG_GET_ARTIST_FOR_EDITOR: {
         const std::string name = ToUtf8(msg.m_strText1);
         std::string xml;
-        if (!m_library.ArtistXml(name, xml)) {
+        if (!m_backend->ArtistXml(name, xml)) {
             m_problem = "no artist named " + name;
             return {};
         }
@@ -122,21 +128,22 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
         std::vector<PlaylistItem> items;
         if (!ParsePlaylistXml(ToUtf8(msg.m_strText1), items, m_problem, kMaxPlaylistEntries))
             return {};
-        return m_player.LoadEntries(Resolve(items), msg.m_nValue2 == 1, now);
+        return m_backend->LoadItems(items, msg.m_nValue2 == 1, now);
     }
     case MSG_LOAD_SAVED_PLAYLIST: {
-        const SavedPlaylist* list = m_saved.Find(msg.m_nValue1);
-        if (!list || (msg.m_nValue2 != 0 && msg.m_nValue2 != 1)) {
-            m_problem = list ? "unknown mode " + std::to_string(msg.m_nValue2)
-                             : "no saved playlist " + std::to_string(msg.m_nValue1);
+        if (msg.m_nValue2 != 0 && msg.m_nValue2 != 1) {
+            m_problem = "unknown mode " + std::to_string(msg.m_nValue2);
             return {};
         }
-        return m_player.LoadEntries(Resolve(list->items), msg.m_nValue2 == 1, now);
+        Records out;
+        if (!m_backend->LoadSaved(msg.m_nValue1, msg.m_nValue2 == 1, now, out, m_problem))
+            return {};
+        return out;
     }
     case MSG_SAVE_PLAYLIST:
         return SavePlaylist(msg);
     default:
-        return m_player.Handle(msg, now);
+        return m_backend->Handle(msg, now);
     }
 }
 
@@ -151,13 +158,12 @@ Records CServerLogic::SavePlaylist(const CMsg& msg)
     if (!ParsePlaylistXml(ToUtf8(msg.m_strText1), items, error, kMaxPlaylistEntries + 1)) {
         r.error = error;
     } else {
-        r = m_saved.Save(title, std::move(items));
+        r = m_backend->Save(title, std::move(items));
     }
     if (!r.ok) {
         m_problem = r.error;
         return {CMsg(MSG_PLAYLIST_SAVED, 1, 0, msg.m_strText2, ToWx(r.error))};
     }
-    ++m_saves;
     Records out{CMsg(MSG_PLAYLIST_SAVED, 0, r.id, msg.m_strText2)};
     // The client lists a confirmed save at once, so a new title only needs the new library
     // id, given by an update that adds nothing; the 1090 after it then asks for nothing. An
@@ -165,7 +171,7 @@ Records CServerLogic::SavePlaylist(const CMsg& msg)
     // which the 1090 alone makes it do.
     if (!r.replaced)
         out.emplace_back(MSG_LIBRARY_UPDATE, 0, 0, "<ZandrelMedia><Music/><Playlists/></ZandrelMedia>",
-                         ToWx(LibraryId()));
+                         ToWx(m_backend->LibraryId()));
     return out;
 }
 

@@ -1,11 +1,11 @@
-// CServerLogic: what the stand-in server answers to each record. No sockets: a record and the
-// time go in, the records to send come out.
+// CServerLogic: what the stand-in server answers to each record, whatever player is behind
+// it. No sockets: a record and the time go in, the records to send come out.
 #pragma once
 
-#include "server/CSavedPlaylists.h"
-#include "server/CServerLibrary.h"
-#include "server/CSimPlayer.h"
+#include "server/CSimBackend.h"
+#include "server/IPlayerBackend.h"
 
+#include <memory>
 #include <string>
 
 namespace zserver {
@@ -13,10 +13,12 @@ namespace zserver {
 class CServerLogic
 {
 public:
-    // `token` tells runs of the server apart in the playlist stamp; `lazy` sends the whole
-    // library without tracks.
+    // The simulated player. `token` tells runs of the server apart in the playlist stamp;
+    // `lazy` sends the whole library without tracks.
     CServerLogic(CServerLibrary library, CSavedPlaylists playlists, std::string token, bool lazy,
                  unsigned shuffleSeed = 1);
+    // Any player.
+    CServerLogic(std::unique_ptr<IPlayerBackend> backend, bool lazy);
 
     // A client has connected: the stamps (1090) first, then the player's whole state.
     Records OnConnect(TimePoint now);
@@ -29,15 +31,19 @@ public:
     // client hears each change of state in the same order.
     Records Handle(const CMsg& msg, TimePoint now, Records* others = nullptr);
 
-    Records Tick(TimePoint now) { return m_player.Tick(now); }
+    // The passage of time and the player's own news, for every client; 1090 when the stamps
+    // changed on their own.
+    Records Tick(TimePoint now);
 
-    // The library identifier: a fingerprint of the music and the saved playlists' titles.
-    std::string LibraryId() const;
-    std::string LibraryXml() const;
+    std::string LibraryId() const { return m_backend->LibraryId(); }
+    std::string LibraryXml() const { return m_backend->LibraryXml(m_lazy); }
+    int WatchFd() const { return m_backend->WatchFd(); }
+    IPlayerBackend& Backend() { return *m_backend; }
 
-    CSimPlayer& Player() { return m_player; }
-    const CServerLibrary& Library() const { return m_library; }
-    const CSavedPlaylists& SavedPlaylists() const { return m_saved; }
+    // The simulated player's parts; only for a logic made with the simulated player.
+    CSimPlayer& Player() { return m_sim->Player(); }
+    const CServerLibrary& Library() const { return m_sim->Library(); }
+    const CSavedPlaylists& SavedPlaylists() const { return m_sim->SavedPlaylists(); }
 
     // Why the last request was not served (for the verbose log); empty when it was.
     const std::string& LastProblem() const { return m_problem; }
@@ -45,15 +51,16 @@ public:
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
     Records SavePlaylist(const CMsg& msg);
-    std::vector<PlaylistEntry> Resolve(const std::vector<PlaylistItem>& items) const;
     CMsg StampsRecord() const;
+    // True (and remembered) when the stamps differ from those last announced.
+    bool StampsChanged();
 
-    CServerLibrary m_library;
-    CSavedPlaylists m_saved;
-    CSimPlayer m_player;
+    std::unique_ptr<IPlayerBackend> m_backend;
+    CSimBackend* m_sim = nullptr;
     bool m_lazy;
-    int64_t m_saves = 0;
     std::string m_problem;
+    std::string m_announcedLibrary;
+    std::string m_announcedStamp;
 };
 
 } // namespace zserver

@@ -32,6 +32,8 @@ constexpr std::size_t kReadPerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;
 // After running out of descriptors, new connections wait in the backlog this long.
 constexpr std::chrono::milliseconds kAcceptPause{100};
+// The wake-up pipe, the listening socket and the player's descriptor come before the clients.
+constexpr std::size_t kFixedFds = 3;
 
 std::string Shorten(const wxString& text)
 {
@@ -168,6 +170,8 @@ void CZandrelServer::Run()
         fds.clear();
         fds.push_back({m_wake[0], POLLIN, 0});
         fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
+        // The player's own news (MPD's idle answers) wake the loop at once.
+        fds.push_back({m_logic.WatchFd(), POLLIN, 0});
         for (const auto& c : m_clients)
             fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasPending() ? POLLOUT : 0)), 0});
         const int n = ::poll(fds.data(), fds.size(), NextWakeMs(before));
@@ -188,7 +192,7 @@ void CZandrelServer::Run()
         const std::size_t known = m_clients.size();
         for (std::size_t i = 0; n > 0 && i < known; ++i) {
             CClientConnection& c = *m_clients[i];
-            const short ev = fds[i + 2].revents;
+            const short ev = fds[i + kFixedFds].revents;
             if (c.Open() && (ev & (POLLIN | POLLHUP | POLLERR)))
                 ReadClient(c, now);
         }

@@ -13,6 +13,7 @@ struct PlaylistEntry
     int length = -1;     // seconds; -1 when the library does not know the track
     int bitRate = 0;     // kbps
     int sampleRate = 0;  // kHz
+    std::string uri{};   // the player's name for the file (MPD); empty for the simulated player
 
     // The text a client shows for the entry.
     std::string DisplayText() const { return artist.empty() ? title : artist + " - " + title; }

@@ -48,6 +48,18 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!noValue())
                 return false;
             o.verbose = true;
+        } else if (name == "--mpd") {
+            // The value is optional: the next word is taken unless it is another option.
+            if (!hasValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                value = args[++i];
+                hasValue = true;
+            }
+            if (hasValue && value.empty()) {
+                error = "option --mpd needs an address when given with '='";
+                return false;
+            }
+            o.mpd = true;
+            o.mpdAddress = value;
         } else if (name == "--port") {
             if (!takeValue())
                 return false;
@@ -82,10 +94,15 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.zones = value;
+            o.zonesGiven = true;
         } else {
             error = "unknown option '" + args[i] + "'";
             return false;
         }
+    }
+    if (o.mpd && (!o.library.empty() || !o.playlists.empty() || o.zonesGiven)) {
+        error = "--library, --playlists and --zones are the simulated player's; MPD has its own";
+        return false;
     }
     return true;
 }
@@ -107,6 +124,9 @@ std::string ServerUsage()
            "                    (default \"" +
            std::string(kDefaultZones) +
            "\"; \"\" for none)\n"
+           "  --mpd [ADDRESS]   drive MPD instead of the simulated player: HOST, HOST:PORT or\n"
+           "                    a socket path (default $MPD_HOST and $MPD_PORT, then\n"
+           "                    localhost:6600); exit code 3 when it cannot be reached\n"
            "  --verbose         print one line per record received and sent (to stderr)\n"
            "  --help            print this text\n"
            "\n"

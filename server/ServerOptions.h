@@ -17,6 +17,9 @@ struct ServerOptions
     bool lazy = false;
     bool play = false;     // start playing the first entry before any client connects
     std::string zones = kDefaultZones;
+    bool zonesGiven = false;
+    bool mpd = false;      // drive MPD instead of the simulated player
+    std::string mpdAddress; // HOST[:PORT] or a socket path; empty: $MPD_HOST/$MPD_PORT, localhost:6600
     bool verbose = false;
     bool help = false;
 };

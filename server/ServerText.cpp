@@ -35,14 +35,43 @@ std::size_t ValidSequence(const std::string& s, std::size_t i)
             return 0;
         cp = (cp << 6) | (b(i + k) & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+    // Overlong forms, surrogates, and U+FFFE/U+FFFF, which XML does not allow.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000) ||
+        cp == 0xFFFE || cp == 0xFFFF)
         return 0;
     return n;
 }
+// A control character other than tab: C0, DEL, or C1 (U+0080..U+009F, two bytes C2 80..9F).
+bool IsControl(const std::string& s, std::size_t i, std::size_t n)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 1)
+        return (c < 0x20 && c != '\t') || c == 0x7F;
+    return n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+}
 } // namespace
+
+bool NeedsCleaning(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+            ++i;
+            continue;
+        }
+        const std::size_t n = ValidSequence(text, i);
+        if (n == 0 || IsControl(text, i, n))
+            return true;
+        i += n;
+    }
+    return false;
+}
 
 std::string CleanText(const std::string& text)
 {
+    // Most texts are valid and come back as they are.
+    if (!NeedsCleaning(text))
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -52,8 +81,7 @@ std::string CleanText(const std::string& text)
             ++i;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (n == 1 && c < 0x20 && c != '\t')
+        if (IsControl(text, i, n))
             out += ' ';
         else
             out.append(text, i, n);

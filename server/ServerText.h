@@ -8,9 +8,12 @@
 
 namespace zserver {
 
-// Text taken from outside (files, the client's XML): invalid UTF-8 sequences become U+FFFD and
-// control characters other than tab become blanks, so that what we write back is valid XML.
+// Text taken from outside (files, the client's XML, MPD's tags): invalid UTF-8 sequences (and
+// U+FFFE/U+FFFF) become U+FFFD and control characters other than tab (C0, DEL, C1) become
+// blanks, so that what we write back is valid XML and shows no control glyphs.
 std::string CleanText(const std::string& text);
+// False when CleanText would return the text unchanged.
+bool NeedsCleaning(const std::string& text);
 
 inline wxString ToWx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
 inline std::string ToUtf8(const wxString& s)

@@ -1,4 +1,5 @@
 // zandrel-server: the stand-in for the PC's server, for the demo and the end-to-end tests.
+#include "server/CMpdBackend.h"
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
@@ -6,12 +7,16 @@
 #include "link/MsgCodes.h"
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
 
 namespace {
 zserver::CZandrelServer* g_server = nullptr;
+
+// The exit code when MPD cannot be reached at start (2: bad options, 1: other failures).
+constexpr int kExitNoMpd = 3;
 
 extern "C" void OnSignal(int)
 {
@@ -43,34 +48,50 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    CServerLibrary library;
-    if (options.library.empty()) {
-        library = MakeDemoLibrary();
-    } else if (!library.LoadFile(options.library, error)) {
-        std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
-        return 1;
-    }
-    CSavedPlaylists saved;
-    if (!options.playlists.empty()) {
-        std::vector<std::string> warnings;
-        const bool ok = saved.OpenFolder(options.playlists, error, warnings);
-        for (const std::string& w : warnings)
-            std::fprintf(stderr, "zandrel-server: %s\n", w.c_str());
-        if (!ok) {
+    std::unique_ptr<CServerLogic> logic;
+    if (options.mpd) {
+        MpdAddress address;
+        if (!MpdAddress::Parse(options.mpdAddress, address, error)) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 2;
+        }
+        auto mpd = std::make_unique<CMpdBackend>(address, options.lazy);
+        if (!mpd->Start(error)) {
+            std::fprintf(stderr, "zandrel-server: cannot reach MPD at %s: %s\n", address.Describe().c_str(),
+                         error.c_str());
+            return kExitNoMpd;
+        }
+        logic = std::make_unique<CServerLogic>(std::move(mpd), options.lazy);
+        if (options.play)
+            logic->Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), std::chrono::steady_clock::now());
+    } else {
+        CServerLibrary library;
+        if (options.library.empty()) {
+            library = MakeDemoLibrary();
+        } else if (!library.LoadFile(options.library, error)) {
             std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
             return 1;
         }
+        CSavedPlaylists saved;
+        if (!options.playlists.empty()) {
+            std::vector<std::string> warnings;
+            const bool ok = saved.OpenFolder(options.playlists, error, warnings);
+            for (const std::string& w : warnings)
+                std::fprintf(stderr, "zandrel-server: %s\n", w.c_str());
+            if (!ok) {
+                std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        logic = std::make_unique<CServerLogic>(std::move(library), std::move(saved), RunToken(), options.lazy,
+                                               static_cast<unsigned>(std::time(nullptr)));
+        logic->Player().SetPlaylist(logic->Library().FirstTracks(12));
+        logic->Player().SetZones(ParseZoneList(options.zones), {});
+        if (options.play) // as if a client had pressed play; nobody hears the reports yet
+            logic->Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), std::chrono::steady_clock::now());
     }
 
-    const std::size_t tracks = library.TrackCount();
-    CServerLogic logic(std::move(library), std::move(saved), RunToken(), options.lazy,
-                       static_cast<unsigned>(std::time(nullptr)));
-    logic.Player().SetPlaylist(logic.Library().FirstTracks(12));
-    logic.Player().SetZones(ParseZoneList(options.zones), {});
-    if (options.play) // as if a client had pressed play; nobody hears the reports yet
-        logic.Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), std::chrono::steady_clock::now());
-
-    CZandrelServer server(logic);
+    CZandrelServer server(*logic);
     if (options.verbose)
         server.SetLog(stderr);
     if (!server.Listen(options.bind, options.port, error)) {
@@ -85,8 +106,6 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (options.verbose)
-        std::fprintf(stderr, "library: %zu tracks, %zu saved playlists\n", tracks, logic.SavedPlaylists().Count());
     std::printf("listening on %s\n", server.Address().c_str());
     std::fflush(stdout);
     server.Run();

@@ -205,6 +205,11 @@ void CTrackSlider::SetPos(int value)
 {
     m_nPos = ClampSliderValue(value, m_nMin, m_nMax);
     // The clock moves this thumb once a second: show it now, not at the next idle time.
+    if (CanDrawNow(*this)) {
+        wxClientDC dc(this);
+        DrawPixelBuffer(dc, ComposeFrame());
+        return;
+    }
     Refresh(false);
     Update();
 }

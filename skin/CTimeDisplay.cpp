@@ -37,6 +37,12 @@ void CTimeDisplay::LayOutSegments()
 void CTimeDisplay::SetTime(int value)
 {
     m_strText = FormatTimeText(value);
+    // A new time comes every second while playing: drawn at once, without a toolkit repaint.
+    if (m_bLaidOut && CanDrawNow(*this)) {
+        wxClientDC dc(this);
+        DrawPixelBuffer(dc, PaintFrame());
+        return;
+    }
     Refresh(false);
 }
 

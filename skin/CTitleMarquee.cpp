@@ -97,7 +97,25 @@ void CTitleMarquee::SetLength(int seconds)
 void CTitleMarquee::Step()
 {
     m_nScrollOffset -= m_nScrollStep;
-    Refresh(false);
+    if (!CanDrawNow(*this)) {
+        Refresh(false);
+        return;
+    }
+    wxClientDC dc(this);
+    if (RenderFrame())
+        dc.DrawBitmap(m_frame, 0, 0, false);
+}
+
+bool CTitleMarquee::RenderFrame()
+{
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    if (!m_frame.IsOk() || m_frame.GetSize() != size)
+        m_frame = wxBitmap(size.x, size.y, 24);
+    wxMemoryDC memory(m_frame);
+    DrawFrame(memory);
+    return true;
 }
 
 void CTitleMarquee::OnTimer(wxTimerEvent&)
@@ -105,20 +123,15 @@ void CTitleMarquee::OnTimer(wxTimerEvent&)
     Step();
 }
 
-void CTitleMarquee::RenderFrame()
+void CTitleMarquee::DrawFrame(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0) {
-        m_frame = wxBitmap();
+    if (size.x <= 0 || size.y <= 0)
         return;
-    }
     if (!m_backgroundBitmap.IsOk() || m_backgroundBitmap.GetWidth() != size.x ||
         m_backgroundBitmap.GetHeight() != size.y)
         m_backgroundBitmap = wxBitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
-    if (!m_frame.IsOk() || m_frame.GetWidth() != size.x || m_frame.GetHeight() != size.y)
-        m_frame = wxBitmap(size.x, size.y, 24);
 
-    wxMemoryDC dc(m_frame);
     dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
     if (!m_bConnected) {
         dc.SetFont(m_font);
@@ -186,14 +199,13 @@ void CTitleMarquee::RenderTextStrip(int height)
 
 wxImage CTitleMarquee::PaintFrame()
 {
-    RenderFrame();
-    return m_frame.IsOk() ? m_frame.ConvertToImage() : wxImage();
+    return RenderFrame() ? m_frame.ConvertToImage() : wxImage();
 }
 
 void CTitleMarquee::OnPaint(wxPaintEvent&)
 {
+    // The frame is composed off screen and goes to the window in one copy.
     wxPaintDC dc(this);
-    RenderFrame();
-    if (m_frame.IsOk())
+    if (RenderFrame())
         dc.DrawBitmap(m_frame, 0, 0, false);
 }

@@ -6,6 +6,7 @@
 #include "skin/SkinElement.h"
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -44,8 +45,10 @@ private:
     void OnTimer(wxTimerEvent& event);
     void StartScrolling();
     void StopScrolling();
-    // Draws the current frame into m_frame, which paints copy to the screen.
-    void RenderFrame();
+    // Draws the current frame onto `dc`: the background piece, then the text.
+    void DrawFrame(wxDC& dc);
+    // Composes the current frame in m_frame; false when the window has no size.
+    bool RenderFrame();
     // Lays the scrolling text out once into m_textStrip and m_nTextWidth.
     void RenderTextStrip(int height);
 

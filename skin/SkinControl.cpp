@@ -1,5 +1,7 @@
 #include "skin/SkinControl.h"
 
+#include <wx/utils.h>
+
 PixelBuffer CaptureBackground(const wxWindow& window, const PixelBuffer& viewBackground, int x, int y)
 {
     const wxSize size = window.GetClientSize();
@@ -27,4 +29,10 @@ SkinSize SkinLimitFor(const wxWindow& control)
 void PlaceSkinControl(wxWindow& control, const SkinRect& rect)
 {
     control.SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+bool CanDrawNow(const wxWindow& window)
+{
+    static const bool x11 = wxGetDisplayInfo().type == wxDisplayX11;
+    return x11 && window.IsShownOnScreen() && !window.IsFrozen();
 }

@@ -16,6 +16,13 @@ SkinSize SkinLimitFor(const wxWindow& control);
 // Moves and sizes a control to `rect` (already clamped by one of the Place functions).
 void PlaceSkinControl(wxWindow& control, const SkinRect& rect);
 
+// True where a control may draw a new frame straight onto its window (through a wxClientDC)
+// instead of asking the toolkit for a repaint: on X11, while the window is on screen. A repaint
+// through the toolkit redraws the whole window tree under the control, which for the marquee's
+// ten frames a second costs more than everything else the client does while playing. Elsewhere
+// (Wayland, hidden windows) the control refreshes as usual.
+bool CanDrawNow(const wxWindow& window);
+
 // The window style every skinned control uses: no border, no erasing, whole repaints.
 inline constexpr long kSkinControlStyle = wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE;
 

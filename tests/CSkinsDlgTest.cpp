@@ -159,3 +159,30 @@ TEST(CSkinsDlg, InTheMainFrameTheChoiceIsStoredAndEveryViewReskinned)
     EXPECT_GT(view->GetButton(TransportIds::Play)->GetSize().x, 0);
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+// The lists below the equalizer and the library tree follow the chosen skin.
+TEST(CSkinsDlg, InTheMainFrameTheListsAndTheTreeTakeTheNewSkinsColours)
+{
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    ASSERT_TRUE(rig.Build());
+    CMainFrame* frame = rig.frame;
+    auto colourOf = [](const char* skinName, const char* element) {
+        CSkinFile skin;
+        skin.LoadSkin(GetSkinFolder(), skinName);
+        SkinElement e;
+        skin.FindSkinElement(element, e);
+        return wxColour(ColourRed(e.color_back), ColourGreen(e.color_back), ColourBlue(e.color_back));
+    };
+    for (const char* name : {"Sunrise", "Default_Skin"}) {
+        rig.app.m_strSkin = name;
+        wxCommandEvent chosen(wxEVT_MENU, ID_SKIN_CHOSEN);
+        frame->GetEventHandler()->ProcessEvent(chosen);
+        const wxColour playlist = colourOf(name, "Playlist_BackGrnd");
+        EXPECT_EQ(frame->GetPlaylistControl()->GetBackgroundColour(), playlist) << name;
+        EXPECT_EQ(frame->GetLibraryTree()->GetBackgroundColour(), playlist) << name;
+        EXPECT_EQ(frame->GetEditor()->GetBackgroundColour(), playlist) << name;
+        EXPECT_EQ(frame->GetPlaylistsView()->GetBackgroundColour(), colourOf(name, "Playlists_View")) << name;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}

@@ -64,6 +64,12 @@ TEST(CommandLine, OptionsAndErrors)
         EXPECT_FALSE(ParseCommandLine(bad).error.empty()) << bad[0];
     }
     EXPECT_EQ(*ParseCommandLine({"--port", "65535"}).port, 65535);
+    EXPECT_EQ(ParseCommandLine({}).screenCommand, 0);
+    EXPECT_EQ(ParseCommandLine({"--screen", "main"}).screenCommand, ID_VIEW_MAIN_CONTROL);
+    EXPECT_EQ(ParseCommandLine({"--screen", "playlists"}).screenCommand, ID_SHOW_PLAYLISTS);
+    EXPECT_EQ(ParseCommandLine({"--screen", "maker"}).screenCommand, ID_SHOW_MEDIA_LIBRARY);
+    EXPECT_FALSE(ParseCommandLine({"--screen", "Maker"}).error.empty());
+    EXPECT_FALSE(ParseCommandLine({"--screen"}).error.empty());
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
     EXPECT_EQ(VersionText(), "Zandrel 2.85");

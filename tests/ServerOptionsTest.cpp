@@ -1,5 +1,6 @@
 // Command-line options of zandrel-server, and the program itself.
 #include "link/MsgCodes.h"
+#include "server/CMpdConnection.h"
 #include "server/ServerOptions.h"
 #include "tests/support/RecordClient.h"
 
@@ -43,11 +44,73 @@ TEST(ServerOptions, ParsesEveryOption)
     EXPECT_EQ(d.zones, "");
 }
 
+TEST(ServerOptions, MpdTakesAnOptionalAddress)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string address;
+        bool lazy;
+    };
+    const std::vector<Case> cases = {
+        {{"--mpd"}, "", false},
+        {{"--mpd", "--lazy"}, "", true},
+        {{"--mpd", "/run/mpd/socket"}, "/run/mpd/socket", false},
+        {{"--mpd=music.lan:6601", "--lazy"}, "music.lan:6601", true},
+        {{"--lazy", "--mpd", "[::1]:6600"}, "[::1]:6600", true},
+    };
+    for (const Case& c : cases) {
+        ServerOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseServerOptions(c.args, o, error)) << c.args[0] << ": " << error;
+        EXPECT_TRUE(o.mpd);
+        EXPECT_EQ(o.mpdAddress, c.address);
+        EXPECT_EQ(o.lazy, c.lazy);
+    }
+}
+
+TEST(MpdAddress, HostPortOrSocket)
+{
+    struct Case
+    {
+        std::string text;
+        bool ok;
+        std::string host;
+        unsigned port;
+    };
+    const std::vector<Case> cases = {
+        {"", true, "", 0},
+        {"/tmp/mpd.sock", true, "/tmp/mpd.sock", 0},
+        {"@mpd", true, "@mpd", 0},
+        {"music.lan", true, "music.lan", 0},
+        {"music.lan:6601", true, "music.lan", 6601},
+        {"[::1]:6602", true, "::1", 6602},
+        {"[::1]", true, "::1", 0},
+        {"::1", true, "::1", 0},
+        {"music.lan:", false, "", 0},
+        {"music.lan:0", false, "", 0},
+        {"music.lan:70000", false, "", 0},
+        {"music.lan:66x", false, "", 0},
+        {"[::1", false, "", 0},
+        {":6600", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        zserver::MpdAddress a;
+        std::string error;
+        EXPECT_EQ(zserver::MpdAddress::Parse(c.text, a, error), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(a.host, c.host) << c.text;
+            EXPECT_EQ(a.port, c.port) << c.text;
+        }
+    }
+}
+
 TEST(ServerOptions, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "70x"}, {"--port="},
         {"--bind", ""}, {"--lazy=yes"}, {"--zones", "Kitchen"}, {"--frobnicate"}, {"extra"},
+        {"--mpd="}, {"--mpd", "--library", "x.xml"}, {"--mpd", "--playlists", "d"}, {"--zones", "A:1:", "--mpd"},
     };
     for (const auto& args : cases) {
         ServerOptions o;

@@ -8,6 +8,9 @@
 #include <wx/dcscreen.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace {
 wxImage Grab(wxWindow* window)
 {
@@ -57,4 +60,51 @@ TEST(SkinOnScreen, TheRowsShowWhatTheControlsCompose)
     }
     EXPECT_EQ(diff, 0);
     EXPECT_EQ(Differences(Grab(rows.equalizer), rows.RenderEqualizer()), 0);
+}
+
+// What the X server shows of a window, read through a connection of its own: the toolkit's own
+// screen reading may not see what was drawn outside its paint cycle yet.
+wxImage GrabFromServer(wxWindow* window)
+{
+    const wxPoint origin = window->GetScreenPosition();
+    const wxSize size = window->GetClientSize();
+    wxImage out(size.x, size.y);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return out;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y,
+                                  AllPlanes, ZPixmap)) {
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                out.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return out;
+}
+
+TEST(SkinOnScreen, ClockAndMarqueeFramesShowWithoutARepaint)
+{
+    if (wxGetDisplayInfo().type != wxDisplayX11)
+        GTEST_SKIP() << "reading the screen back needs an X server";
+    SkinRows rows(ZANDREL_SOURCE_DIR "/data/Skins", "Default_Skin");
+    rows.frame->Raise();
+    rows.marquee->SetTitle("Harbour Lights - Night Ferry");
+    rows.marquee->SetLength(185);
+    rows.marquee->SetConnected(true);
+    rows.time->m_nPlayState = 1;
+    rows.position->SetEnabled(true);
+    PumpFor(300);
+
+    // No event is handled between the change and the look at the screen: what shows was drawn
+    // by the change itself, not by a repaint the toolkit ran later.
+    for (int step = 0; step < 3; ++step)
+        rows.marquee->Step();
+    EXPECT_EQ(Differences(GrabFromServer(rows.marquee), rows.marquee->PaintFrame()), 0);
+    rows.time->SetTime(345);
+    EXPECT_EQ(Differences(GrabFromServer(rows.time), PixelBufferToImage(rows.time->PaintFrame())), 0);
+    rows.position->SetPos(700);
+    EXPECT_EQ(Differences(GrabFromServer(rows.position), PixelBufferToImage(rows.position->ComposeFrame())), 0);
 }

@@ -1,0 +1,90 @@
+// CMpdBackend: a real MPD behind the server, through libmpdclient. The current playlist is
+// MPD's queue, the library its database grouped by artist, album and track, the saved
+// playlists its stored playlists, the zones its outputs. Two connections: one for commands,
+// one that idles, so that MPD's own news (mpc, another client, a track end) reach the clients
+// at once. MPD going away ends no client: the player reads as stopped, and the connection is
+// tried again with a growing pause until MPD is back.
+#pragma once
+
+#include "server/CMpdConnection.h"
+#include "server/CMpdReport.h"
+#include "server/CMpdStoredPlaylists.h"
+#include "server/CMpdZones.h"
+#include "server/IPlayerBackend.h"
+
+
+namespace zserver {
+
+class CMpdBackend : public IPlayerBackend
+{
+public:
+    // `lazy`: artists asked for (1010, 1020) are fetched from MPD at once rather than from
+    // the library read at start.
+    CMpdBackend(MpdAddress address, bool lazy);
+
+    // Connects and reads everything; false with `error` when MPD cannot be reached.
+    bool Start(std::string& error);
+    bool Connected() const { return m_cmd.Open() && m_idle.Open(); }
+
+    Records Handle(const CMsg& msg, TimePoint now) override;
+    Records CatchUp(TimePoint) override { return {}; }
+    Records Tick(TimePoint now) override;
+    Records StateRecords(TimePoint now) override;
+    Records PlaylistRecords() override;
+    std::string PlaylistStamp() const override { return m_stamp; }
+
+    Records LoadItems(const std::vector<PlaylistItem>& items, bool add, TimePoint now) override;
+    bool LoadSaved(int id, bool add, TimePoint now, Records& out, std::string& problem) override;
+    CSavedPlaylists::SaveResult Save(const std::string& title, std::vector<PlaylistItem> items) override;
+
+    std::string LibraryId() const override;
+    std::string LibraryXml(bool lazy) override;
+    bool ArtistXml(const std::string& name, std::string& xml) override;
+
+    int WatchFd() const override { return m_idle.Fd(); }
+
+private:
+    bool Connect(std::string& error);
+    Records GoneAway(TimePoint now);
+    Records Reconnect(TimePoint now);
+    Records Command(int number, TimePoint now);
+    Records Slider(int value, int subCode, TimePoint now);
+
+    // Reads MPD's state and reports what changed since last reported; `forceState` reports
+    // the play state even when it did not change.
+    Records Sync(TimePoint now, bool forceState);
+    bool RefreshQueue();
+    bool RefreshLibrary();
+    bool RefreshPlaylists();
+    CMsg StateRecord(TimePoint now);
+    CMsg FormatRecord() const;
+    std::vector<std::string> ResolveUris(const std::vector<PlaylistItem>& items) const;
+
+    MpdAddress m_address;
+    bool m_lazy;
+    CMpdConnection m_cmd;
+    CMpdConnection m_idle;
+    TimePoint m_retryAt{};
+    std::chrono::milliseconds m_backoff{0};
+
+    MpdStatus m_status;
+    CMpdReport m_report;
+
+    std::vector<PlaylistEntry> m_queue;
+    unsigned m_queueVersion = 0;
+    bool m_queueRead = false;
+    std::string m_stamp = "mpd";
+
+    CServerLibrary m_library;
+    unsigned long m_dbUpdate = 0;
+    bool m_libraryRead = false;
+    CMpdStoredPlaylists m_stored;
+
+    CMpdZones m_zones;
+
+    bool m_autoRefresh = false;
+    int m_refreshInterval = 1000;
+    TimePoint m_lastAutoReport{};
+};
+
+} // namespace zserver

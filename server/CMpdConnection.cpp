@@ -1,0 +1,302 @@
+#include "server/CMpdConnection.h"
+
+#include <mpd/client.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace zserver {
+
+namespace {
+// The tags the library and the current playlist are built from; MPD sends no others.
+constexpr mpd_tag_type kTags[] = {MPD_TAG_ARTIST, MPD_TAG_ALBUM_ARTIST, MPD_TAG_ALBUM, MPD_TAG_TITLE, MPD_TAG_TRACK,
+                                  MPD_TAG_DISC};
+
+} // namespace
+
+bool MpdAddress::Parse(const std::string& text, MpdAddress& out, std::string& error)
+{
+    out = MpdAddress{};
+    if (text.empty() || text[0] == '/' || text[0] == '@') {
+        out.host = text;
+        return true;
+    }
+    std::string host = text;
+    std::string port;
+    if (host[0] == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) {
+            error = "bad MPD address '" + text + "'";
+            return false;
+        }
+        if (close + 1 < host.size()) {
+            if (host[close + 1] != ':') {
+                error = "bad MPD address '" + text + "'";
+                return false;
+            }
+            port = host.substr(close + 2);
+        }
+        host = host.substr(1, close - 1);
+    } else if (const std::size_t colon = host.rfind(':');
+               colon != std::string::npos && host.find(':') == colon) {
+        port = host.substr(colon + 1);
+        host.resize(colon);
+    }
+    if (!port.empty() || text.back() == ':') {
+        char* end = nullptr;
+        const long n = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != '\0' || n < 1 || n > 65535) {
+            error = "bad MPD port in '" + text + "' (1 to 65535)";
+            return false;
+        }
+        out.port = static_cast<unsigned>(n);
+    }
+    if (host.empty()) {
+        error = "bad MPD address '" + text + "'";
+        return false;
+    }
+    out.host = host;
+    return true;
+}
+
+std::string MpdAddress::Describe() const
+{
+    if (host.empty())
+        return "the default MPD ($MPD_HOST, $MPD_PORT or localhost:6600)";
+    if (host[0] == '/' || host[0] == '@')
+        return host;
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port ? port : 6600);
+}
+
+CMpdConnection::~CMpdConnection() { Close(); }
+
+void CMpdConnection::Close()
+{
+    if (m_conn)
+        mpd_connection_free(m_conn);
+    m_conn = nullptr;
+}
+
+int CMpdConnection::Fd() const { return m_conn ? mpd_connection_get_fd(m_conn) : -1; }
+
+bool CMpdConnection::Connect(const MpdAddress& address, unsigned timeoutMs, bool tags, std::string& error)
+{
+    Close();
+    m_conn = mpd_connection_new(address.host.empty() ? nullptr : address.host.c_str(), address.port, timeoutMs);
+    if (!m_conn) {
+        error = "out of memory";
+        return false;
+    }
+    if (mpd_connection_get_error(m_conn) != MPD_ERROR_SUCCESS) {
+        error = mpd_connection_get_error_message(m_conn);
+        Close();
+        return false;
+    }
+    const mpd_settings* settings = mpd_connection_get_settings(m_conn);
+    if (const char* password = settings ? mpd_settings_get_password(settings) : nullptr) {
+        if (!mpd_run_password(m_conn, password) && !Check(&error))
+            return false;
+    }
+    if (tags && !LimitTags(UsedTags())) {
+        error = m_error;
+        if (!Open())
+            return false;
+    }
+    return true;
+}
+
+const std::vector<int>& CMpdConnection::UsedTags()
+{
+    static const std::vector<int> tags(std::begin(kTags), std::end(kTags));
+    return tags;
+}
+
+bool CMpdConnection::LimitTags(const std::vector<int>& tags)
+{
+    if (!m_conn || !mpd_run_clear_tag_types(m_conn))
+        return Check();
+    std::vector<mpd_tag_type> types;
+    for (const int t : tags)
+        types.push_back(static_cast<mpd_tag_type>(t));
+    if (!types.empty() && !mpd_run_enable_tag_types(m_conn, types.data(), static_cast<unsigned>(types.size())))
+        return Check();
+    return true;
+}
+
+bool CMpdConnection::Check(std::string* error)
+{
+    if (!m_conn) {
+        if (error)
+            *error = m_error.empty() ? "not connected to MPD" : m_error;
+        return false;
+    }
+    const mpd_error e = mpd_connection_get_error(m_conn);
+    if (e == MPD_ERROR_SUCCESS)
+        return true;
+    m_error = mpd_connection_get_error_message(m_conn);
+    if (error)
+        *error = m_error;
+    if (e != MPD_ERROR_SERVER || !mpd_connection_clear_error(m_conn))
+        Close();
+    return false;
+}
+
+bool CMpdConnection::Status(MpdStatus& out)
+{
+    if (!m_conn)
+        return Check();
+    mpd_status* s = mpd_run_status(m_conn);
+    if (!s)
+        return Check();
+    out = MpdStatus{};
+    switch (mpd_status_get_state(s)) {
+    case MPD_STATE_PLAY:
+        out.state = MpdStatus::State::Playing;
+        break;
+    case MPD_STATE_PAUSE:
+        out.state = MpdStatus::State::Paused;
+        break;
+    default:
+        out.state = MpdStatus::State::Stopped;
+        break;
+    }
+    out.elapsedMs = static_cast<int>(mpd_status_get_elapsed_ms(s));
+    const unsigned total = mpd_status_get_total_time(s);
+    out.length = total > 0 ? static_cast<int>(total) : -1;
+    out.songPos = mpd_status_get_song_pos(s);
+    out.repeat = mpd_status_get_repeat(s);
+    out.random = mpd_status_get_random(s);
+    out.volume = mpd_status_get_volume(s);
+    if (const mpd_audio_format* f = mpd_status_get_audio_format(s))
+        out.sampleRate = static_cast<int>(f->sample_rate);
+    out.bitRate = static_cast<int>(mpd_status_get_kbit_rate(s));
+    out.queueVersion = mpd_status_get_queue_version(s);
+    out.queueLength = static_cast<int>(mpd_status_get_queue_length(s));
+    out.updatingDb = mpd_status_get_update_id(s) != 0;
+    mpd_status_free(s);
+    return true;
+}
+
+bool CMpdConnection::DbUpdate(unsigned long& out, unsigned* songs)
+{
+    if (!m_conn)
+        return Check();
+    mpd_stats* s = mpd_run_stats(m_conn);
+    if (!s)
+        return Check();
+    out = mpd_stats_get_db_update_time(s);
+    if (songs)
+        *songs = mpd_stats_get_number_of_songs(s);
+    mpd_stats_free(s);
+    return true;
+}
+
+bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out)
+{
+    if (!m_conn || !send(m_conn))
+        return Check();
+    // Read as name/value pairs rather than as libmpdclient's songs: a song object parses every
+    // line, its modification time through mktime, which costs more than MPD takes to send
+    // the listing. A "file" line starts a song; "directory" and "playlist" lines start other
+    // entries, whose lines are passed over.
+    bool inSong = false;
+    const auto is = [](const char* name, const char* what) { return std::strcmp(name, what) == 0; };
+    while (mpd_pair* pair = mpd_recv_pair(m_conn)) {
+        const char* name = pair->name;
+        const char* value = pair->value;
+        MpdSong* s = inSong ? &out.back() : nullptr;
+        switch (name[0]) {
+        case 'f':
+            if (is(name, "file")) {
+                out.emplace_back();
+                out.back().uri = value;
+                inSong = true;
+            }
+            break;
+        case 'd':
+            if (is(name, "directory"))
+                inSong = false;
+            else if (s && is(name, "duration")) {
+                const double d = std::strtod(value, nullptr);
+                if (d >= 0.5)
+                    s->duration = static_cast<int>(d + 0.5);
+            }
+            break;
+        case 'p':
+            if (is(name, "playlist"))
+                inSong = false;
+            break;
+        case 'A':
+            if (!s)
+                break;
+            if (is(name, "Artist")) {
+                if (s->artist.empty())
+                    s->artist = value;
+            } else if (is(name, "AlbumArtist")) {
+                if (s->albumArtist.empty())
+                    s->albumArtist = value;
+            } else if (is(name, "Album")) {
+                if (s->album.empty())
+                    s->album = value;
+            }
+            break;
+        case 'T':
+            if (!s)
+                break;
+            if (is(name, "Title")) {
+                if (s->title.empty())
+                    s->title = value;
+            } else if (is(name, "Track")) {
+                if (s->track.empty())
+                    s->track = value;
+            } else if (is(name, "Time") && s->duration < 0) {
+                const int t = std::atoi(value);
+                s->duration = t > 0 ? t : -1;
+            }
+            break;
+        case 'D':
+            if (s && is(name, "Disc") && s->disc.empty())
+                s->disc = value;
+            break;
+        default:
+            break;
+        }
+        mpd_return_pair(m_conn, pair);
+    }
+    // A line too long for libmpdclient (a tag of thousands of characters) ends here too.
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+bool CMpdConnection::Outputs(std::vector<MpdOutput>& out)
+{
+    out.clear();
+    if (!m_conn || !mpd_send_outputs(m_conn))
+        return Check();
+    while (mpd_output* o = mpd_recv_output(m_conn)) {
+        out.push_back({mpd_output_get_id(o), mpd_output_get_name(o), mpd_output_get_enabled(o)});
+        mpd_output_free(o);
+    }
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+bool CMpdConnection::StoredPlaylists(std::vector<std::string>& names)
+{
+    names.clear();
+    if (!m_conn || !mpd_send_list_playlists(m_conn))
+        return Check();
+    while (mpd_playlist* p = mpd_recv_playlist(m_conn)) {
+        names.push_back(mpd_playlist_get_path(p));
+        mpd_playlist_free(p);
+    }
+    if (!Check())
+        return false;
+    return mpd_response_finish(m_conn) || Check();
+}
+
+} // namespace zserver

@@ -1,0 +1,437 @@
+// The playlist maker in the real main frame, connected to a socket peer: the library tree (fill,
+// opening and closing artists, requests for missing tracks, replies, updates, names that are
+// data), the editor (adds at positions, removal, sorting, the playlist text, sending and
+// saving, the requests of missing tracks) and the drags, with pointer events.
+#include "app/CMainFrame.h"
+#include "app/CRemSplitterWnd.h"
+#include "base/CommandIds.h"
+#include "link/MsgCodes.h"
+#include "media/CXmlDocument.h"
+#include "tests/support/ListFrameRig.h"
+#include "tests/support/Pump.h"
+#include "tests/support/UserInput.h"
+#include "views/CPlayMakerPane1.h"
+#include "views/CPlayMakerPane2.h"
+#include "views/CPlaylistsView.h"
+#include "views/CToolBarForm.h"
+#include "views/ContextMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kQuoted[] = "The \"Best\" [of] a/b";
+
+std::string Tracks(std::initializer_list<std::pair<const char*, const char*>> tracks)
+{
+    std::string xml;
+    for (const auto& [title, trk] : tracks)
+        xml += std::string("<Track title=\"") + title + "\" trk=\"" + trk + "\"/>";
+    return xml;
+}
+
+class PlayMakerTest : public ListFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        ListFrameTest::SetUp();
+        m_rig.frame->OnShowLibrary();
+        PumpFor(40);
+    }
+    CPlayMakerPane1& Tree() const { return *dynamic_cast<CPlayMakerPane1*>(m_rig.frame->GetLibraryTree()); }
+    CPlayMakerPane2& Editor() const { return *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor()); }
+    void Library(const std::string& music)
+    {
+        Feed(CMsg(MSG_LIBRARY, 0, 0, wxString::FromUTF8("<ZandrelMedia id=\"L\"><Playlists/><Music>" + music + "</Music></ZandrelMedia>")));
+    }
+    void StandardLibrary()
+    {
+        Library(std::string("<Artist name=\"banana\"><Album title=\"B1\">") + Tracks({{"zeta", "2"}, {"Alpha", "1"}}) +
+                "</Album><Album title=\"B2\"/></Artist>" + "<Artist name=\"Apple\"><Album title=\"Z\">" +
+                Tracks({{"t10", "10"}, {"t9", "9"}, {"t1", "1"}}) + "</Album><Album title=\"A\">" + Tracks({{"x", "1"}}) +
+                "</Album></Artist>" + "<Artist name=\"cherry\"/>" + "<Artist name=\"" + Escaped(kQuoted) +
+                "\"><Album title=\"" + Escaped(kQuoted) + "\">" + Tracks({{"q&amp;1", "1"}}) + "</Album></Artist>");
+    }
+    static std::string Escaped(const std::string& s)
+    {
+        std::string out;
+        for (char c : s)
+            out += c == '"' ? std::string("&quot;") : std::string(1, c);
+        return out;
+    }
+    std::vector<wxString> Children(const wxTreeItemId& parent) const
+    {
+        std::vector<wxString> texts;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = Tree().GetFirstChild(parent, cookie); c.IsOk(); c = Tree().GetNextChild(parent, cookie))
+            texts.push_back(Tree().GetItemText(c));
+        return texts;
+    }
+    wxTreeItemId Artist(const wxString& name) const { return Tree().FindArtist(name); }
+    wxTreeItemId Album(const wxString& artist, const wxString& album) const { return Tree().FindChild(Artist(artist), album); }
+    std::vector<std::string> Titles() const
+    {
+        std::vector<std::string> titles;
+        for (const EditorRow& r : Editor().Rows())
+            titles.push_back(r.title);
+        return titles;
+    }
+    void AddTracks(int n)
+    {
+        std::string tracks;
+        for (int i = 0; i < n; ++i)
+            tracks += "<Track title=\"r" + std::to_string(i) + "\" trk=\"" + std::to_string(i) + "\"/>";
+        Library("<Artist name=\"R\"><Album title=\"Rows\">" + tracks + "</Album></Artist>");
+        pugi::xml_node album;
+        ASSERT_EQ(m_rig.doc->SelectAlbum("R", "Rows", album), XML_OK);
+        Editor().AddAlbum(album, -1);
+    }
+    wxPoint RowPoint(int row, int dy = 0) const
+    {
+        Editor().EnsureVisible(row);
+        PumpFor(20);
+        const wxRect r = Editor().GetRowRect(row);
+        return wxPoint(r.x + 30, r.y + r.height / 2 + dy);
+    }
+};
+
+} // namespace
+
+TEST_F(PlayMakerTest, TreeShowsArtistsSortedAndAlbumsInOrder)
+{
+    StandardLibrary();
+    EXPECT_EQ(Children(Tree().GetRootItem()), (std::vector<wxString>{"Apple", "banana", "cherry", wxString::FromUTF8(kQuoted)}));
+    EXPECT_EQ(Children(Artist("Apple")), (std::vector<wxString>{"Z", "A"}));
+    EXPECT_TRUE(Children(Album("Apple", "Z")).empty()); // tracks come with the opening
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, OpeningAnArtistLoadsTracksOrAsksOnce)
+{
+    StandardLibrary();
+    ClearSent();
+    Tree().Expand(Artist("Apple"));
+    EXPECT_EQ(Children(Album("Apple", "Z")), (std::vector<wxString>{"t1", "t10", "t9"}));
+    EXPECT_TRUE(Sent().empty());
+
+    // banana's second album has no tracks: the first is filled and one request goes out.
+    Tree().Expand(Artist("banana"));
+    EXPECT_EQ(Children(Album("banana", "B1")), (std::vector<wxString>{"Alpha", "zeta"}));
+    const auto sent = WaitSent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_nCode, MSG_GET_ARTIST);
+    EXPECT_EQ(sent[0].m_strText1, "banana");
+
+    // The reply refreshes every album; closing and opening again asks for nothing.
+    Feed(CMsg(MSG_ARTIST_DATA, 0, 0, "banana",
+              wxString::FromUTF8("<Artist name=\"banana\"><Album title=\"B1\">" + Tracks({{"one", "1"}}) +
+                                 "</Album><Album title=\"B2\">" + Tracks({{"two", "2"}}) + "</Album></Artist>")));
+    EXPECT_EQ(Children(Album("banana", "B2")), (std::vector<wxString>{"two"}));
+    Tree().Collapse(Artist("banana"));
+    EXPECT_TRUE(Children(Album("banana", "B1")).empty());
+    ClearSent();
+    Tree().Expand(Artist("banana"));
+    EXPECT_EQ(Children(Album("banana", "B1")), (std::vector<wxString>{"one"}));
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, NamesWithQuotesAndSlashesAreData)
+{
+    StandardLibrary();
+    const wxString name = wxString::FromUTF8(kQuoted);
+    Tree().Expand(Artist(name));
+    EXPECT_EQ(Children(Album(name, name)), (std::vector<wxString>{"q&1"}));
+    Tree().AddToEditor(Artist(name), -1);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"q&1"}));
+    Feed(CMsg(MSG_ARTIST_DATA, 0, 0, name,
+              wxString::FromUTF8("<Artist name=\"" + Escaped(kQuoted) + "\"><Album title=\"" + Escaped(kQuoted) + "\">" +
+                                 Tracks({{"new", "1"}}) + "</Album></Artist>")));
+    EXPECT_EQ(Children(Album(name, name)), (std::vector<wxString>{"new"}));
+    // The playlist text carries it escaped.
+    EXPECT_EQ(Editor().BuildPlaylistXml(),
+              wxString::FromUTF8("<Playlist><Item title=\"q&amp;1\" artist=\"" + Escaped(kQuoted) + "\" album=\"" +
+                                 Escaped(kQuoted) + "\"/></Playlist>"));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, DoubleTapAddsATrackOrTogglesAnAlbum)
+{
+    StandardLibrary();
+    Tree().Expand(Artist("Apple"));
+    Tree().SelectItem(Album("Apple", "Z"));
+    Tree().EnsureVisible(Album("Apple", "Z"));
+    PumpFor(30);
+    wxRect r;
+    Tree().GetBoundingRect(Album("Apple", "Z"), r, true);
+    user::DoubleClick(Tree(), wxPoint(r.x + 5, r.y + r.height / 2));
+    EXPECT_TRUE(Tree().IsExpanded(Album("Apple", "Z")));
+    const wxTreeItemId t9 = Tree().FindChild(Album("Apple", "Z"), "t9");
+    Tree().GetBoundingRect(t9, r, true);
+    user::DoubleClick(Tree(), wxPoint(r.x + 5, r.y + r.height / 2));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"t9"}));
+    EXPECT_EQ(Editor().Rows()[0].trk, "9");
+    EXPECT_EQ(Editor().Rows()[0].artist, "Apple");
+    EXPECT_EQ(Editor().Rows()[0].album, "Z");
+}
+
+TEST_F(PlayMakerTest, LongPressAddsThroughItsPopup)
+{
+    StandardLibrary();
+    std::vector<int> popups;
+    SetContextPopupHook([&](wxWindow&, int popup, const wxPoint&) {
+        popups.push_back(popup);
+        return int(ID_ADD_TO_EDITOR);
+    });
+    wxRect r;
+    Tree().GetBoundingRect(Artist("Apple"), r, true);
+    user::RightClick(Tree(), wxPoint(r.x + 5, r.y + r.height / 2));
+    SetContextPopupHook({});
+    EXPECT_EQ(popups, std::vector<int>{0});
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"t10", "t9", "t1", "x"})); // document order
+    EXPECT_EQ(Editor().GetSelectedRows(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(PlayMakerTest, AlbumStillRequestedAddsNothing)
+{
+    StandardLibrary();
+    Tree().Expand(Artist("banana")); // B2 is being requested
+    Tree().AddToEditor(Album("banana", "B2"), -1);
+    EXPECT_TRUE(Editor().Rows().empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, EditorAsksOnceForMissingTracksAndTakesOnlyItsAnswer)
+{
+    StandardLibrary();
+    AddTracks(2);
+    Library(std::string("<Artist name=\"banana\"><Album title=\"B1\">") + Tracks({{"a", "1"}}) +
+            "</Album><Album title=\"B2\"/></Artist>");
+    ClearSent();
+    // B1 goes in, then B2 has no tracks: a request with the advanced position.
+    Tree().AddToEditor(Artist("banana"), -1);
+    Tree().AddToEditor(Artist("banana"), 1);
+    const auto sent = WaitSent(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(CodesAndValues(sent), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 3, 0}, {MSG_GET_ARTIST_FOR_EDITOR, 2, 0}}));
+    EXPECT_EQ(sent[0].m_strText1, "banana");
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "r1", "a"}));
+    // The same artist at the same place again: asked already, not again.
+    ClearSent();
+    Tree().AddToEditor(Artist("banana"), 1);
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+    Editor().ClearSelection();
+    Editor().SelectRow(1, true);
+    Editor().RemoveSelected();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "r1", "a"}));
+
+    // The answer still has no tracks for B2: B1 is added at the position, nothing is asked again.
+    ClearSent();
+    const wxString reply = wxString::FromUTF8(std::string("<Artist name=\"banana\"><Album title=\"B1\">") +
+                                              Tracks({{"b", "1"}}) + "</Album><Album title=\"B2\"/></Artist>");
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+    // The same answer again, or one for a position never asked: nothing.
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, -4, 0, "banana", reply));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    // The other answer, at a position now beyond the end, appends.
+    Editor().SelectAllRows();
+    Editor().RemoveSelected();
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 3, 0, "banana", reply));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, EditorAddsAtPositionsAndRemoves)
+{
+    AddTracks(5);
+    pugi::xml_node track;
+    ASSERT_EQ(m_rig.doc->SelectTrack("R", "Rows", "r4", track), XML_OK);
+    Editor().AddTrack(track, 2);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r1", "r4", "r2", "r3", "r4"}));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(Editor().GetFocusedRow(), 2);
+
+    Editor().ClearSelection();
+    Editor().SelectRow(3, true);
+    Editor().SelectRow(4, true);
+    Editor().RemoveSelected();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r1", "r4", "r4"}));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    Editor().RemoveSelected();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r1", "r4", "r4"}));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(PlayMakerTest, ColumnClickSortsAndTheToolBarMoves)
+{
+    Library(std::string("<Artist name=\"A\"><Album title=\"X\">") + Tracks({{"abc", "10"}, {"ABD", "9"}, {"Abb", "x"}}) +
+            "</Album></Artist>");
+    pugi::xml_node album;
+    ASSERT_EQ(m_rig.doc->SelectAlbum("A", "X", album), XML_OK);
+    Editor().AddAlbum(album, -1);
+    wxListEvent click(wxEVT_LIST_COL_CLICK, Editor().GetId());
+    click.m_col = 1;
+    Editor().ProcessWindowEvent(click);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Abb", "ABD", "abc"}));
+    Editor().SortByColumn(0);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Abb", "abc", "ABD"}));
+
+    // Down from the editor's tool bar, as the hardware keys post it.
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    wxQueueEvent(&EditorTools(), new wxCommandEvent(wxEVT_MENU, 1049));
+    PumpFor(40);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"abc", "Abb", "ABD"}));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{1});
+}
+
+TEST_F(PlayMakerTest, SendsLoadsAndSavesTheList)
+{
+    // Empty: the box, nothing sent, the player's list untouched.
+    ClearSent();
+    wxCommandEvent load(wxEVT_MENU, ID_LOAD_INTO_PLAYLIST);
+    m_rig.frame->ProcessWindowEvent(load);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "There are no items in the list");
+    EXPECT_EQ(m_rig.frame->GetScreen(), Screen::Maker);
+    PumpFor(50);
+    EXPECT_TRUE(Sent().empty());
+    m_boxes.boxes.clear();
+
+    AddTracks(2);
+    Editor().SaveAs("Mine");
+    auto sent = WaitSent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_nCode, MSG_SAVE_PLAYLIST);
+    EXPECT_EQ(sent[0].m_strText2, "Mine");
+    EXPECT_EQ(sent[0].m_strText1,
+              "<Playlist><Item title=\"r0\" artist=\"R\" album=\"Rows\"/><Item title=\"r1\" artist=\"R\" album=\"Rows\"/></Playlist>");
+    EXPECT_EQ(Editor().GetRowCount(), 2);
+    Feed(CMsg(MSG_PLAYLIST_SAVED, 0, 12, "Mine"));
+    auto& saved = *dynamic_cast<CPlaylistsView*>(m_rig.frame->GetPlaylistsView());
+    ASSERT_EQ(saved.GetRowCount(), 1);
+    EXPECT_EQ(saved.GetIdText(0), "12");
+
+    ClearSent();
+    wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_PLAYLIST);
+    m_rig.frame->ProcessWindowEvent(add);
+    sent = WaitSent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_nCode, MSG_PLAY_LIST);
+    EXPECT_EQ(sent[0].m_nValue2, 1);
+    EXPECT_EQ(Editor().GetRowCount(), 0);
+    EXPECT_EQ(m_rig.frame->GetScreen(), Screen::Main);
+}
+
+TEST_F(PlayMakerTest, BadLibrariesShowWhatTheyCanWithOneBoxEach)
+{
+    const std::string longName(10000, 'n');
+    struct Case
+    {
+        const char* name;
+        std::string music;
+        std::vector<wxString> artists;
+        std::size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {"album without title", "<Artist name=\"b\"/><Artist name=\"a\"><Album/><Album title=\"t\"/></Artist>", {"b", "a"}, 1},
+        {"artist without name", "<Artist name=\"b\"/><Artist/><Artist name=\"a\"/>", {"b"}, 1},
+        {"twice and long", "<Artist name=\"d\"/><Artist name=\"d\"/><Artist name=\"\"/><Artist name=\"" + longName + "\"/>",
+         {"", "d", "d", wxString(longName)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.boxes.clear();
+        Library(c.music);
+        EXPECT_EQ(Children(Tree().GetRootItem()), c.artists);
+        EXPECT_EQ(m_boxes.boxes.size(), c.boxes);
+    }
+    // Tracks without a title or a number: the tree shows those before; the editor adds nothing.
+    m_boxes.boxes.clear();
+    Library("<Artist name=\"a\"><Album title=\"t\"><Track title=\"ok\" trk=\"1\"/><Track trk=\"2\"/></Album>"
+            "<Album title=\"u\"><Track title=\"n\" trk=\"x\"/><Track title=\"m\"/></Album></Artist>");
+    Tree().Expand(Artist("a"));
+    EXPECT_EQ(Children(Album("a", "t")), (std::vector<wxString>{"ok"}));
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
+    Tree().AddToEditor(Album("a", "u"), -1);
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
+    // A reply for an unknown artist, and one whose album the tree lacks: one box each.
+    m_boxes.boxes.clear();
+    Feed(CMsg(MSG_ARTIST_DATA, 0, 0, "nobody", "<Artist name=\"nobody\"/>"));
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
+    Feed(CMsg(MSG_ARTIST_DATA, 0, 0, "a", "<Artist name=\"a\"><Album title=\"new\"/><Album title=\"t\"/></Artist>"));
+    EXPECT_EQ(m_boxes.boxes.size(), 2u);
+}
+
+TEST_F(PlayMakerTest, UpdateAddsAlbumsAndAsksForAnOpenArtist)
+{
+    StandardLibrary();
+    Tree().Expand(Artist("Apple"));
+    ClearSent();
+    Feed(CMsg(MSG_LIBRARY_UPDATE, 0, 0,
+              "<ZandrelMedia><Music><Artist name=\"Apple\"><Album title=\"New\"/><Album title=\"A\"/></Artist>"
+              "<Artist name=\"aardvark\"/></Music><Playlists/></ZandrelMedia>",
+              "L2"));
+    EXPECT_EQ(Children(Artist("Apple")), (std::vector<wxString>{"Z", "A", "New"}));
+    EXPECT_EQ(Children(Tree().GetRootItem()).front(), "aardvark");
+    // One request per album element of the open artist (now three).
+    EXPECT_EQ(CodesAndValues(WaitSent(3)), (Sent3{{MSG_GET_ARTIST, 0, 0}, {MSG_GET_ARTIST, 0, 0}, {MSG_GET_ARTIST, 0, 0}}));
+}
+
+TEST_F(PlayMakerTest, DraggingATrackLandsAtTheRowUnderThePointer)
+{
+    // Room for the rows and for space below them, as a user makes it with the bar.
+    m_rig.frame->GetMakerSplitter()->SetRowInfo(0, 110);
+    m_rig.frame->GetMakerSplitter()->RecalcLayout();
+    PumpFor(30);
+    AddTracks(2);
+    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
+            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
+    Tree().Expand(Artist("S"));
+    Tree().Expand(Album("S", "One"));
+    PumpFor(30);
+    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    Editor().EnsureVisible(0);
+    user::Drag(Tree(), from, *Editor().GetRowWindow(), RowPoint(1), 100);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "dragged", "r1"}));
+    EXPECT_FALSE(Tree().IsDragging());
+
+    // Below the last row: appended. Released over the tree: nothing.
+    const wxSize size = Editor().GetRowWindow()->GetClientSize();
+    user::Drag(Tree(), from, *Editor().GetRowWindow(), wxPoint(30, size.y - 3), 100);
+    Tree().EnsureVisible(item);
+    PumpFor(20);
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint again(r.x + 8, r.y + r.height / 2);
+    ASSERT_EQ(Titles().size(), 4u);
+    EXPECT_EQ(Titles().back(), "dragged");
+    user::Drag(Tree(), again, Tree(), wxPoint(again.x, again.y + 30), 100);
+    EXPECT_EQ(Titles().size(), 4u);
+}
+
+TEST_F(PlayMakerTest, DraggingRowsInsideTheEditorMovesThem)
+{
+    m_rig.frame->OnPlaylistToggle(); // the editor over the whole maker, so that eight rows show
+    PumpFor(40);
+    AddTracks(8);
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    Editor().SelectRow(1, true);
+    // Lower half of row 5: before row 6.
+    user::Drag(*Editor().GetRowWindow(), RowPoint(1), *Editor().GetRowWindow(), RowPoint(5, 4), 100);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r2", "r3", "r4", "r5", "r0", "r1", "r6", "r7"}));
+    EXPECT_EQ(Editor().GetSelectedRows(), (std::vector<int>{4, 5}));
+    EXPECT_FALSE(Editor().IsDragging());
+}

@@ -1,0 +1,504 @@
+#include "views/CPlayMakerPane1.h"
+
+#include "base/CommandIds.h"
+#include "base/MessageBox.h"
+#include "link/CZandrelDoc.h"
+#include "link/MsgCodes.h"
+#include "media/CXmlDocument.h"
+#include "media/LibraryNames.h"
+#include "skin/SkinNames.h"
+#include "views/CDragImage.h"
+#include "views/CPlayMakerPane2.h"
+#include "views/ContextMenu.h"
+#include "views/LibraryIcons.h"
+#include "views/ListDecisions.h"
+#include "views/ListLook.h"
+
+#include <wx/imaglist.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace LibraryNames;
+
+namespace {
+// The drag's timer: the picture follows the pointer at this pace (the toolkit does not send a
+// captured pointer's moves over the application's other windows), and the editor scrolls on
+// every sixth tick, one line per 150 ms.
+const int kDragTimerMs = 25;
+const int kTicksPerScroll = 6;
+
+std::string Utf8(const wxString& text) { return text.utf8_string(); }
+} // namespace
+
+CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, size,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
+      m_pHost(std::move(host)), m_dragTimer(this)
+{
+    m_pIcons = CreateLibraryIcons();
+    SetImageList(m_pIcons.get());
+    ApplyListFont(*this);
+    ApplySkin();
+    m_pLongPress = std::make_unique<CLongPress>(*this, [this](const wxPoint& p) { OnLongPress(p); });
+    Bind(wxEVT_TREE_ITEM_EXPANDING, &CPlayMakerPane1::OnExpanding, this);
+    Bind(wxEVT_TREE_ITEM_COLLAPSING, &CPlayMakerPane1::OnCollapsing, this);
+    Bind(wxEVT_TREE_ITEM_ACTIVATED, &CPlayMakerPane1::OnActivated, this);
+    Bind(wxEVT_TREE_BEGIN_DRAG, &CPlayMakerPane1::OnBeginDrag, this);
+    Bind(wxEVT_TREE_DELETE_ITEM, [this](wxTreeEvent& e) {
+        // Item handles kept across events must not outlive their items.
+        if (e.GetItem() == m_contextItem)
+            m_contextItem = wxTreeItemId();
+        if (m_bDragging && e.GetItem() == m_dragItem)
+            EndDrag();
+        e.Skip();
+    });
+    Bind(wxEVT_MENU, &CPlayMakerPane1::OnMenu, this);
+    Bind(wxEVT_LEFT_DOWN, &CPlayMakerPane1::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CPlayMakerPane1::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CPlayMakerPane1::OnMotion, this);
+    Bind(wxEVT_RIGHT_UP, &CPlayMakerPane1::OnRightUp, this);
+    Bind(wxEVT_TIMER, &CPlayMakerPane1::OnDragTimer, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPlayMakerPane1::OnCaptureLost, this);
+    FillFromLibrary();
+}
+
+CPlayMakerPane1::~CPlayMakerPane1()
+{
+    m_dragTimer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
+    SetImageList(nullptr);
+}
+
+wxTreeItemId CPlayMakerPane1::Root()
+{
+    wxTreeItemId root = GetRootItem();
+    return root.IsOk() ? root : AddRoot(wxString());
+}
+
+void CPlayMakerPane1::Report(long code) const { ZMessageBox(XmlErrorText(code), wxOK | wxICON_ERROR); }
+
+CPlayMakerPane2* CPlayMakerPane1::Editor() const { return dynamic_cast<CPlayMakerPane2*>(m_pHost->GetEditorWindow()); }
+
+int CPlayMakerPane1::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
+{
+    return CompareNoCase(Utf8(GetItemText(a)), Utf8(GetItemText(b)));
+}
+
+wxTreeItemId CPlayMakerPane1::FindArtist(const wxString& name) const
+{
+    const auto found = m_artists.find(Utf8(name));
+    return found == m_artists.end() ? wxTreeItemId() : found->second;
+}
+
+wxTreeItemId CPlayMakerPane1::FindChild(const wxTreeItemId& parent, const wxString& text) const
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie))
+        if (GetItemText(child) == text)
+            return child;
+    return wxTreeItemId();
+}
+
+void CPlayMakerPane1::FillFromLibrary()
+{
+    if (m_bDragging)
+        EndDrag();
+    m_contextItem = wxTreeItemId();
+    Freeze();
+    DeleteAllItems();
+    m_artists.clear();
+    const wxTreeItemId root = Root();
+    pugi::xml_node music;
+    XmlResult hr = m_pHost->GetDocument().SelectMusic(music);
+    if (hr != XML_OK) {
+        Thaw();
+        Report(hr);
+        return;
+    }
+    struct Artist
+    {
+        std::string key;
+        std::string_view name;
+        std::vector<std::string_view> albums;
+    };
+    // Read first, then sorted before they go in (the order a sort afterwards gives). A fault
+    // stops the fill where it is: what was read before it goes in, in document order.
+    std::vector<Artist> artists;
+    for (pugi::xml_node node = music.first_child(); node && hr == XML_OK; node = node.next_sibling()) {
+        std::string_view name;
+        if ((hr = CXmlDocument::GetAttributeUtf8(node, kName, name)) != XML_OK)
+            break;
+        Artist& artist = artists.emplace_back(Artist{FoldCase(name), name, {}});
+        for (pugi::xml_node album = node.first_child(); album; album = album.next_sibling()) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(album, kTitle, title)) != XML_OK)
+                break;
+            artist.albums.push_back(title);
+        }
+    }
+    if (hr == XML_OK)
+        std::stable_sort(artists.begin(), artists.end(), [](const Artist& a, const Artist& b) { return a.key < b.key; });
+    for (const Artist& artist : artists) {
+        const wxTreeItemId item =
+            AppendItem(root, wxString::FromUTF8(artist.name.data(), artist.name.size()), kArtistIcon, kArtistIcon);
+        m_artists.emplace(std::string(artist.name), item);
+        for (std::string_view title : artist.albums)
+            AppendItem(item, wxString::FromUTF8(title.data(), title.size()), kAlbumIcon, kAlbumIcon);
+    }
+    Thaw();
+    if (hr != XML_OK)
+        Report(hr);
+}
+
+void CPlayMakerPane1::AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node album, long& hr)
+{
+    hr = XML_OK;
+    for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling()) {
+        wxString title;
+        if ((hr = CXmlDocument::GetAttribute(track, kTitle, title)) != XML_OK)
+            return;
+        AppendItem(albumItem, title, kTrackIcon, kTrackIcon);
+    }
+}
+
+CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& albumItem)
+{
+    const wxString artist = GetItemText(GetItemParent(albumItem));
+    pugi::xml_node album;
+    long hr = m_pHost->GetDocument().SelectAlbum(artist, GetItemText(albumItem), album);
+    if (hr == XML_FALSE)
+        return Load::NotFound;
+    if (hr != XML_OK) {
+        Report(hr);
+        return Load::Failure;
+    }
+    if (!CXmlDocument::HasChildNodes(album)) {
+        CMsg request(MSG_GET_ARTIST, 0, 0, artist);
+        m_pHost->GetDocument().SendMsg(request);
+        return Load::Requested;
+    }
+    AppendTracks(albumItem, album, hr);
+    SortChildren(albumItem);
+    if (hr != XML_OK) {
+        Report(hr);
+        return Load::Failure;
+    }
+    return Load::Success;
+}
+
+void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    const wxTreeItemId parent = GetItemParent(item);
+    if (parent != GetRootItem()) {
+        EnsureVisible(parent);
+        return;
+    }
+    // One request at most: the loop stops at the first album that is not loaded from the
+    // document; the artist's reply refreshes every album.
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId album = GetFirstChild(item, cookie); album.IsOk(); album = GetNextChild(item, cookie))
+        if (!ItemHasChildren(album) && LoadAlbumTracks(album) != Load::Success)
+            break;
+}
+
+void CPlayMakerPane1::OnCollapsing(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    const wxTreeItemId parent = GetItemParent(item);
+    if (parent != GetRootItem()) {
+        EnsureVisible(parent);
+        return;
+    }
+    // The tracks go; they come back from the document on the next opening.
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId album = GetFirstChild(item, cookie); album.IsOk(); album = GetNextChild(item, cookie))
+        DeleteChildren(album);
+}
+
+void CPlayMakerPane1::OnActivated(wxTreeEvent&)
+{
+    const wxTreeItemId item = GetSelection();
+    if (!item.IsOk())
+        return;
+    if (!ItemHasChildren(item))
+        AddToEditor(item, -1);
+    else
+        Toggle(item);
+}
+
+void CPlayMakerPane1::AddToEditor(const wxTreeItemId& item, int position)
+{
+    CPlayMakerPane2* editor = Editor();
+    if (!editor || !item.IsOk())
+        return;
+    CZandrelDoc& doc = m_pHost->GetDocument();
+    const wxTreeItemId parent = GetItemParent(item);
+    const wxTreeItemId root = GetRootItem();
+    pugi::xml_node node;
+    long hr;
+    if (parent == root) {
+        if ((hr = doc.SelectArtist(GetItemText(item), node)) == XML_OK)
+            hr = editor->AddArtistFromLibrary(node, position);
+    } else if (ItemHasChildren(item)) {
+        if ((hr = doc.SelectAlbum(GetItemText(parent), GetItemText(item), node)) == XML_OK)
+            hr = editor->AddAlbum(node, position);
+    } else {
+        // An album whose tracks are not loaded is taken for a track and finds nothing.
+        const wxTreeItemId grand = GetItemParent(parent);
+        const wxString artist = grand.IsOk() && grand != root ? GetItemText(grand) : wxString();
+        if ((hr = doc.SelectTrack(artist, GetItemText(parent), GetItemText(item), node)) == XML_OK)
+            hr = editor->AddTrack(node, position);
+    }
+    // Not found, and the failure that follows a request to the server, are silent.
+    if (hr != XML_OK && hr != XML_FALSE && hr != XML_E_FAIL)
+        Report(hr);
+}
+
+long CPlayMakerPane1::MergeArtist(pugi::xml_node artist)
+{
+    wxString name;
+    long hr = CXmlDocument::GetAttribute(artist, kName, name);
+    if (hr != XML_OK)
+        return hr;
+    wxTreeItemId item = FindArtist(name);
+    if (!item.IsOk()) {
+        item = AppendItem(Root(), name, kArtistIcon, kArtistIcon);
+        m_artists.emplace(Utf8(name), item);
+    }
+    for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
+        wxString title;
+        if ((hr = CXmlDocument::GetAttribute(album, kTitle, title)) != XML_OK)
+            return hr;
+        if (!FindChild(item, title).IsOk())
+            AppendItem(item, title, kAlbumIcon, kAlbumIcon);
+        if (IsExpanded(item)) {
+            CMsg request(MSG_GET_ARTIST, 0, 0, name);
+            m_pHost->GetDocument().SendMsg(request);
+        }
+    }
+    return XML_OK;
+}
+
+void CPlayMakerPane1::SortArtists() { SortChildren(Root()); }
+
+long CPlayMakerPane1::RefreshArtist(const wxString& name, const wxString& xml)
+{
+    pugi::xml_node artist;
+    long hr = m_pHost->GetDocument().ReplaceArtist(name, xml, artist); // reports its own failures
+    if (hr != XML_OK)
+        return hr;
+    for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
+        if ((hr = RefreshAlbum(album)) != XML_OK) {
+            Report(hr);
+            return hr;
+        }
+    return XML_OK;
+}
+
+long CPlayMakerPane1::RefreshAlbum(pugi::xml_node album)
+{
+    wxString artist, title;
+    long hr = CXmlDocument::GetAttribute(album.parent(), kName, artist);
+    if (hr == XML_OK)
+        hr = CXmlDocument::GetAttribute(album, kTitle, title);
+    if (hr != XML_OK)
+        return hr;
+    const wxTreeItemId artistItem = FindArtist(artist);
+    const wxTreeItemId albumItem = artistItem.IsOk() ? FindChild(artistItem, title) : wxTreeItemId();
+    if (!albumItem.IsOk())
+        return XML_E_FAIL;
+    DeleteChildren(albumItem);
+    AppendTracks(albumItem, album, hr);
+    SortChildren(albumItem);
+    return hr;
+}
+
+// Long press and its popup -------------------------------------------------------------------
+
+void CPlayMakerPane1::OnLeftDown(wxMouseEvent& event)
+{
+    m_pLongPress->LeftDown(event.GetPosition());
+    event.Skip();
+}
+
+bool CPlayMakerPane1::SendAutoScrollEvents(wxScrollWinEvent& event) const
+{
+    return !m_bDragging && wxTreeCtrl::SendAutoScrollEvents(event);
+}
+
+void CPlayMakerPane1::OnLeftUp(wxMouseEvent& event)
+{
+    if (m_bDragging) {
+        Drop(ClientToScreen(event.GetPosition()));
+        return;
+    }
+    m_pLongPress->LeftUp();
+    event.Skip();
+}
+
+void CPlayMakerPane1::OnMotion(wxMouseEvent& event)
+{
+    if (m_bDragging) {
+        // Where the pointer really is: motion events made up by the toolkit carry old places.
+        DragMove(wxGetMousePosition());
+        return;
+    }
+    m_pLongPress->Motion(event.GetPosition());
+    event.Skip();
+}
+
+void CPlayMakerPane1::OnRightUp(wxMouseEvent& event) { m_pLongPress->RightUp(event.GetPosition()); }
+
+void CPlayMakerPane1::OnLongPress(const wxPoint& screenPoint)
+{
+    int flags = 0;
+    const wxTreeItemId item = HitTest(ScreenToClient(screenPoint), flags);
+    if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON)))
+        return;
+    m_contextItem = item;
+    const wxTreeItemId previous = GetSelection();
+    SelectItem(item);
+    const int command = ShowContextPopup(*this, 0, ScreenToClient(screenPoint));
+    if (previous.IsOk() && previous != item && m_contextItem.IsOk())
+        SelectItem(previous);
+    if (command == ID_ADD_TO_EDITOR) {
+        wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_EDITOR);
+        ProcessWindowEvent(add);
+    }
+}
+
+void CPlayMakerPane1::OnMenu(wxCommandEvent& event)
+{
+    if (CommandForMenuId(event.GetId()) != ID_ADD_TO_EDITOR) {
+        event.Skip();
+        return;
+    }
+    const wxTreeItemId item = m_contextItem.IsOk() ? m_contextItem : GetSelection();
+    m_contextItem = wxTreeItemId();
+    if (item.IsOk())
+        AddToEditor(item, -1);
+}
+
+// Drag into the editor -------------------------------------------------------------------------
+
+void CPlayMakerPane1::OnBeginDrag(wxTreeEvent& event)
+{
+    m_nDropRow = 0;
+    m_dragItem = event.GetItem();
+    m_pLongPress->Cancel();
+    if (!m_dragItem.IsOk())
+        return;
+    const wxPoint p = event.GetPoint();
+    m_pDragImage = std::make_unique<CDragImage>(this, CDragImage::TreeItemPicture(*this, m_dragItem));
+    if (!m_pDragImage->IsOk()) {
+        m_pDragImage.reset();
+        return;
+    }
+    m_bDragging = true;
+    m_ptLast = ClientToScreen(p);
+    m_pDragImage->Show(m_ptLast);
+    if (!HasCapture())
+        CaptureMouse();
+    m_dragTimer.Start(kDragTimerMs);
+}
+
+void CPlayMakerPane1::DragMove(const wxPoint& screen)
+{
+    m_ptLast = screen;
+    if (m_pDragImage)
+        m_pDragImage->Move(screen);
+    CPlayMakerPane2* editor = Editor();
+    if (!editor)
+        return;
+    int flags = 0;
+    const int row = editor->HitTestRow(editor->GetRowWindow()->ScreenToClient(screen), flags);
+    if (row < 0 || row < editor->GetTopRow()) {
+        if (m_nDropRow >= 0)
+            editor->ShowDropRow(-1);
+        m_nDropRow = -1;
+        return;
+    }
+    if (row != m_nDropRow) {
+        m_nDropRow = row;
+        editor->ShowDropRow(row); // the focus state is the drop indicator
+        editor->Update();
+    }
+}
+
+void CPlayMakerPane1::OnDragTimer(wxTimerEvent&)
+{
+    CPlayMakerPane2* editor = Editor();
+    if (!m_bDragging || !editor)
+        return;
+    const wxMouseState mouse = wxGetMouseState();
+    if (!mouse.LeftIsDown()) {
+        Drop(mouse.GetPosition()); // released over another window
+        return;
+    }
+    if (mouse.GetPosition() != m_ptLast)
+        DragMove(mouse.GetPosition());
+    ++m_nTicks;
+    const wxPoint p = editor->GetRowWindow()->ScreenToClient(m_ptLast);
+    if (!wxRect(editor->GetRowWindow()->GetClientSize()).Contains(p))
+        return;
+    if (m_nTicks % kTicksPerScroll != 0)
+        return;
+    int flags = 0;
+    const int row = editor->HitTestRow(p, flags);
+    const int top = editor->GetTopRow(), page = editor->GetRowsPerPage();
+    int drop = -2;
+    if (row >= 0 && row == top && top > 0) {
+        editor->EnsureVisible(top - 1);
+        drop = top - 1;
+    } else if (row >= 0 && row == top + page && row + 1 < editor->GetRowCount()) {
+        editor->EnsureVisible(row + 1);
+        drop = row + 1;
+    }
+    if (drop >= -1) {
+        m_nDropRow = drop;
+        editor->ShowDropRow(drop);
+        editor->Update();
+    }
+}
+
+void CPlayMakerPane1::EndDrag()
+{
+    m_dragTimer.Stop();
+    m_bDragging = false;
+    m_pDragImage.reset();
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void CPlayMakerPane1::Drop(const wxPoint& screen)
+{
+    const wxTreeItemId item = m_dragItem;
+    const int drop = m_nDropRow;
+    EndDrag();
+    CPlayMakerPane2* editor = Editor();
+    if (!editor || !item.IsOk())
+        return;
+    editor->ShowDropRow(-1);
+    // Released over the editor: the item's tracks go in before the drop row (-1: at the end).
+    const wxPoint p = editor->GetRowWindow()->ScreenToClient(screen);
+    if (editor->GetRowWindow()->IsShownOnScreen() && wxRect(editor->GetRowWindow()->GetClientSize()).Contains(p))
+        AddToEditor(item, drop);
+}
+
+void CPlayMakerPane1::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    if (m_bDragging)
+        EndDrag();
+}
+
+void CPlayMakerPane1::ApplySkin()
+{
+    // The tree shares the current playlist's colours.
+    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    SetBackgroundColour(colours.back);
+    SetForegroundColour(colours.text);
+    Refresh();
+}

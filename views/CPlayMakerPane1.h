@@ -1,0 +1,92 @@
+// CPlayMakerPane1: the library tree of the playlist maker: artists, their albums, the albums'
+// tracks. Items carry only their text and icon; every use looks the item up again in the
+// library document by its texts (as data, never as an expression). Tracks are inserted when an
+// artist opens and dropped when it closes; missing tracks are asked for once per opening.
+#pragma once
+
+#include "link/FramePanes.h"
+#include "views/CLongPress.h"
+#include "views/IListHost.h"
+
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class CDragImage;
+class CPlayMakerPane2;
+class wxImageList;
+
+class CPlayMakerPane1 : public wxTreeCtrl, public ILibraryTreePane
+{
+public:
+    enum Icon { kArtistIcon = 0, kAlbumIcon = 1, kTrackIcon = 2 };
+
+    CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
+    ~CPlayMakerPane1() override;
+
+    // ILibraryTreeView
+    void FillFromLibrary() override;
+    long RefreshArtist(const wxString& name, const wxString& xml) override;
+    long MergeArtist(pugi::xml_node artist) override;
+    void SortArtists() override;
+
+    // ILibraryTreePane: the colours of "Playlist_BackGrnd", at creation and on every skin change.
+    void ApplySkin() override;
+
+    // Adds the item's tracks to the editor at `position` (-1: at the end).
+    void AddToEditor(const wxTreeItemId& item, int position);
+
+    // Lookups of the items by their texts.
+    wxTreeItemId FindArtist(const wxString& name) const;
+    wxTreeItemId FindChild(const wxTreeItemId& parent, const wxString& text) const;
+    bool IsDragging() const { return m_bDragging; }
+    int GetDropRow() const { return m_nDropRow; }
+
+protected:
+    int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
+    // The tree's own scrolling of a captured pointer would move it under a drag to the editor.
+    bool SendAutoScrollEvents(wxScrollWinEvent& event) const override;
+
+private:
+    enum class Load { Success, NotFound, Requested, Failure };
+    Load LoadAlbumTracks(const wxTreeItemId& album);
+    long RefreshAlbum(pugi::xml_node album);
+    void AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node album, long& hr);
+    CPlayMakerPane2* Editor() const;
+    wxTreeItemId Root();
+    void Report(long code) const;
+
+    void OnExpanding(wxTreeEvent& event);
+    void OnCollapsing(wxTreeEvent& event);
+    void OnActivated(wxTreeEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnLongPress(const wxPoint& screenPoint);
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnDragTimer(wxTimerEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void DragMove(const wxPoint& screenPoint);
+    void Drop(const wxPoint& screenPoint);
+    void EndDrag();
+
+    std::unique_ptr<IListHost> m_pHost;
+    std::unique_ptr<wxImageList> m_pIcons;
+    std::unique_ptr<CLongPress> m_pLongPress;
+    std::unordered_map<std::string, wxTreeItemId> m_artists; // by UTF-8 name, first of a name
+    wxTreeItemId m_contextItem;
+
+    // Drag into the editor.
+    std::unique_ptr<CDragImage> m_pDragImage;
+    bool m_bDragging = false;
+    wxTreeItemId m_dragItem;
+    int m_nDropRow = -1;
+    wxTimer m_dragTimer;
+    int m_nTicks = 0;
+    wxPoint m_ptLast; // screen
+};

@@ -1,0 +1,244 @@
+#include "views/CRowList.h"
+
+#include "base/CommandIds.h"
+#include "views/ContextMenu.h"
+
+CRowList::CRowList(wxWindow* parent, const wxSize& size, long style)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxLC_REPORT | wxBORDER_SIMPLE | style)
+{
+    // The generic list draws its rows and takes the pointer and the keys in an inner window,
+    // its first child (the header, when there is one, comes after it).
+    m_pRows = GetChildren().empty() ? static_cast<wxWindow*>(this) : GetChildren().front();
+    m_pLongPress = std::make_unique<CLongPress>(*GetRowWindow(), [this](const wxPoint& p) { OnLongPress(p); });
+    wxWindow* rows = GetRowWindow();
+    rows->Bind(wxEVT_LEFT_DOWN, &CRowList::OnLeftDown, this);
+    rows->Bind(wxEVT_LEFT_DCLICK, &CRowList::OnLeftDoubleClick, this);
+    rows->Bind(wxEVT_LEFT_UP, &CRowList::OnLeftUp, this);
+    rows->Bind(wxEVT_MOTION, &CRowList::OnMotion, this);
+    rows->Bind(wxEVT_RIGHT_DOWN, &CRowList::OnRightDown, this);
+    rows->Bind(wxEVT_RIGHT_UP, &CRowList::OnRightUp, this);
+    rows->Bind(wxEVT_MOUSEWHEEL, &CRowList::OnWheel, this);
+    rows->Bind(wxEVT_KEY_DOWN, &CRowList::OnKeyDown, this);
+    rows->Bind(wxEVT_KEY_UP, &CRowList::OnKeyUp, this);
+    rows->Bind(wxEVT_CHAR, &CRowList::OnChar, this);
+    Bind(wxEVT_MENU, &CRowList::OnMenu, this);
+}
+
+CRowList::~CRowList() = default;
+
+bool CRowList::IsRowSelected(int row) const
+{
+    return row >= 0 && row < GetRowCount() && GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+}
+
+std::vector<int> CRowList::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    if (GetSelectedItemCount() == 0)
+        return rows;
+    for (long i = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0;
+         i = GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+Selection CRowList::GetSelection() const
+{
+    Selection selected(static_cast<std::size_t>(GetRowCount()));
+    for (int row : GetSelectedRows())
+        selected[static_cast<std::size_t>(row)] = true;
+    return selected;
+}
+
+int CRowList::GetFirstSelected() const
+{
+    if (GetSelectedItemCount() == 0)
+        return -1;
+    return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+int CRowList::GetFocusedRow() const
+{
+    return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+}
+
+void CRowList::SelectRow(int row, bool select)
+{
+    if (row >= 0 && row < GetRowCount())
+        SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+void CRowList::SetFocusedRow(int row)
+{
+    if (row >= 0 && row < GetRowCount()) {
+        SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        return;
+    }
+    const int focused = GetFocusedRow();
+    if (focused >= 0)
+        SetItemState(focused, 0, wxLIST_STATE_FOCUSED);
+}
+
+void CRowList::ClearSelection()
+{
+    if (GetSelectedItemCount() > 0)
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+}
+
+void CRowList::SelectAllRows()
+{
+    if (GetRowCount() > 0)
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+void CRowList::ApplySelection(const Selection& selected)
+{
+    ClearSelection();
+    for (std::size_t i = 0; i < selected.size() && static_cast<int>(i) < GetRowCount(); ++i)
+        if (selected[i])
+            SetItemState(static_cast<long>(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+wxRect CRowList::GetRowRect(int row) const
+{
+    wxRect r;
+    if (row < 0 || row >= GetRowCount() || !const_cast<CRowList*>(this)->GetItemRect(row, r))
+        return {};
+    if (m_pRows != this)
+        r.y -= m_pRows->GetPosition().y;
+    return r;
+}
+
+int CRowList::HitTestRow(const wxPoint& p, int& flags) const
+{
+    flags = 0;
+    long row = const_cast<CRowList*>(this)->HitTest(p, flags);
+    return row >= 0 && row < GetRowCount() ? static_cast<int>(row) : -1;
+}
+
+void CRowList::RunPopup(int popup, const wxPoint& screenPoint)
+{
+    const int command = ShowContextPopup(*this, popup, ScreenToClient(screenPoint));
+    if (command != 0)
+        OnListCommand(command);
+}
+
+void CRowList::OnLeftDown(wxMouseEvent& event)
+{
+    m_pLongPress->LeftDown(event.GetPosition());
+    m_bPressed = true;
+    m_bDoubleClick = false;
+    if (!AcceptsInput())
+        return; // swallowed: only the long press works on a disabled list
+    int flags = 0;
+    const int row = HitTestRow(event.GetPosition(), flags);
+    const bool ctrl = IsCtrlHeld() || event.ControlDown();
+    if (!m_bSingle && ctrl) {
+        // A Ctrl+tap toggles the row and keeps the others.
+        GetRowWindow()->SetFocus();
+        if (row >= 0) {
+            SelectRow(row, !IsRowSelected(row));
+            SetFocusedRow(row);
+        }
+        return;
+    }
+    if (m_bSingle) {
+        GetRowWindow()->SetFocus();
+        if (row >= 0) {
+            ClearSelection();
+            SelectRow(row, true);
+            SetFocusedRow(row);
+        }
+        return;
+    }
+    event.Skip();
+}
+
+void CRowList::OnLeftDoubleClick(wxMouseEvent& event)
+{
+    m_bDoubleClick = true;
+    m_bPressed = true;
+    m_pLongPress->Cancel();
+    m_ptDoubleClick = event.GetPosition();
+}
+
+void CRowList::OnLeftUp(wxMouseEvent& event)
+{
+    if (OnDragRelease(event.GetPosition())) {
+        m_pLongPress->Cancel();
+        m_bPressed = false;
+        return;
+    }
+    const bool held = m_pLongPress->Fired();
+    m_pLongPress->LeftUp();
+    const bool tap = m_bPressed && !held && !m_bDoubleClick;
+    const bool doubleTap = m_bPressed && m_bDoubleClick;
+    m_bPressed = false;
+    m_bDoubleClick = false;
+    if (!AcceptsInput())
+        return;
+    event.Skip();
+    // After the list's own handling of the release, so that a double tap that changes the
+    // screen leaves no release behind for the window that comes up.
+    const wxPoint p = event.GetPosition();
+    if (tap)
+        CallAfter([this, p] { OnTap(p); });
+    else if (doubleTap)
+        CallAfter([this, p = m_ptDoubleClick] { OnDoubleTap(p); });
+}
+
+void CRowList::OnMotion(wxMouseEvent& event)
+{
+    if (OnDragMotion(event.GetPosition()))
+        return;
+    m_pLongPress->Motion(event.GetPosition());
+    if (AcceptsInput())
+        event.Skip();
+}
+
+void CRowList::OnRightDown(wxMouseEvent& event)
+{
+    if (AcceptsInput())
+        event.Skip();
+}
+
+void CRowList::OnRightUp(wxMouseEvent& event)
+{
+    m_pLongPress->RightUp(event.GetPosition());
+}
+
+void CRowList::OnWheel(wxMouseEvent& event)
+{
+    if (!AcceptsInput())
+        return;
+    GetRowWindow()->SetFocus();
+    event.Skip();
+}
+
+void CRowList::OnKeyDown(wxKeyEvent& event)
+{
+    if (!AcceptsInput())
+        return;
+    if (!OnListKeyDown(event))
+        event.Skip();
+}
+
+void CRowList::OnKeyUp(wxKeyEvent& event)
+{
+    if (!AcceptsInput())
+        return;
+    if (!OnListKeyUp(event))
+        event.Skip();
+}
+
+void CRowList::OnChar(wxKeyEvent& event)
+{
+    if (AcceptsInput())
+        event.Skip();
+}
+
+void CRowList::OnMenu(wxCommandEvent& event)
+{
+    if (!OnListCommand(CommandForMenuId(event.GetId())))
+        event.Skip();
+}

@@ -1,0 +1,33 @@
+#include "views/ListLook.h"
+
+#include "skin/CSkinFile.h"
+
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace {
+SkinColour ToSkin(const wxColour& c) { return MakeColour(c.Red(), c.Green(), c.Blue()); }
+wxColour FromSkin(SkinColour c) { return wxColour(ColourRed(c), ColourGreen(c), ColourBlue(c)); }
+} // namespace
+
+ListColours FindListColours(const CSkinFile* skin, const char* element)
+{
+    // The lookup keeps the fields whose attributes are absent: start from the system's colours.
+    SkinElement e;
+    e.color_back = ToSkin(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    e.color_txt = ToSkin(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+    if (skin)
+        skin->FindSkinElement(element, e);
+    return {FromSkin(e.color_back), FromSkin(e.color_txt)};
+}
+
+void ApplyListFont(wxWindow& window)
+{
+    wxFont font = window.GetFont();
+    if (!font.IsOk())
+        return;
+    font.SetStyle(wxFONTSTYLE_NORMAL);
+    font.SetUnderlined(false);
+    font.SetStrikethrough(false);
+    window.SetFont(font);
+}

@@ -1,0 +1,22 @@
+// The look the list and tree views take from the skin, and the font they make their own.
+#pragma once
+
+#include <wx/colour.h>
+
+class CSkinFile;
+class wxWindow;
+
+struct ListColours
+{
+    wxColour back;
+    wxColour text;
+};
+
+// The background (`color_back`) and text (`color_txt`) colours of skin element `element`. A
+// skin without the element, or an element without one of the colours, leaves the system's
+// list colours in place of what is missing, so a list is never black on black.
+ListColours FindListColours(const CSkinFile* skin, const char* element);
+
+// Gives `window` its own copy of its font: same face and size, not italic, underlined or struck
+// out.
+void ApplyListFont(wxWindow& window);
