@@ -14,7 +14,7 @@
 #include "skin/CSkinsDlg.h"
 #include "skin/MainControl.h"
 #include "skin/SkinPaths.h"
-#include "views/CPlayMakerPane1.h"
+#include "views/CLibraryPane.h"
 #include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistControl.h"
 #include "views/CPlaylistsView.h"
@@ -92,7 +92,7 @@ CFrameHooks DefaultFrameHooks()
     hooks.playlistToolBar = ListView<CToolBarForm>("Tools", wxColour(120, 120, 120));
     hooks.playlistControl = ListView<CPlaylistControl>("Current playlist", wxColour(250, 250, 250));
     hooks.playlistsView = ListView<CPlaylistsView>("Saved playlists", wxColour(235, 240, 250));
-    hooks.libraryTree = ListView<CPlayMakerPane1>("Library", wxColour(250, 245, 230));
+    hooks.libraryTree = ListView<CLibraryPane>("Library", wxColour(250, 245, 230));
     hooks.editorToolBar = ListView<CToolBarForm>("", wxColour(120, 120, 120));
     hooks.editor = ListView<CPlayMakerPane2>("Playlist editor", wxColour(245, 250, 245));
     hooks.loadSkin = LoadFrameSkin;

@@ -54,8 +54,11 @@ bool CMainFrame::Create()
     if (!m_bShowEq)
         ApplyShowEq(false);
 
-    wxAcceleratorEntry exit(wxACCEL_CTRL, 'Q', ID_APP_EXIT);
-    SetAcceleratorTable(wxAcceleratorTable(1, &exit));
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Q', ID_APP_EXIT),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'F', MenuIdFor(ID_FIND_IN_LIBRARY)),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
 
     for (int key = 0; key < BUTTON_COUNT; ++key) {
         m_nButtonAction[key] = m_store.ReadInt(SECTION_BTNS, BUTTON_SETTINGS[key].name,

@@ -39,6 +39,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     case ID_ZONE_CHOSEN: OnZonesChosen(); break;
     case ID_SKIN_CHOSEN: OnSkinChanged(); break;
     case ID_APP_EXIT: Close(); break;
+    case ID_FIND_IN_LIBRARY:
+        if (GetScreen() == Screen::Maker)
+            LibraryTreePane().FocusSearch();
+        break;
     default: event.Skip(); // the document's, the application's, or nobody's
     }
 }

@@ -68,6 +68,8 @@ public:
 class ILibraryTreePane : public ILibraryTreeView
 {
 public:
+    // Ctrl+F on the maker screen: the keyboard goes to the search field.
+    virtual void FocusSearch() {}
     // The tree takes the current playlist's colours ("Playlist_BackGrnd").
     virtual void ApplySkin() {}
 };

@@ -10,6 +10,7 @@
 #include "tests/support/Pump.h"
 #include "tests/support/ServerRunner.h"
 #include "tests/support/UserInput.h"
+#include "views/CLibraryPane.h"
 #include "views/CPlayMakerPane1.h"
 #include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistControl.h"
@@ -27,7 +28,7 @@ TEST(PlayMakerEndToEnd, BuildsSendsAndSavesAPlaylistFromALazyLibrary)
     rig.app.m_strServer = "127.0.0.1";
     rig.app.m_nPort = server.Port();
     ASSERT_TRUE(rig.Build());
-    auto& tree = *dynamic_cast<CPlayMakerPane1*>(rig.frame->GetLibraryTree());
+    auto& tree = *CLibraryPane::TreeIn(rig.frame->GetLibraryTree());
     auto& editor = *dynamic_cast<CPlayMakerPane2*>(rig.frame->GetEditor());
     auto& list = *dynamic_cast<CPlaylistControl*>(rig.frame->GetPlaylistControl());
     rig.doc->OnConnect();

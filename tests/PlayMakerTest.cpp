@@ -10,6 +10,7 @@
 #include "tests/support/ListFrameRig.h"
 #include "tests/support/Pump.h"
 #include "tests/support/UserInput.h"
+#include "views/CLibraryPane.h"
 #include "views/CPlayMakerPane1.h"
 #include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistsView.h"
@@ -39,7 +40,7 @@ protected:
         m_rig.frame->OnShowLibrary();
         PumpFor(40);
     }
-    CPlayMakerPane1& Tree() const { return *dynamic_cast<CPlayMakerPane1*>(m_rig.frame->GetLibraryTree()); }
+    CPlayMakerPane1& Tree() const { return *CLibraryPane::TreeIn(m_rig.frame->GetLibraryTree()); }
     CPlayMakerPane2& Editor() const { return *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor()); }
     void Library(const std::string& music)
     {
@@ -400,6 +401,8 @@ TEST_F(PlayMakerTest, DraggingATrackLandsAtTheRowUnderThePointer)
     Tree().Expand(Album("S", "One"));
     PumpFor(30);
     const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    Tree().EnsureVisible(item);
+    PumpFor(20);
     wxRect r;
     Tree().GetBoundingRect(item, r, true);
     const wxPoint from(r.x + 8, r.y + r.height / 2);

@@ -192,6 +192,8 @@ CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& album
 
 void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
 {
+    if (m_bOpeningResults)
+        return;
     const wxTreeItemId item = event.GetItem();
     const wxTreeItemId parent = GetItemParent(item);
     if (parent != GetRootItem()) {
@@ -316,6 +318,96 @@ long CPlayMakerPane1::RefreshAlbum(pugi::xml_node album)
     AppendTracks(albumItem, album, hr);
     SortChildren(albumItem);
     return hr;
+}
+
+// Search results ------------------------------------------------------------------------------
+
+void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult& result)
+{
+    if (m_bDragging)
+        EndDrag();
+    m_contextItem = wxTreeItemId();
+    Freeze();
+    DeleteAllItems();
+    m_artists.clear();
+    const wxTreeItemId root = Root();
+    auto text = [](std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
+    int lastArtist = -1, lastAlbum = -1;
+    wxTreeItemId artistItem, albumItem;
+    std::vector<wxTreeItemId> open;
+    bool albumsListed = false; // the current artist's album items are all there
+    bool albumFilled = false;  // the current album's tracks are all there
+    for (const SearchHit& hit : result.hits) {
+        if (hit.artist != lastArtist) {
+            lastArtist = hit.artist;
+            lastAlbum = -1;
+            artistItem = AppendItem(root, text(index.ArtistName(hit.artist)), kArtistIcon, kArtistIcon);
+            m_artists.emplace(std::string(index.ArtistName(hit.artist)), artistItem);
+            albumsListed = false;
+        }
+        if (hit.album < 0) {
+            // The artist matched: all its albums, to be opened as usual.
+            SetItemBold(artistItem);
+            for (int b = 0; b < index.AlbumCount(hit.artist); ++b)
+                AppendItem(artistItem, text(index.AlbumTitle(hit.artist, b)), kAlbumIcon, kAlbumIcon);
+            albumsListed = true;
+            continue;
+        }
+        const wxString albumTitle = text(index.AlbumTitle(hit.artist, hit.album));
+        if (hit.album != lastAlbum) {
+            lastAlbum = hit.album;
+            albumItem = albumsListed ? FindChild(artistItem, albumTitle)
+                                     : AppendItem(artistItem, albumTitle, kAlbumIcon, kAlbumIcon);
+            albumFilled = false;
+            open.push_back(artistItem);
+        }
+        if (hit.track < 0) {
+            SetItemBold(albumItem);
+            for (int t = 0; t < index.TrackCount(hit.artist, hit.album); ++t)
+                AppendItem(albumItem, text(index.TrackTitle(hit.artist, hit.album, t)), kTrackIcon, kTrackIcon);
+            albumFilled = true;
+            continue;
+        }
+        const wxString title = text(index.TrackTitle(hit.artist, hit.album, hit.track));
+        wxTreeItemId trackItem = albumFilled ? FindChild(albumItem, title) : wxTreeItemId();
+        if (!trackItem.IsOk())
+            trackItem = AppendItem(albumItem, title, kTrackIcon, kTrackIcon);
+        SetItemBold(trackItem);
+        open.push_back(albumItem);
+    }
+    SortChildren(root);
+    m_bOpeningResults = true;
+    for (const wxTreeItemId& item : open)
+        if (!IsExpanded(item))
+            Expand(item);
+    m_bOpeningResults = false;
+    Thaw();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(root, cookie);
+    if (first.IsOk())
+        ScrollTo(first);
+}
+
+std::vector<wxString> CPlayMakerPane1::GetOpenArtists() const
+{
+    std::vector<wxString> names;
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return names;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId a = GetFirstChild(root, cookie); a.IsOk(); a = GetNextChild(root, cookie))
+        if (IsExpanded(a))
+            names.push_back(GetItemText(a));
+    return names;
+}
+
+void CPlayMakerPane1::OpenArtists(const std::vector<wxString>& names)
+{
+    for (const wxString& name : names) {
+        const wxTreeItemId item = FindArtist(name);
+        if (item.IsOk())
+            Expand(item);
+    }
 }
 
 // Long press and its popup -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "link/FramePanes.h"
 #include "views/CLongPress.h"
 #include "views/IListHost.h"
+#include "views/LibrarySearch.h"
 
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CDragImage;
 class CPlayMakerPane2;
@@ -38,6 +40,13 @@ public:
 
     // Adds the item's tracks to the editor at `position` (-1: at the end).
     void AddToEditor(const wxTreeItemId& item, int position);
+
+    // Replaces the items by the results of a search (the items that matched in bold; the ones
+    // that hold results open). Opening them asks the server for nothing.
+    void ShowResults(const LibraryIndex& index, const SearchResult& result);
+    // The names of the open artists / opens the artists of these names.
+    std::vector<wxString> GetOpenArtists() const;
+    void OpenArtists(const std::vector<wxString>& names);
 
     // Lookups of the items by their texts.
     wxTreeItemId FindArtist(const wxString& name) const;
@@ -80,6 +89,7 @@ private:
     std::unique_ptr<CLongPress> m_pLongPress;
     std::unordered_map<std::string, wxTreeItemId> m_artists; // by UTF-8 name, first of a name
     wxTreeItemId m_contextItem;
+    bool m_bOpeningResults = false; // the tree itself opens items: nothing is loaded or asked
 
     // Drag into the editor.
     std::unique_ptr<CDragImage> m_pDragImage;

@@ -28,3 +28,22 @@ public:
     // The playlist editor of the playlist maker (null when there is none).
     virtual wxWindow* GetEditorWindow() const = 0;
 };
+
+// A host that passes everything on to another one (for a view inside a view that owns the host).
+class CForwardingListHost : public IListHost
+{
+public:
+    explicit CForwardingListHost(IListHost& to) : m_to(to) {}
+    CZandrelDoc& GetDocument() const override { return m_to.GetDocument(); }
+    const CSkinFile* GetSkin() const override { return m_to.GetSkin(); }
+    void PostCommand(int id) override { m_to.PostCommand(id); }
+    void RunCommand(int id) override { m_to.RunCommand(id); }
+    bool AreToolsShown() const override { return m_to.AreToolsShown(); }
+    bool IsCtrlLatched() const override { return m_to.IsCtrlLatched(); }
+    void SetCtrlLatched(bool latched) override { m_to.SetCtrlLatched(latched); }
+    bool IsInputPanelVisible() const override { return m_to.IsInputPanelVisible(); }
+    wxWindow* GetEditorWindow() const override { return m_to.GetEditorWindow(); }
+
+private:
+    IListHost& m_to;
+};

@@ -1,0 +1,116 @@
+// Finding in a 5,000-artist, 100,000-track library after a keystroke, beside a plain
+// case-sensitive substring scan over the same names in the same run ("ratio", target 3), and
+// the whole step the user waits for: the search and the filtered tree ("pane_ms", target 30).
+// "index_ms" is the one-time copy and folding of the names when the library changed.
+#include "bench/BenchGui.h"
+#include "bench/LibraryGenerator.h"
+#include "bench/ListHostStub.h"
+#include "views/CLibraryPane.h"
+#include "views/LibrarySearch.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+#include <wx/frame.h>
+#include <wx/srchctrl.h>
+
+#include <chrono>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+LibraryShape BigLibrary()
+{
+    LibraryShape shape;
+    shape.artists = 5000;
+    shape.albumsPerArtist = 2;
+    shape.tracksPerAlbum = 10;
+    return shape;
+}
+
+void BM_LibrarySearchKeystroke(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    const std::string xml = GenerateLibraryXml(BigLibrary());
+    doc.load_buffer(xml.data(), xml.size());
+    const pugi::xml_node music = doc.document_element().child("Music");
+    const auto t0 = std::chrono::steady_clock::now();
+    LibraryIndex index;
+    index.Build(music);
+    const double indexSeconds = Seconds(t0, std::chrono::steady_clock::now());
+    std::vector<std::string> names; // the same names, as the library writes them
+    for (int a = 0; a < static_cast<int>(index.ArtistCount()); ++a) {
+        names.emplace_back(index.ArtistName(a));
+        for (int b = 0; b < index.AlbumCount(a); ++b) {
+            names.emplace_back(index.AlbumTitle(a, b));
+            for (int t = 0; t < index.TrackCount(a, b); ++t)
+                names.emplace_back(index.TrackTitle(a, b, t));
+        }
+    }
+    const std::vector<std::string> words = SearchWords("ocean");
+    double ours = 0, bare = 0;
+    std::size_t hits = 0, plain = 0;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        const SearchResult r = index.Find(words, 1u << 30);
+        const auto b = std::chrono::steady_clock::now();
+        std::size_t found = 0;
+        for (const std::string& n : names)
+            found += n.find("Ocean") != std::string::npos;
+        const auto c = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(found);
+        hits = r.hits.size();
+        plain = found;
+        ours += Seconds(a, b);
+        bare += Seconds(b, c);
+        state.SetIterationTime(Seconds(a, c));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    state.counters["index_ms"] = indexSeconds * 1e3;
+    state.counters["names"] = static_cast<double>(index.NameCount());
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["plain_hits"] = static_cast<double>(plain);
+    state.SetLabel("target ratio <= 3");
+}
+BENCHMARK(BM_LibrarySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_LibrarySearchPane(benchmark::State& state)
+{
+    if (!BenchHasGui()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    CAppSettings app;
+    CZandrelDoc doc(app);
+    doc.LoadLibraryXml(wxString::FromUTF8(GenerateLibraryXml(BigLibrary())));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(240, 300));
+    auto* pane = new CLibraryPane(frame, wxSize(240, 200), std::make_unique<ListHostStub>(doc));
+    pane->FillFromLibrary();
+    frame->Show();
+    // The first search builds the index; the keystrokes after it are what is measured.
+    pane->GetSearchField()->ChangeValue("oc");
+    pane->RunSearch();
+    const char* queries[] = {"oce", "ocea", "ocean", "ocean b", "ocean bl", "ocean"};
+    std::size_t k = 0;
+    double total = 0;
+    for (auto _ : state) {
+        pane->GetSearchField()->ChangeValue(queries[k++ % 6]);
+        const auto a = std::chrono::steady_clock::now();
+        pane->RunSearch();
+        const auto b = std::chrono::steady_clock::now();
+        total += Seconds(a, b);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    state.counters["pane_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.SetLabel("target pane_ms <= 30");
+    frame->Destroy();
+}
+BENCHMARK(BM_LibrarySearchPane)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "views/CLibraryPane.h"
+
+#include "link/CZandrelDoc.h"
+#include "views/CPlayMakerPane1.h"
+#include "views/ListLook.h"
+#include "skin/SkinNames.h"
+
+#include <wx/srchctrl.h>
+#include <wx/stattext.h>
+
+namespace {
+// A search waits for the keys to pause this long; a newer keystroke replaces the older search.
+const int kTypingPauseMs = 60;
+const char kHint[] = "Find artist, album, track";
+
+int LetterCount(const wxString& text)
+{
+    int letters = 0;
+    for (wxUniChar c : text)
+        if (!wxIsspace(c))
+            ++letters;
+    return letters;
+}
+} // namespace
+
+CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE), m_pHost(std::move(host)), m_typing(this)
+{
+    m_pSearch = new wxSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_pSearch->SetDescriptiveText(kHint);
+    m_pSearch->ShowCancelButton(true);
+    m_pNote = new wxStaticText(this, wxID_ANY, wxString());
+    m_pNote->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    m_pNote->Hide();
+    // The tree gets its host; the pane keeps a host of its own.
+    m_pTree = new CPlayMakerPane1(this, size, std::make_unique<CForwardingListHost>(*m_pHost));
+    m_pSearch->Bind(wxEVT_TEXT, &CLibraryPane::OnText, this);
+    m_pSearch->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { m_pSearch->Clear(); });
+    m_pSearch->Bind(wxEVT_CHAR_HOOK, &CLibraryPane::OnSearchKey, this);
+    Bind(wxEVT_SIZE, &CLibraryPane::OnSize, this);
+    Bind(wxEVT_TIMER, &CLibraryPane::OnTimer, this);
+    // The pane's focus is the tree's.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_pTree->SetFocus(); });
+    ApplySkin();
+    LayoutChildren();
+}
+
+void CLibraryPane::ApplySkin()
+{
+    const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    SetBackgroundColour(colours.back);
+    m_pSearch->SetBackgroundColour(colours.back); // where the toolkit lets an entry take colours
+    m_pSearch->SetForegroundColour(colours.text);
+    m_pNote->SetForegroundColour(colours.text);
+    m_pTree->ApplySkin();
+    Refresh();
+}
+
+CLibraryPane::~CLibraryPane() { m_typing.Stop(); }
+
+CPlayMakerPane1* CLibraryPane::TreeIn(wxWindow* pane)
+{
+    if (auto* libraryPane = dynamic_cast<CLibraryPane*>(pane))
+        return libraryPane->GetTree();
+    return dynamic_cast<CPlayMakerPane1*>(pane);
+}
+
+void CLibraryPane::LayoutChildren()
+{
+    const wxSize client = GetClientSize();
+    int y = 0;
+    const int fieldHeight = m_pSearch->GetBestSize().y;
+    m_pSearch->SetSize(0, y, client.x, fieldHeight);
+    y += fieldHeight;
+    if (m_pNote->IsShown()) {
+        const int noteHeight = m_pNote->GetBestSize().y;
+        m_pNote->SetSize(2, y, client.x - 4, noteHeight);
+        y += noteHeight;
+    }
+    m_pTree->SetSize(0, y, client.x, std::max(0, client.y - y));
+}
+
+void CLibraryPane::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    LayoutChildren();
+}
+
+wxString CLibraryPane::GetNote() const { return m_pNote->IsShown() ? m_pNote->GetLabel() : wxString(); }
+
+void CLibraryPane::SetNote(const wxString& note)
+{
+    const bool show = !note.empty();
+    if (show == m_pNote->IsShown() && note == m_pNote->GetLabel())
+        return;
+    m_pNote->SetLabel(note);
+    m_pNote->Show(show);
+    LayoutChildren();
+}
+
+void CLibraryPane::FocusSearch()
+{
+    m_pSearch->SetFocus();
+    m_pSearch->SelectAll();
+}
+
+void CLibraryPane::OnText(wxCommandEvent&) { m_typing.StartOnce(kTypingPauseMs); }
+
+void CLibraryPane::OnTimer(wxTimerEvent&) { RunSearch(); }
+
+void CLibraryPane::OnSearchKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && !m_pSearch->IsEmpty()) {
+        m_pSearch->Clear();
+        RunSearch();
+        return;
+    }
+    event.Skip();
+}
+
+void CLibraryPane::RunSearch()
+{
+    m_typing.Stop();
+    const wxString query = m_pSearch->GetValue();
+    const std::vector<std::string> words = SearchWords(query.utf8_string());
+    if (words.empty()) {
+        SetNote(wxString());
+        if (m_bFiltering) {
+            // Back as it was, with the same artists open.
+            m_bFiltering = false;
+            m_pTree->FillFromLibrary();
+            m_pTree->OpenArtists(m_openBefore);
+        }
+        return;
+    }
+    if (m_bIndexStale) {
+        pugi::xml_node music;
+        if (m_pHost->GetDocument().SelectMusic(music) == XML_OK)
+            m_index.Build(music);
+        else
+            m_index.Clear();
+        m_bIndexStale = false;
+    }
+    if (!m_bFiltering) {
+        m_openBefore = m_pTree->GetOpenArtists();
+        m_bFiltering = true;
+    }
+    const SearchResult result = m_index.Find(words, kMaxHits);
+    m_pTree->ShowResults(m_index, result);
+    if (LetterCount(query) >= 3 && m_index.HasMissingTracks())
+        SetNote(kMissingTracksNote);
+    else if (result.truncated)
+        SetNote(kTruncatedNote);
+    else
+        SetNote(wxString());
+}
+
+void CLibraryPane::LibraryChanged()
+{
+    m_bIndexStale = true;
+    if (m_bFiltering)
+        CallAfter([this] {
+            if (m_bFiltering)
+                RunSearch();
+        });
+}
+
+void CLibraryPane::FillFromLibrary()
+{
+    m_pTree->FillFromLibrary();
+    if (m_bFiltering)
+        m_openBefore.clear(); // a new library: nothing to bring back open
+    LibraryChanged();
+}
+
+long CLibraryPane::RefreshArtist(const wxString& name, const wxString& xml)
+{
+    const long hr = m_pTree->RefreshArtist(name, xml);
+    LibraryChanged();
+    return hr;
+}
+
+long CLibraryPane::MergeArtist(pugi::xml_node artist)
+{
+    const long hr = m_pTree->MergeArtist(artist);
+    m_bIndexStale = true;
+    return hr;
+}
+
+void CLibraryPane::SortArtists()
+{
+    m_pTree->SortArtists();
+    LibraryChanged();
+}

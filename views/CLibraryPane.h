@@ -1,0 +1,71 @@
+// CLibraryPane: the upper pane of the playlist maker: a search field over the library tree.
+// Typing filters the tree (artists, albums and tracks whose names hold every word, accents and
+// case aside); clearing the field, or Escape in it, brings the tree back as it was, with the
+// same artists open. A lazy library's tracks that the document does not hold are not searched,
+// and a line under the field says so. The document's calls go on to the tree.
+#pragma once
+
+#include "link/FramePanes.h"
+#include "views/IListHost.h"
+#include "views/LibrarySearch.h"
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <memory>
+#include <vector>
+
+class CPlayMakerPane1;
+class wxSearchCtrl;
+class wxStaticText;
+
+class CLibraryPane : public wxWindow, public ILibraryTreePane
+{
+public:
+    static constexpr std::size_t kMaxHits = 400;
+    static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
+    static constexpr const char* kTruncatedNote = "Only the first 400 matches are shown";
+
+    CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
+    ~CLibraryPane() override;
+
+    // The tree in a pane window (the pane itself, or the tree when the pane is one).
+    static CPlayMakerPane1* TreeIn(wxWindow* pane);
+
+    // ILibraryTreePane
+    void FillFromLibrary() override;
+    long RefreshArtist(const wxString& name, const wxString& xml) override;
+    long MergeArtist(pugi::xml_node artist) override;
+    void SortArtists() override;
+    void FocusSearch() override;
+    // The colours of "Playlist_BackGrnd" for the tree, the field and the pane.
+    void ApplySkin() override;
+
+    // Runs the search of the field's text now (typing runs it when the keys pause).
+    void RunSearch();
+
+    CPlayMakerPane1* GetTree() const { return m_pTree; }
+    wxSearchCtrl* GetSearchField() const { return m_pSearch; }
+    bool IsFiltering() const { return m_bFiltering; }
+    // The line under the field; empty when it is hidden.
+    wxString GetNote() const;
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnText(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSearchKey(wxKeyEvent& event);
+    void LayoutChildren();
+    void SetNote(const wxString& note);
+    void LibraryChanged();
+
+    std::unique_ptr<IListHost> m_pHost;
+    wxSearchCtrl* m_pSearch = nullptr;
+    wxStaticText* m_pNote = nullptr;
+    CPlayMakerPane1* m_pTree = nullptr;
+    LibraryIndex m_index;
+    bool m_bIndexStale = true;
+    bool m_bFiltering = false;
+    std::vector<wxString> m_openBefore; // the artists open when the search began
+    wxTimer m_typing;
+};

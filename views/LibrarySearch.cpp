@@ -1,0 +1,215 @@
+#include "views/LibrarySearch.h"
+
+#include "media/LibraryNames.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+using namespace LibraryNames;
+
+namespace {
+// The C library's memmem skips through the text far faster than a first-character scan, which
+// stops at every common letter of folded text.
+std::size_t FindIn(std::string_view text, std::string_view word, std::size_t from)
+{
+    if (from >= text.size())
+        return std::string_view::npos;
+    const void* at = memmem(text.data() + from, text.size() - from, word.data(), word.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string FoldForSearch(std::string_view utf8)
+{
+    if (IsAscii(utf8)) {
+        std::string folded(utf8);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return folded;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString decomposed = U_SUCCESS(status) ? nfd->normalize(text, status) : text;
+    if (U_FAILURE(status))
+        decomposed = text;
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        i += U16_LENGTH(c);
+        if (U_GET_GC_MASK(c) & U_GC_MN_MASK)
+            continue; // an accent
+        stripped.append(c);
+    }
+    stripped.foldCase();
+    std::string folded;
+    stripped.toUTF8String(folded);
+    return folded;
+}
+
+std::vector<std::string> SearchWords(std::string_view query)
+{
+    std::vector<std::string> words;
+    const std::string folded = FoldForSearch(query);
+    std::size_t i = 0;
+    while (i < folded.size() && words.size() < kMaxSearchWords) {
+        while (i < folded.size() && (folded[i] == ' ' || folded[i] == '\t'))
+            ++i;
+        std::size_t end = i;
+        while (end < folded.size() && folded[end] != ' ' && folded[end] != '\t')
+            ++end;
+        if (end > i)
+            words.emplace_back(folded.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+void LibraryIndex::Clear()
+{
+    m_names.clear();
+    m_keys.clear();
+    m_entries.clear();
+    m_artists.clear();
+    m_albums.clear();
+    m_owners.clear();
+    m_found.clear();
+    m_bMissing = false;
+}
+
+std::uint32_t LibraryIndex::Add(std::string_view name, Owner owner)
+{
+    m_owners.push_back(owner);
+    const std::string key = FoldForSearch(name);
+    const Entry e{static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size()),
+                  static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
+    m_names.append(name);
+    m_keys.append(key);
+    m_keys.push_back('\0'); // no word spans two names
+    m_entries.push_back(e);
+    return static_cast<std::uint32_t>(m_entries.size() - 1);
+}
+
+std::string_view LibraryIndex::Key(std::uint32_t entry) const
+{
+    const Entry& e = m_entries[entry];
+    return std::string_view(m_keys).substr(e.key, e.keyLength);
+}
+
+std::string_view LibraryIndex::Name(std::uint32_t entry) const
+{
+    const Entry& e = m_entries[entry];
+    return std::string_view(m_names).substr(e.name, e.nameLength);
+}
+
+void LibraryIndex::Build(pugi::xml_node music)
+{
+    Clear();
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling()) {
+        if (artist.type() != pugi::node_element || !artist.attribute(kName))
+            continue;
+        const auto artistNo = static_cast<std::int32_t>(m_artists.size());
+        ArtistRecord a{Add(artist.attribute(kName).value(), {artistNo, -1, -1}), static_cast<std::uint32_t>(m_albums.size()), 0};
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
+            if (album.type() != pugi::node_element || !album.attribute(kTitle))
+                continue;
+            const auto albumNo = static_cast<std::int32_t>(a.albums);
+            AlbumRecord b{Add(album.attribute(kTitle).value(), {artistNo, albumNo, -1}), 0, 0};
+            b.firstTrack = static_cast<std::uint32_t>(m_entries.size());
+            m_bMissing = m_bMissing || !album.first_child();
+            for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling())
+                if (track.type() == pugi::node_element && track.attribute(kTitle)) {
+                    Add(track.attribute(kTitle).value(), {artistNo, albumNo, static_cast<std::int32_t>(b.tracks)});
+                    ++b.tracks;
+                }
+            m_albums.push_back(b);
+            ++a.albums;
+        }
+        m_artists.push_back(a);
+    }
+    m_found.assign(m_entries.size(), 0);
+}
+
+std::string_view LibraryIndex::ArtistName(int artist) const { return Name(m_artists[static_cast<std::size_t>(artist)].entry); }
+
+int LibraryIndex::AlbumCount(int artist) const { return static_cast<int>(m_artists[static_cast<std::size_t>(artist)].albums); }
+
+std::string_view LibraryIndex::AlbumTitle(int artist, int album) const
+{
+    return Name(m_albums[m_artists[static_cast<std::size_t>(artist)].firstAlbum + static_cast<std::uint32_t>(album)].entry);
+}
+
+int LibraryIndex::TrackCount(int artist, int album) const
+{
+    return static_cast<int>(m_albums[m_artists[static_cast<std::size_t>(artist)].firstAlbum + static_cast<std::uint32_t>(album)].tracks);
+}
+
+std::string_view LibraryIndex::TrackTitle(int artist, int album, int track) const
+{
+    const AlbumRecord& b = m_albums[m_artists[static_cast<std::size_t>(artist)].firstAlbum + static_cast<std::uint32_t>(album)];
+    return Name(b.firstTrack + static_cast<std::uint32_t>(track));
+}
+
+SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size_t maxHits) const
+{
+    SearchResult result;
+    if (words.empty())
+        return result;
+    const std::uint32_t all = words.size() >= 32 ? ~0u : (1u << words.size()) - 1;
+    // Which names hold each word: one pass over the keys per word, as a plain scan does; only
+    // the names that hold a word are looked at afterwards.
+    std::vector<std::uint32_t> touched;
+    const std::string_view keys(m_keys);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::string_view word(words[w]);
+        std::size_t entry = 0;
+        for (std::size_t at = FindIn(keys, word, 0); at != std::string_view::npos; at = FindIn(keys, word, at + 1)) {
+            // The entry whose key holds `at` (the entries lie in order in the arena).
+            entry = static_cast<std::size_t>(
+                std::upper_bound(m_entries.begin() + static_cast<long>(entry), m_entries.end(), at,
+                                 [](std::size_t offset, const Entry& e) { return offset < e.key; }) -
+                m_entries.begin() - 1);
+            if (m_found[entry] == 0)
+                touched.push_back(static_cast<std::uint32_t>(entry));
+            m_found[entry] |= 1u << w;
+            at = m_entries[entry].key + m_entries[entry].keyLength; // the next name
+        }
+    }
+    if (words.size() > 1)
+        std::sort(touched.begin(), touched.end()); // library order
+    // Entries lie in library order: an artist, its first album, that album's tracks, ...
+    for (std::uint32_t e : touched) {
+        const std::uint32_t mask = m_found[e];
+        const Owner& o = m_owners[e];
+        const ArtistRecord& artist = m_artists[static_cast<std::size_t>(o.artist)];
+        std::uint32_t around = m_found[artist.entry];
+        if (o.album >= 0 && o.track >= 0)
+            around |= m_found[m_albums[artist.firstAlbum + static_cast<std::uint32_t>(o.album)].entry];
+        if ((around | mask) != all)
+            continue;
+        if (result.hits.size() >= maxHits) {
+            result.truncated = true;
+            break;
+        }
+        result.hits.push_back({o.artist, o.album, o.track});
+    }
+    for (std::uint32_t e : touched)
+        m_found[e] = 0;
+    return result;
+}

@@ -1,0 +1,89 @@
+// Finding in the library: names folded for matching (case and accents ignored, through ICU),
+// an index of the library's names copied out of the document (no node is kept), and the
+// matching rules: every word of the query must be found somewhere in the artist's name, the
+// album's title or the track's title, and an album or track is a result only when one of the
+// words is found in its own title.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// UTF-8 text with its case folded and its accents taken off (canonical decomposition, nonspacing
+// marks removed): "Björk" and "BJORK" both give "bjork".
+std::string FoldForSearch(std::string_view utf8);
+// The words of a query, folded; blanks separate them. At most kMaxSearchWords are kept.
+inline constexpr std::size_t kMaxSearchWords = 16;
+std::vector<std::string> SearchWords(std::string_view query);
+
+struct SearchHit
+{
+    int artist = -1;
+    int album = -1; // -1: the artist itself
+    int track = -1; // -1: the artist or the album itself
+};
+
+struct SearchResult
+{
+    std::vector<SearchHit> hits; // in library order: an artist, then its albums, then their tracks
+    bool truncated = false;      // more matches than were kept
+};
+
+class LibraryIndex
+{
+public:
+    // Copies and folds every name under the library's Music element.
+    void Build(pugi::xml_node music);
+    void Clear();
+
+    bool HasMissingTracks() const { return m_bMissing; }
+    std::size_t NameCount() const { return m_entries.size(); }
+
+    // The names as the library writes them (UTF-8), by index.
+    std::size_t ArtistCount() const { return m_artists.size(); }
+    std::string_view ArtistName(int artist) const;
+    int AlbumCount(int artist) const;
+    std::string_view AlbumTitle(int artist, int album) const;
+    int TrackCount(int artist, int album) const;
+    std::string_view TrackTitle(int artist, int album, int track) const;
+
+    // The matches of `words` (folded), at most `maxHits` of them.
+    SearchResult Find(const std::vector<std::string>& words, std::size_t maxHits) const;
+
+private:
+    // One name: where its text and its folded key lie in the arenas.
+    struct Entry
+    {
+        std::uint32_t name, nameLength, key, keyLength;
+    };
+    struct ArtistRecord
+    {
+        std::uint32_t entry, firstAlbum, albums;
+    };
+    struct AlbumRecord
+    {
+        std::uint32_t entry, firstTrack, tracks; // tracks: entries following firstTrack
+    };
+    // What an entry names: its artist, album (-1: the artist) and track (-1: not a track).
+    struct Owner
+    {
+        std::int32_t artist, album, track;
+    };
+    std::uint32_t Add(std::string_view name, Owner owner);
+    std::string_view Key(std::uint32_t entry) const;
+    std::string_view Name(std::uint32_t entry) const;
+
+    // All names and keys in two buffers, so one search walks memory in order.
+    std::string m_names, m_keys;
+    std::vector<Entry> m_entries;
+    std::vector<ArtistRecord> m_artists;
+    std::vector<AlbumRecord> m_albums;
+    std::vector<Owner> m_owners; // by entry
+    bool m_bMissing = false;
+    // Scratch of Find: the words found in each entry (kept all zero between searches).
+    mutable std::vector<std::uint32_t> m_found;
+};
