@@ -45,7 +45,7 @@ CMpdBackend::CMpdBackend(MpdAddress address, bool lazy) : m_address(std::move(ad
 
 bool CMpdBackend::Start(std::string& error)
 {
-    if (!Connect(error))
+    if (!OpenPair(m_address, m_cmd, m_idle, error) || !ReadAll(error))
         return false;
     Sync(std::chrono::steady_clock::now(), true);
     if (!Connected()) {
@@ -55,19 +55,21 @@ bool CMpdBackend::Start(std::string& error)
     return true;
 }
 
-bool CMpdBackend::Connect(std::string& error)
+bool CMpdBackend::OpenPair(const MpdAddress& address, CMpdConnection& cmd, CMpdConnection& idle, std::string& error)
 {
-    if (!m_cmd.Connect(m_address, kTimeoutMs, true, error) || !m_idle.Connect(m_address, kTimeoutMs, false, error)) {
-        m_cmd.Close();
-        m_idle.Close();
+    if (!cmd.Connect(address, kTimeoutMs, true, error) || !idle.Connect(address, kTimeoutMs, false, error) ||
+        !mpd_send_idle_mask(idle.Get(), kIdleMask)) {
+        if (idle.Open())
+            idle.Check(&error);
+        cmd.Close();
+        idle.Close();
         return false;
     }
-    if (!mpd_send_idle_mask(m_idle.Get(), kIdleMask)) {
-        m_idle.Check(&error);
-        m_cmd.Close();
-        m_idle.Close();
-        return false;
-    }
+    return true;
+}
+
+bool CMpdBackend::ReadAll(std::string& error)
+{
     if (!RefreshLibrary() || !RefreshPlaylists() || !m_zones.Refresh(m_cmd) || !RefreshQueue()) {
         error = m_cmd.LastError();
         m_cmd.Close();
@@ -92,8 +94,29 @@ Records CMpdBackend::GoneAway(TimePoint now)
 
 Records CMpdBackend::Reconnect(TimePoint now)
 {
+    // Connecting waits for MPD's greeting, up to the timeout for a host that does not answer:
+    // that happens on a thread of its own, so that the clients are served meanwhile.
+    if (!m_attempt.valid()) {
+        m_attempt = std::async(std::launch::async, [address = m_address] {
+            Attempt a;
+            a.ok = OpenPair(address, a.cmd, a.idle, a.error);
+            return a;
+        });
+        return {};
+    }
+    if (m_attempt.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return {};
+    Attempt a = m_attempt.get();
     std::string error;
-    if (!Connect(error)) {
+    bool ok = a.ok;
+    if (ok) {
+        m_cmd = std::move(a.cmd);
+        m_idle = std::move(a.idle);
+        ok = ReadAll(error);
+    }
+    if (!ok) {
+        m_cmd.Close();
+        m_idle.Close();
         m_backoff = std::min(m_backoff * 2, kLongestRetry);
         m_retryAt = now + m_backoff;
         return {};
@@ -469,7 +492,7 @@ Records CMpdBackend::Tick(TimePoint now)
 {
     Records out;
     if (!Connected()) {
-        if (now >= m_retryAt)
+        if (now >= m_retryAt || m_attempt.valid())
             Append(out, Reconnect(now));
         return out;
     }

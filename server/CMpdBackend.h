@@ -12,6 +12,8 @@
 #include "server/CMpdZones.h"
 #include "server/IPlayerBackend.h"
 
+#include <future>
+
 
 namespace zserver {
 
@@ -44,7 +46,10 @@ public:
     int WatchFd() const override { return m_idle.Fd(); }
 
 private:
-    bool Connect(std::string& error);
+    // Both connections, the idle one waiting for news; safe on any thread.
+    static bool OpenPair(const MpdAddress& address, CMpdConnection& cmd, CMpdConnection& idle, std::string& error);
+    // Everything read afresh over the command connection.
+    bool ReadAll(std::string& error);
     Records GoneAway(TimePoint now);
     Records Reconnect(TimePoint now);
     Records Command(int number, TimePoint now);
@@ -64,6 +69,13 @@ private:
     bool m_lazy;
     CMpdConnection m_cmd;
     CMpdConnection m_idle;
+    struct Attempt
+    {
+        bool ok = false;
+        CMpdConnection cmd, idle;
+        std::string error;
+    };
+    std::future<Attempt> m_attempt; // a reconnection under way
     TimePoint m_retryAt{};
     std::chrono::milliseconds m_backoff{0};
 

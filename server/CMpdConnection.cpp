@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace zserver {
 
@@ -71,6 +72,21 @@ std::string MpdAddress::Describe() const
 }
 
 CMpdConnection::~CMpdConnection() { Close(); }
+
+CMpdConnection::CMpdConnection(CMpdConnection&& other) noexcept
+    : m_conn(std::exchange(other.m_conn, nullptr)), m_error(std::move(other.m_error))
+{
+}
+
+CMpdConnection& CMpdConnection::operator=(CMpdConnection&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_conn = std::exchange(other.m_conn, nullptr);
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
 
 void CMpdConnection::Close()
 {

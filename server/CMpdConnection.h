@@ -55,6 +55,9 @@ public:
     ~CMpdConnection();
     CMpdConnection(const CMpdConnection&) = delete;
     CMpdConnection& operator=(const CMpdConnection&) = delete;
+    // A connection made on another thread is handed over by moving it.
+    CMpdConnection(CMpdConnection&& other) noexcept;
+    CMpdConnection& operator=(CMpdConnection&& other) noexcept;
 
     // Connects, sends the password of $MPD_HOST when there is one, and, when `tags` is set,
     // limits the tags of every listing to those the server uses.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
 
@@ -90,6 +91,7 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
     const std::string unknownArtist = kUnknownArtist, unknownAlbum = kUnknownAlbum;
     std::unordered_map<std::string, std::size_t> index;
     std::vector<ArtistGroup> groups;
+    std::size_t lastArtist = SIZE_MAX, lastAlbum = 0;
     for (MpdSong& s : songs) {
         // The song's own texts are cleaned in place and moved, not copied: this runs for
         // every song of the database.
@@ -98,21 +100,28 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
                 *text = CleanText(*text);
         }
         const std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : unknownArtist;
-        auto a = index.find(artistName);
-        if (a == index.end()) {
-            a = index.emplace(artistName, groups.size()).first;
-            groups.push_back({artistName, {}, {}});
-        }
-        ArtistGroup& artist = groups[a->second];
         const std::string& albumTitle = Blank(s.album) ? unknownAlbum : s.album;
-        auto b = artist.index.find(albumTitle);
-        if (b == artist.index.end()) {
-            b = artist.index.emplace(albumTitle, artist.albums.size()).first;
-            artist.albums.push_back({albumTitle, {}});
+        // The database lists a folder's songs together, so the album is most often the last one.
+        if (lastArtist == SIZE_MAX || groups[lastArtist].name != artistName ||
+            groups[lastArtist].albums[lastAlbum].title != albumTitle) {
+            auto a = index.find(artistName);
+            if (a == index.end()) {
+                a = index.emplace(artistName, groups.size()).first;
+                groups.push_back({artistName, {}, {}});
+            }
+            ArtistGroup& artist = groups[a->second];
+            auto b = artist.index.find(albumTitle);
+            if (b == artist.index.end()) {
+                b = artist.index.emplace(albumTitle, artist.albums.size()).first;
+                artist.albums.push_back({albumTitle, {}});
+            }
+            lastArtist = a->second;
+            lastAlbum = b->second;
         }
         const int track = LeadingNumber(s.track);
-        artist.albums[b->second].tracks.push_back({std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track,
-                                                   &s, Blank(s.title) ? SongTitle(s) : std::move(s.title)});
+        groups[lastArtist].albums[lastAlbum].tracks.push_back(
+            {std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track, &s,
+             Blank(s.title) ? SongTitle(s) : std::move(s.title)});
     }
     std::vector<LibArtist> artists;
     artists.reserve(groups.size());

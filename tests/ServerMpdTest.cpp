@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <thread>
@@ -430,6 +435,43 @@ TEST(ServerMpdAway, MpdGoingAwayEndsNoClientAndItIsFoundAgain)
     ASSERT_TRUE(client.Send(CMsg(MSG_SLIDER_VALUE, 51, SLIDER_VOLUME)));
     ASSERT_TRUE(WaitUntil(client, MSG_VOLUME_BALANCE, [](const CMsg& v) { return v.m_nValue1 == 51; }, m));
     EXPECT_NE(mpd.Mpc({}).find("volume: 20%"), std::string::npos) << mpd.Mpc({});
+}
+
+TEST(ServerMpdAway, AnMpdThatDoesNotAnswerDelaysNoClient)
+{
+    MpdRunner mpd;
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess server(mpd.Socket());
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    CMsg m;
+    ASSERT_TRUE(client.WaitFor(MSG_STOPPED, m));
+    mpd.Stop();
+    ASSERT_TRUE(client.WaitFor(MSG_STOPPED, m));
+
+    // At MPD's address now: a socket that takes connections and never says a word, as a
+    // host that hangs does. Reconnecting waits for a greeting that never comes.
+    ::unlink(mpd.Socket().c_str());
+    const int hung = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, mpd.Socket().c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(hung, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(hung, 16), 0);
+    Clock::duration slowest{};
+    const auto until = Clock::now() + 3s;
+    while (Clock::now() < until) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(client.Send(CMsg(MSG_REFRESH, 0, 0)));
+        ASSERT_TRUE(client.WaitFor(MSG_REPEAT_SHUFFLE, m));
+        slowest = std::max(slowest, Clock::now() - start);
+        std::this_thread::sleep_for(100ms);
+    }
+    // Generous for a loaded machine; a reconnection on the server's own thread would block for
+    // MPD's whole timeout (5 s).
+    EXPECT_LT(slowest, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+    ::close(hung);
 }
 
 TEST(ServerMpdStart, AnUnreachableMpdIsOneLineAndExitCodeThree)
