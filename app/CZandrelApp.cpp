@@ -1,5 +1,7 @@
 #include "app/CZandrelApp.h"
 
+#include "app/CStallProbe.h"
+
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CMprisPlayer.h"
@@ -148,6 +150,8 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
         event.Skip();
     });
     m_pDoc->SetFrame(frame);
+    if (const char* probe = std::getenv("ZANDREL_PROBE"); probe && *probe)
+        m_pProbe = std::make_unique<CStallProbe>(*m_pDoc, wxString::FromUTF8(probe));
     SetTopWindow(frame);
     if (!m_pDoc->OnNewDocument()) {
         frame->Destroy();
@@ -182,6 +186,7 @@ int CZandrelApp::OnExit()
 int CZandrelApp::ExitInstance()
 {
     m_pMpris.reset();
+    m_pProbe.reset();
     m_pScreenshot.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();

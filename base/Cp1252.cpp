@@ -21,3 +21,8 @@ wxString DecodeCp1252(const uint8_t* data, std::size_t size)
     }
     return s;
 }
+
+uint32_t Cp1252CodePoint(uint8_t b)
+{
+    return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+}

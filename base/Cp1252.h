@@ -9,3 +9,6 @@
 
 // Decodes Windows-1252 bytes; the five unassigned bytes map to the same code points.
 wxString DecodeCp1252(const uint8_t* data, std::size_t size);
+
+// The code point of one byte.
+uint32_t Cp1252CodePoint(uint8_t byte);

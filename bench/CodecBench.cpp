@@ -1,8 +1,10 @@
-// Throughput of the record codec, each case beside a plain memcpy of the same bytes in the
-// same run. The counter "vs_copy" is the codec's speed as a fraction of the copy's (1 = as
-// fast as memcpy); bytes_per_second is the codec's own throughput.
+// Throughput of the record codec, each case beside a plain memcpy of the same bytes, the copy
+// timed in the same loop right after each run of the codec, so that both see the same machine.
+// The counter "vs_copy" is the codec's speed as a fraction of the copy's (1 = as fast as memcpy;
+// target for decoding a 1 MB text: at least 0.25, emoji or not).
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
+#include "link/codec/StringCodec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,15 +41,22 @@ std::vector<CMsg> SmallBurst()
     return msgs;
 }
 
-// One record whose first text is 1 MiB on the wire (512 Ki UTF-16 units).
-CMsg LargeText()
+// One record whose first text is 1 MiB on the wire (512 Ki UTF-16 units): library markup,
+// with one emoji at its start when asked, or a realistic mix of scripts and emoji.
+enum class TextKind { Plain, EmojiAtStart, Mixed };
+
+CMsg LargeText(TextKind kind)
 {
     wxString text;
     text.reserve(512 * 1024);
-    const wxString chunk = "<Track title=\"Song\" trk=\"12\" id=\"4711\"/>";
-    while (text.length() + chunk.length() <= 512 * 1024)
+    if (kind == TextKind::EmojiAtStart)
+        text += L"\U0001F3B5";
+    const wxString plain = "<Track title=\"Song\" trk=\"12\" id=\"4711\"/>";
+    const wxString mixed = L"<Track title=\"\u041d\u043e\u0447\u044c \u65e5\u672c \u00c9t\u00e9 \U0001F3B5\" trk=\"3\"/>";
+    const wxString& chunk = kind == TextKind::Mixed ? mixed : plain;
+    while (wire::Utf16Length(text) + wire::Utf16Length(chunk) <= 512 * 1024)
         text += chunk;
-    text += wxString('x', 512 * 1024 - text.length());
+    text += wxString('x', 512 * 1024 - wire::Utf16Length(text));
     return CMsg(1080, 0, 0, text);
 }
 
@@ -59,20 +68,28 @@ Bytes Encoded(const std::vector<CMsg>& msgs)
     return out;
 }
 
-// Times `size` bytes copied as many times as the codec ran and reports the ratio.
-void ReportAgainstCopy(benchmark::State& state, const Bytes& bytes, Clock::duration codec)
+// Runs `codec` and, right after it, a copy of `bytes`, each iteration; reports the codec's time
+// as the iteration time and its speed beside the copy's.
+template <typename Codec>
+void AgainstCopy(benchmark::State& state, const Bytes& bytes, Codec&& codec)
 {
     const std::size_t size = bytes.size();
     Bytes target(size);
-    const auto start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+    double ours = 0, copy = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        codec();
+        const auto t1 = Clock::now();
         std::memcpy(target.data(), bytes.data(), size);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        copy += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    const auto copy = Clock::now() - start;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
-    state.counters["vs_copy"] = std::chrono::duration<double>(copy).count() / std::chrono::duration<double>(codec).count();
+    state.counters["vs_copy"] = copy / ours;
     state.counters["record_bytes"] = static_cast<double>(size);
 }
 
@@ -82,14 +99,12 @@ void BM_EncodeBurst(benchmark::State& state)
     const Bytes bytes = Encoded(msgs);
     Bytes out;
     out.reserve(bytes.size());
-    const auto start = Clock::now();
-    for (auto _ : state) {
+    AgainstCopy(state, bytes, [&] {
         out.clear();
         for (const CMsg& m : msgs)
             EncodeMsg(m, out);
         benchmark::DoNotOptimize(out.data());
-    }
-    ReportAgainstCopy(state, bytes, Clock::now() - start);
+    });
 }
 
 void BM_DecodeBurst(benchmark::State& state)
@@ -97,68 +112,82 @@ void BM_DecodeBurst(benchmark::State& state)
     const Bytes bytes = Encoded(SmallBurst());
     CMsgReader reader;
     CMsg msg;
-    const auto start = Clock::now();
-    for (auto _ : state) {
+    AgainstCopy(state, bytes, [&] {
         reader.Append(bytes);
         int n = 0;
         while (reader.Next(msg))
             ++n;
         benchmark::DoNotOptimize(n);
-    }
-    ReportAgainstCopy(state, bytes, Clock::now() - start);
+    });
 }
 
 void BM_EncodeLargeText(benchmark::State& state)
 {
-    const CMsg msg = LargeText();
+    const CMsg msg = LargeText(static_cast<TextKind>(state.range(0)));
     const Bytes bytes = EncodeMsg(msg);
     Bytes out;
     out.reserve(bytes.size());
-    const auto start = Clock::now();
-    for (auto _ : state) {
+    AgainstCopy(state, bytes, [&] {
         out.clear();
         EncodeMsg(msg, out);
         benchmark::DoNotOptimize(out.data());
-    }
-    ReportAgainstCopy(state, bytes, Clock::now() - start);
+    });
 }
 
-// Decoding proper: the record read from its bytes, as the reader does once they are all in
-// its buffer (the socket reads straight into that buffer).
+// Decoding proper: the record read from its bytes into wide strings, as the reader does for a
+// text below the streaming size once its bytes are in its buffer.
 void BM_DecodeLargeText(benchmark::State& state)
 {
-    const Bytes bytes = EncodeMsg(LargeText());
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
     CMsg msg;
-    const auto start = Clock::now();
-    for (auto _ : state) {
+    AgainstCopy(state, bytes, [&] {
         CArchive ar = CArchive::Loading(bytes.data(), bytes.size());
         const bool read = msg.Serialize(ar);
         benchmark::DoNotOptimize(read);
         benchmark::DoNotOptimize(msg.m_strText1.wx_str());
-    }
-    ReportAgainstCopy(state, bytes, Clock::now() - start);
+    });
+    state.SetLabel("target vs_copy >= 0.25");
 }
 
-// The same with the bytes first copied into the reader (Append), as from a separate buffer.
-void BM_ReaderLargeText(benchmark::State& state)
+// A large text as the client takes it for the XML component: straight from the wire to UTF-8.
+void BM_DecodeLargeTextToUtf8(benchmark::State& state)
 {
-    const Bytes bytes = EncodeMsg(LargeText());
-    CMsgReader reader;
-    CMsg msg;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        reader.Append(bytes);
-        const bool read = reader.Next(msg);
-        benchmark::DoNotOptimize(read);
-        benchmark::DoNotOptimize(msg.m_strText1.wx_str());
-    }
-    ReportAgainstCopy(state, bytes, Clock::now() - start);
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    const std::size_t units = (bytes.size() - 26) / 2;
+    std::string out(units * wire::kUtf8PerUnit, '\0');
+    AgainstCopy(state, bytes, [&] {
+        std::size_t consumed = 0;
+        const std::size_t n = wire::Utf16LEToUtf8(bytes.data() + 22, units, out.data(), true, consumed);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+// The same through the reader, in socket-sized pieces, as the client receives it.
+void BM_ReaderStreamsLargeText(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    AgainstCopy(state, bytes, [&] {
+        CMsgReader reader;
+        reader.SetStreamFrom(256 * 1024);
+        ReceivedRecord record;
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+            const std::size_t n = std::min(kPiece, bytes.size() - at);
+            std::memcpy(reader.PrepareAppend(n), bytes.data() + at, n);
+            reader.CommitAppend(n);
+            reader.Read(record);
+        }
+        benchmark::DoNotOptimize(record.utf8[0].data());
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_EncodeBurst);
-BENCHMARK(BM_DecodeBurst);
-BENCHMARK(BM_EncodeLargeText);
-BENCHMARK(BM_DecodeLargeText);
-BENCHMARK(BM_ReaderLargeText);
+// 0: plain markup, 1: one emoji at the start, 2: a mix of scripts with emoji throughout.
+BENCHMARK(BM_EncodeBurst)->UseManualTime();
+BENCHMARK(BM_DecodeBurst)->UseManualTime();
+BENCHMARK(BM_EncodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_DecodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_DecodeLargeTextToUtf8)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_ReaderStreamsLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();

@@ -77,6 +77,24 @@ void AppendAlbum(std::string& out, Rng& rng, const std::string& title, int track
     out += "</Album>";
 }
 
+std::string RealisticName(Rng& rng);
+
+// An album whose track titles are realistic names.
+void AppendAlbumWith(std::string& out, Rng& rng, const std::string& title, int tracks)
+{
+    out += "<Album title=\"";
+    AppendEscaped(out, title);
+    out += "\">";
+    for (int t = 0; t < tracks; ++t) {
+        out += "<Track title=\"";
+        AppendEscaped(out, RealisticName(rng));
+        out += "\" trk=\"";
+        out += std::to_string(t + 1);
+        out += "\"/>";
+    }
+    out += "</Album>";
+}
+
 void OpenArtist(std::string& out, const std::string& name)
 {
     out += "<Artist name=\"";
@@ -124,6 +142,113 @@ std::string GenerateUpdateXml(const LibraryShape& library, int artists, std::uin
                 AppendAlbum(out, rng, AlbumTitle(library.artists + i, b), library.tracksPerAlbum);
         }
         out += "</Artist>";
+    }
+    out += "</Music><Playlists><Playlist title=\"New &amp; \xC3\xA9tendu\" id=\"900\"/></Playlists></ZandrelMedia>";
+    return out;
+}
+
+namespace {
+// Words of each script, as UTF-8. The mix of lengths and scripts follows what music libraries
+// hold: mostly Latin, a good share of other scripts, emoji now and then.
+const char* const kLatin[] = {"Love", "Night", "Caf\xC3\xA9", "Stra\xC3\x9F" "e", "Dream", "Fire", "Blue",
+                              "Sigur", "R\xC3\xB3s", "Heart", "River", "Road", "Gold", "Summer", "Echo",
+                              "Velvet", "Ghost", "M\xC3\xB6tley", "Na\xC3\xAFve", "Rock & Roll"};
+const char* const kCyrillic[] = {"\xD0\x9B\xD1\x8E\xD0\xB1\xD0\xBE\xD0\xB2\xD1\x8C", "\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C",
+                                 "\xD0\x97\xD0\xB2\xD0\xB5\xD0\xB7\xD0\xB4\xD0\xB0", "\xD0\x93\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4",
+                                 "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB5"};
+const char* const kGreek[] = {"\xCE\x91\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7", "\xCE\x9D\xCF\x8D\xCF\x87\xCF\x84\xCE\xB1",
+                              "\xCE\x98\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1"};
+const char* const kArabic[] = {"\xD8\xAD\xD8\xA8", "\xD9\x84\xD9\x8A\xD9\x84", "\xD9\x82\xD9\x85\xD8\xB1",
+                               "\xD8\xA8\xD8\xAD\xD8\xB1"};
+const char* const kCjk[] = {"\xE6\x84\x9B", "\xE5\xA4\x9C", "\xE6\x98\x9F\xE7\xA9\xBA", "\xE6\x9D\xB1\xE4\xBA\xAC",
+                            "\xE6\xB5\xB7", "\xE5\xBF\x83", "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89",
+                            "\xEC\x82\xAC\xEB\x9E\x91"};
+const char* const kEmoji[] = {"\xF0\x9F\x8E\xB5", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xF0\x9F\x94\xA5", "\xE2\x9C\xA8"};
+
+template <std::size_t N>
+const char* Pick(Rng& rng, const char* const (&words)[N])
+{
+    return words[rng.Below(N)];
+}
+
+// Two to four words of one script (chosen per name), now and then an emoji.
+std::string RealisticName(Rng& rng)
+{
+    const unsigned script = rng.Below(100);
+    const int words = 1 + static_cast<int>(rng.Below(3));
+    std::string s;
+    for (int i = 0; i < words; ++i) {
+        if (i)
+            s += ' ';
+        if (script < 55)
+            s += Pick(rng, kLatin);
+        else if (script < 68)
+            s += Pick(rng, kCyrillic);
+        else if (script < 75)
+            s += Pick(rng, kGreek);
+        else if (script < 82)
+            s += Pick(rng, kArabic);
+        else
+            s += Pick(rng, kCjk);
+    }
+    if (rng.Below(20) == 0)
+        s += std::string(" ") + Pick(rng, kEmoji);
+    return s;
+}
+
+void AppendRealisticArtist(std::string& out, Rng& rng, int index, int albums, long& tracks)
+{
+    OpenArtist(out, RealisticName(rng) + " " + std::to_string(index));
+    for (int b = 0; b < albums; ++b) {
+        const int count = 1 + static_cast<int>(rng.Below(30));
+        AppendAlbumWith(out, rng, RealisticName(rng) + " " + std::to_string(b + 1), count);
+        tracks += count;
+    }
+    out += "</Artist>";
+}
+} // namespace
+
+RealisticLibrary GenerateRealisticLibraryXml(long tracks, std::uint32_t seed)
+{
+    Rng rng(seed);
+    RealisticLibrary lib;
+    lib.xml.reserve(static_cast<std::size_t>(tracks) * 60);
+    lib.xml += "<ZandrelMedia id=\"real-" + std::to_string(seed) + "\"><Playlists>";
+    for (int p = 0; p < 40; ++p) {
+        lib.xml += "<Playlist title=\"";
+        AppendEscaped(lib.xml, RealisticName(rng));
+        lib.xml += "\" id=\"" + std::to_string(p + 1) + "\"/>";
+    }
+    lib.xml += "</Playlists><Music>";
+    while (lib.tracks < tracks) {
+        // Few artists have many albums: the count is skewed toward small numbers.
+        const unsigned r = rng.Below(1000);
+        const int albums = 1 + static_cast<int>((r * r) / 1000 * 40 / 1000);
+        Rng artistRng(seed * 7919u + static_cast<std::uint32_t>(lib.artists));
+        AppendRealisticArtist(lib.xml, artistRng, lib.artists, albums, lib.tracks);
+        ++lib.artists;
+    }
+    lib.xml += "</Music></ZandrelMedia>";
+    return lib;
+}
+
+std::string GenerateRealisticUpdateXml(int libraryArtists, int artists, std::uint32_t seed)
+{
+    Rng rng(seed);
+    std::string out = "<ZandrelMedia><Music>";
+    long tracks = 0;
+    for (int i = 0; i < artists; ++i) {
+        if (i % 2 == 0) {
+            // an artist of the library, spread over it: its name as the library has it
+            const int a = static_cast<int>(static_cast<long long>(i) * libraryArtists / artists) % libraryArtists;
+            Rng artistRng(20240601u * 7919u + static_cast<std::uint32_t>(a));
+            OpenArtist(out, RealisticName(artistRng) + " " + std::to_string(a));
+            AppendAlbumWith(out, rng, RealisticName(artistRng) + " 1", 1 + static_cast<int>(rng.Below(30)));
+            AppendAlbumWith(out, rng, RealisticName(rng) + " new", 1 + static_cast<int>(rng.Below(30)));
+            out += "</Artist>";
+        } else {
+            AppendRealisticArtist(out, rng, libraryArtists + i, 1 + static_cast<int>(rng.Below(5)), tracks);
+        }
     }
     out += "</Music><Playlists><Playlist title=\"New &amp; \xC3\xA9tendu\" id=\"900\"/></Playlists></ZandrelMedia>";
     return out;

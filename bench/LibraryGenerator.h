@@ -21,3 +21,18 @@ std::string GenerateLibraryXml(const LibraryShape& shape);
 // An update of `artists` artists for a library generated with `library`: every second one is an
 // artist the library has (one album replaced, one new album), the others are new artists.
 std::string GenerateUpdateXml(const LibraryShape& library, int artists, std::uint32_t seed = 7);
+
+// A library shaped as real ones are: 1 to 40 albums per artist, 1 to 30 tracks per album,
+// names in Latin, Cyrillic, Greek, Arabic and CJK scripts, some with emoji; artists are added
+// until the library has at least `tracks` tracks. The same bytes for the same arguments.
+struct RealisticLibrary
+{
+    std::string xml;
+    int artists = 0;
+    long tracks = 0;
+};
+RealisticLibrary GenerateRealisticLibraryXml(long tracks, std::uint32_t seed = 20240601);
+
+// An update of `artists` artists for a realistic library of `libraryArtists` artists: every
+// second one is an artist the library has (one album replaced, one added), the others new.
+std::string GenerateRealisticUpdateXml(int libraryArtists, int artists, std::uint32_t seed = 11);

@@ -130,6 +130,9 @@ void CClientSocket::Close()
 {
     WatchInput(false);
     WatchOutput(false);
+    if (m_resumeIdle)
+        g_source_remove(m_resumeIdle);
+    m_resumeIdle = 0;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -223,7 +226,19 @@ struct ClientSocketWatch
 {
     static gboolean Input(gint fd, GIOCondition condition, gpointer data);
     static gboolean Output(gint fd, GIOCondition condition, gpointer data);
+    static gboolean Resume(gpointer data);
 };
+
+gboolean ClientSocketWatch::Resume(gpointer data)
+{
+    std::shared_ptr<CClientSocket*> self = *static_cast<std::shared_ptr<CClientSocket*>*>(data);
+    if (CClientSocket* socket = *self) {
+        socket->m_resumeIdle = 0;
+        socket->WatchInput(true);
+        socket->m_listener.OnSocketReadable();
+    }
+    return G_SOURCE_REMOVE;
+}
 
 gboolean ClientSocketWatch::Input(gint /*fd*/, GIOCondition /*condition*/, gpointer data)
 {
@@ -287,6 +302,16 @@ void CClientSocket::WatchOutput(bool on)
     m_outputWatch = g_unix_fd_add_full(G_PRIORITY_DEFAULT, m_fd, static_cast<GIOCondition>(G_IO_OUT | G_IO_ERR | G_IO_HUP),
                                        &ClientSocketWatch::Output,
                                        new SelfCell(m_self), FreeCell);
+}
+
+void CClientSocket::ResumeInputWhenIdle()
+{
+    WatchInput(false);
+    if (m_resumeIdle || m_fd < 0)
+        return;
+    // The toolkit's own idle work (posted events) runs at this priority too, so neither waits
+    // for the other; everything of higher priority goes first.
+    m_resumeIdle = g_idle_add_full(G_PRIORITY_LOW, &ClientSocketWatch::Resume, new SelfCell(m_self), FreeCell);
 }
 
 CClientSocket::ReadResult CClientSocket::ReadAvailable(CMsgReader& reader, std::size_t budget)

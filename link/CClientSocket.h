@@ -74,6 +74,10 @@ public:
     void WatchInput(bool on);
     void WatchOutput(bool on);
     bool IsWatchingInput() const { return m_inputWatch != 0; }
+    // Stops watching input and, once everything else the event loop has to do is done (input,
+    // timers, painting, posted events), watches it again and tells the listener that data
+    // waits. So a peer that keeps sending gets a turn of the loop, not the whole loop.
+    void ResumeInputWhenIdle();
     bool IsWatchingOutput() const { return m_outputWatch != 0; }
 
     // Appends what has arrived to `reader`, at most about `budget` bytes.
@@ -102,6 +106,7 @@ private:
     std::shared_ptr<HostLookup> m_lookup;
     unsigned m_inputWatch = 0;
     unsigned m_outputWatch = 0;
+    unsigned m_resumeIdle = 0;
     // Shared with the watches' callbacks, which must not touch a socket destroyed by the
     // listener they called.
     std::shared_ptr<CClientSocket*> m_self;

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Bytes read per socket notification before the rest waits for the next turn of the event
-// loop, so that a flooding peer cannot starve the user interface.
-constexpr std::size_t kReadBudget = 256 * 1024;
-
 // The write buffer keeps its memory between records unless a record was unusually large.
 constexpr std::size_t kKeptWriteCapacity = 64 * 1024;
 
@@ -135,8 +131,7 @@ void CZandrelDoc::OnConnect()
     }
     if (m_pFrame)
         m_pFrame->OnConnectionUp();
-    if (m_pObserver)
-        m_pObserver->OnConnectionChanged();
+    TellConnectionChanged();
 }
 
 bool CZandrelDoc::ConnectSocket()
@@ -166,6 +161,7 @@ bool CZandrelDoc::ConnectSocket()
     m_pSocket = std::move(socket);
     ++m_nSocketId;
     m_pArchiveIn = std::make_unique<CMsgReader>();
+    m_pArchiveIn->SetStreamFrom(kLargeTextBytes);
     m_pArchiveOut = std::make_unique<std::vector<uint8_t>>();
     m_bInRead = false;
     m_bReadAgain = false;
@@ -203,8 +199,7 @@ void CZandrelDoc::OnDisconnect()
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();
-    if (m_pObserver)
-        m_pObserver->OnConnectionChanged();
+    TellConnectionChanged();
 }
 
 void CZandrelDoc::OnRefresh()
@@ -243,11 +238,17 @@ void CZandrelDoc::DeleteContents()
 
 void CZandrelDoc::TearDown()
 {
+    EndProgress();
+    // A record still on the worker belongs to this connection and is dropped with it.
+    m_preparer.Cancel();
+    m_bPreparing = false;
+    m_bScanning = false;
     m_pArchiveIn.reset();
     m_pArchiveOut.reset();
     m_pSocket.reset();
     m_bPeerGone = false;
     m_bDisconnectPosted = false;
+    m_preparer.GiveBackMemory();
 }
 
 void CZandrelDoc::SendCommand(int code, int value1, int value2)
@@ -274,111 +275,20 @@ void CZandrelDoc::SendMsg(CMsg& msg)
     }
 }
 
-void CZandrelDoc::ProcessPendingRead()
+void CZandrelDoc::TellRecordHandled(const CMsg& msg)
 {
-    if (!m_pSocket)
-        return;
-    if (m_bInRead) {
-        // Called again from inside a dispatch (a message box runs the event loop): the outer
-        // call reads these bytes once the current record is done. Until then the socket need
-        // not say again that it has data.
-        m_bReadAgain = true;
-        m_pSocket->WatchInput(false);
-        return;
-    }
-    wxBusyCursor wait;
-    // Cleared however the loop is left, or no record would ever be read again.
-    struct InRead
-    {
-        bool& flag;
-        explicit InRead(bool& f) : flag(f) { flag = true; }
-        ~InRead() { flag = false; }
-    };
-    std::optional<InRead> reading(std::in_place, m_bInRead);
-    const int id = m_nSocketId;
-    auto current = [&] { return m_pSocket && m_nSocketId == id; };
-    bool more = false;
-    do {
-        m_bReadAgain = false;
-        const CClientSocket::ReadResult result = m_pSocket->ReadAvailable(*m_pArchiveIn, kReadBudget);
-        while (current() && ReceiveMsg()) {
-        }
-        if (!current())
-            break;
-        if (result == CClientSocket::ReadResult::Failed) {
-            ReceiveFailed();
-            break;
-        }
-        if (result == CClientSocket::ReadResult::Closed) {
-            m_bPeerGone = true;
-            break;
-        }
-        more = result == CClientSocket::ReadResult::More;
-    } while (m_bReadAgain);
-    reading.reset();
-    RunPendingLowMemory();
-    if (!current())
-        return;
-    if (m_bPeerGone) {
-        m_pSocket->WatchInput(false);
-        PeerClosed();
-    } else if (more) {
-        // Let the event loop breathe (input, painting, posted commands), then go on with what
-        // is waiting.
-        m_pSocket->WatchInput(false);
-        CallAfter([this, id] {
-            if (m_pSocket && id == m_nSocketId) {
-                m_pSocket->WatchInput(true);
-                ProcessPendingRead();
-            }
-        });
-    } else {
-        m_pSocket->WatchInput(true);
-    }
-}
-
-bool CZandrelDoc::ReceiveMsg()
-{
-    if (!m_pArchiveIn)
-        return false;
-    CMsg msg;
-    if (!m_pArchiveIn->Next(msg))
-        return false;
-    if (msg.m_bEnd != 0) {
-        // The server ends the connection; the record says nothing else.
-        TearDown();
-        OnDisconnect();
-        return true;
-    }
-    DoDispatch(msg);
     if (m_pObserver)
         m_pObserver->OnRecordHandled(msg);
-    return true;
+    for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
+        observer->OnRecordHandled(msg);
 }
 
-void CZandrelDoc::ReceiveFailed()
+void CZandrelDoc::TellConnectionChanged()
 {
-    TearDown();
-    OnDisconnect();
-}
-
-void CZandrelDoc::OnSocketReadable()
-{
-    ProcessPendingRead();
-}
-
-void CZandrelDoc::PeerClosed()
-{
-    if (!m_pSocket)
-        return;
-    if (m_pArchiveIn && m_pArchiveIn->HasBufferedBytes()) {
-        ReceiveFailed();
-        return;
-    }
-    if (!m_bDisconnectPosted) {
-        m_bDisconnectPosted = true;
-        PostCommand(ID_DISCONNECT);
-    }
+    if (m_pObserver)
+        m_pObserver->OnConnectionChanged();
+    for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
+        observer->OnConnectionChanged();
 }
 
 bool CZandrelDoc::CanInvalidateNodes() const

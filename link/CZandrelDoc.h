@@ -4,17 +4,21 @@
 
 #include "link/CAppSettings.h"
 #include "link/CClientSocket.h"
+#include "link/CRecordPreparer.h"
 #include "link/CThreadJob.h"
 #include "link/IDocObserver.h"
 #include "link/IFrame.h"
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 #include "media/CMediaLibrary.h"
+#include "media/XmlWellFormed.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,9 @@ public:
     IFrame* GetFrame() const { return m_pFrame; }
     // One observer at a time (null: none); it must outlive its registration.
     void SetObserver(IDocObserver* observer) { m_pObserver = observer; }
+    // Further observers beside the one set above (each added once, removed before it goes).
+    void AddObserver(IDocObserver* observer) { m_observers.push_back(observer); }
+    void RemoveObserver(IDocObserver* observer) { std::erase(m_observers, observer); }
     CAppSettings& App() { return m_app; }
 
     // Commands routed here by the frame.
@@ -51,10 +58,16 @@ public:
     void SendCommand(int code, int value1, int value2);
 
     // Called when the socket reports data: reads what has arrived and dispatches every
-    // complete record in order, until none is left or the connection was torn down.
+    // complete record in order, until none is left or the connection was torn down. Reading
+    // and dispatching go in slices that leave the event loop its turn; a record with a large
+    // text is readied on a worker (CRecordPreparer) and nothing behind it is dispatched before
+    // it.
     void ProcessPendingRead();
-    // Reads and dispatches one complete record; false when none is complete.
+    // Reads and dispatches one complete record (or hands a large one to the worker); false when
+    // none is complete.
     bool ReceiveMsg();
+    // Texts of at least this many bytes on the wire are streamed and readied on the worker.
+    static constexpr std::size_t kLargeTextBytes = 256 * 1024;
 
     // Framework steps: empties the document and posts auto-connect / empties the document.
     bool OnNewDocument();
@@ -110,10 +123,23 @@ private:
     void TearDown();
     // A receive error or a stream that ended inside a record: tear down and disconnect.
     void ReceiveFailed();
+    // A record announced more than the bound: the connection ends, with a box that says why.
+    void RecordTooLarge();
+    // Dispatches complete records until none is left, a large one went to the worker or the
+    // time of one turn ran out (then true).
+    bool DispatchBuffered();
+    // Looks through the library text being streamed (or, with `complete`, the whole of it).
+    void ScanStreamedText(bool complete, std::string_view whole = {});
+    void StartPreparing(ReceivedRecord&& record);
+    void OnPrepared(PreparedRecord&& prepared);
+    void TellProgress();
+    void EndProgress();
     // The peer closed its side: a partial record left over counts as a receive error,
     // otherwise Disconnect is posted once.
     void PeerClosed();
     void PostCommand(int id);
+    // The whole library of a 1080: parsed already on the worker, or from the record's text.
+    XmlResult LoadLibrary(const CMsg& msg);
     // Nothing on the stack can hold a node handle into the library.
     bool CanInvalidateNodes() const;
     void RunPendingLowMemory();
@@ -121,6 +147,9 @@ private:
     CAppSettings& m_app;
     IFrame* m_pFrame = nullptr;
     IDocObserver* m_pObserver = nullptr;
+    std::vector<IDocObserver*> m_observers;
+    void TellRecordHandled(const CMsg& msg);
+    void TellConnectionChanged();
     std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
@@ -135,4 +164,14 @@ private:
     bool m_bReadAgain = false;       // data arrived while it ran
     bool m_bPeerGone = false;        // the peer closed its side of the current connection
     bool m_bDisconnectPosted = false;
+
+    // Large records.
+    CRecordPreparer m_preparer;
+    bool m_bPreparing = false;               // a record is on the worker
+    PreparedRecord* m_pPrepared = nullptr;   // the readied record being dispatched
+    XmlFaultScanner m_scanner;               // looks through the library text as it arrives
+    bool m_bScanning = false;
+    bool m_bProgressShown = false;
+    int m_nProgress = -1;
+    std::chrono::steady_clock::time_point m_lastProgress;
 };

@@ -6,6 +6,7 @@
 #include "link/DispatchDecisions.h"
 #include "link/MsgCodes.h"
 #include "link/PlayState.h"
+#include "media/CXmlDocument.h"
 #include "media/XmlResult.h"
 
 namespace {
@@ -106,6 +107,17 @@ void OnPaused(CThreadJob& clock, IFrame& frame, const CMsg& msg)
 
 void CZandrelDoc::SetPlaylistStamp(const wxString& stamp) { m_strPlaylistStamp = stamp; }
 
+XmlResult CZandrelDoc::LoadLibrary(const CMsg& msg)
+{
+    if (!m_pPrepared || !m_pPrepared->hasLibrary)
+        return LoadLibraryXml(msg.m_strText1);
+    // Parsed on the worker: it takes the library's place; the old one is freed there too.
+    std::unique_ptr<CXmlDocument> old;
+    const XmlResult hr = AdoptLibrary(std::move(m_pPrepared->library), old);
+    m_preparer.Dispose(std::move(old));
+    return hr;
+}
+
 void CZandrelDoc::Dispatch(const CMsg& msg)
 {
     // An end record tears the connection down before it could get here.
@@ -149,7 +161,10 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
         break;
     case MSG_ARTIST_FOR_EDITOR: {
         pugi::xml_node artist;
-        if (!XmlSucceeded(ReplaceArtist(msg.m_strText1, msg.m_strText2, artist)))
+        const XmlResult replaced = m_pPrepared && m_pPrepared->hasXml
+                                       ? ReplaceArtist(msg.m_strText1, std::move(m_pPrepared->xml), artist)
+                                       : ReplaceArtist(msg.m_strText1, msg.m_strText2, artist);
+        if (!XmlSucceeded(replaced))
             break; // reported by ReplaceArtist
         const XmlResult added = frame.Editor().AddArtist(artist, msg.m_nValue1);
         if (!XmlSucceeded(added))
@@ -163,7 +178,7 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
         OnPlaylistSaved(frame, msg);
         break;
     case MSG_LIBRARY:
-        if (XmlSucceeded(LoadLibraryXml(msg.m_strText1))) {
+        if (XmlSucceeded(LoadLibrary(msg))) {
             frame.LibraryTree().FillFromLibrary();
             frame.SavedPlaylists().FillFromLibrary();
         }
@@ -184,7 +199,9 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
     }
     case MSG_LIBRARY_UPDATE:
         // A failed merge keeps the old identifier, so the next stamps ask for the whole library.
-        if (XmlSucceeded(MergeUpdate(msg.m_strText1, frame.LibraryTree(), frame.SavedPlaylists())))
+        if (XmlSucceeded(m_pPrepared && m_pPrepared->hasXml
+                             ? MergeUpdate(std::move(m_pPrepared->xml), frame.LibraryTree(), frame.SavedPlaylists())
+                             : MergeUpdate(msg.m_strText1, frame.LibraryTree(), frame.SavedPlaylists())))
             SetLibraryId(msg.m_strText2);
         break;
     case MSG_STOPPED:

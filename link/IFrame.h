@@ -84,6 +84,10 @@ public:
     virtual void OnConnectionUp() {}
     virtual void OnConnectionDown() {}
 
+    // A large record is arriving: how much of it is in, in thousandths; -1 when it is done (or
+    // the connection ended). Told at most ten times a second.
+    virtual void ShowReceiveProgress(int /*permille*/) {}
+
     virtual ITransportView& Transport() = 0;
     virtual IEqualizerView& Equalizer() = 0;
     virtual IPlaylistView& Playlist() = 0;

@@ -4,8 +4,15 @@
 
 #include <cstring>
 
+void ArtistIndex::Clear()
+{
+    m_slots.assign(16, 0);
+    m_entries.clear();
+}
+
 void ArtistIndex::Build(pugi::xml_node music)
 {
+    Clear();
     // The artists lie far apart in a big library, so each step along the chain is a cache
     // miss. The names and attributes of the artists just passed are fetched meanwhile and read
     // a few steps later, when they have arrived.
@@ -25,18 +32,20 @@ void ArtistIndex::Build(pugi::xml_node music)
         Take(pending[k & (kLag - 1)]);
 }
 
-pugi::xml_node ArtistIndex::Find(std::string_view name) const
+std::size_t ArtistIndex::Probe(std::string_view name, std::uint64_t hash) const
 {
-    const std::uint64_t hash = Hash(name);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = m_slots[i];
-        if (slot == 0)
-            return {};
-        const Entry& e = m_entries[static_cast<std::uint32_t>(slot) - 1];
-        if ((slot >> 32) == (hash >> 32) && e.name == name)
-            return e.node;
+        if (slot == 0 || ((slot >> 32) == (hash >> 32) && m_entries[static_cast<std::uint32_t>(slot) - 1].name == name))
+            return i;
     }
+}
+
+pugi::xml_node ArtistIndex::Find(std::string_view name) const
+{
+    const std::uint64_t slot = m_slots[Probe(name, Hash(name))];
+    return slot ? m_entries[static_cast<std::uint32_t>(slot) - 1].node : pugi::xml_node();
 }
 
 void ArtistIndex::Add(std::string_view name, pugi::xml_node node)
@@ -44,17 +53,20 @@ void ArtistIndex::Add(std::string_view name, pugi::xml_node node)
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         Reserve(m_slots.size());
     const std::uint64_t hash = Hash(name);
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        const std::uint64_t slot = m_slots[i];
-        if (slot == 0)
-            break;
-        if ((slot >> 32) == (hash >> 32) && m_entries[static_cast<std::uint32_t>(slot) - 1].name == name)
-            return;
-    }
-    m_entries.push_back({name, node, hash});
+    const std::size_t i = Probe(name, hash);
+    if (m_slots[i] != 0)
+        return;
+    m_entries.push_back({std::string(name), node, hash});
     m_slots[i] = (hash & 0xFFFFFFFF00000000ull) | m_entries.size();
+}
+
+void ArtistIndex::Replace(std::string_view name, pugi::xml_node node)
+{
+    const std::uint64_t slot = m_slots[Probe(name, Hash(name))];
+    if (slot)
+        m_entries[static_cast<std::uint32_t>(slot) - 1].node = node;
+    else
+        Add(name, node);
 }
 
 void ArtistIndex::Take(pugi::xml_node n)

@@ -5,6 +5,7 @@
 #include "media/LibraryViews.h"
 #include "media/CXmlDocument.h"
 #include "media/ArtistIndex.h"
+#include "media/XmlParseError.h"
 #include "media/LibraryNames.h"
 
 #include <cstdint>
@@ -98,6 +99,36 @@ XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
 }
 } // namespace
 
+ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOffset)
+{
+    ParsedText parsed;
+    if ((parsed.result = CreateDocument(parsed.doc)) != XML_OK)
+        return parsed;
+    parsed.result = parsed.doc->LoadXmlUtf8(std::move(text), fault, faultOffset);
+    if (XmlIsParseError(parsed.result))
+        XmlLastParseErrorPlace(parsed.result, parsed.line, parsed.column);
+    return parsed;
+}
+
+ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t faultOffset)
+{
+    ParsedLibrary parsed;
+    static_cast<ParsedText&>(parsed) = ParseReceivedText(std::move(text), fault, faultOffset);
+    if (parsed.result != XML_OK)
+        return parsed;
+    parsed.doc->SetValidateOnParse(true);
+    pugi::xml_node music;
+    if (CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
+        try {
+            parsed.artists.Build(music);
+        } catch (const std::bad_alloc&) {
+            parsed.doc.reset();
+            parsed.result = XML_E_OUTOFMEMORY;
+        }
+    }
+    return parsed;
+}
+
 CMediaLibrary::CMediaLibrary()
 {
     CreateLibrary();
@@ -113,8 +144,29 @@ XmlResult CMediaLibrary::Report(XmlResult code) const
     return code;
 }
 
+XmlResult CMediaLibrary::ReportParsed(const ParsedText& parsed) const
+{
+    if (XmlIsParseError(parsed.result))
+        XmlNoteParseError(parsed.result, parsed.line, parsed.column);
+    return Report(parsed.result);
+}
+
+void CMediaLibrary::RebuildIndex()
+{
+    pugi::xml_node music;
+    if (SelectMusic(music) == XML_OK) {
+        try {
+            m_artists.Build(music);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    m_artists.Clear();
+}
+
 XmlResult CMediaLibrary::CreateLibrary()
 {
+    m_artists.Clear();
     XmlResult hr = CreateDocument(m_pLibrary);
     if (hr != XML_OK)
         return Report(hr);
@@ -134,7 +186,24 @@ XmlResult CMediaLibrary::LoadLibraryXml(const wxString& xml)
 {
     if (!m_pLibrary)
         return Report(XML_E_NODOCUMENT);
-    return Report(m_pLibrary->LoadXml(xml));
+    const XmlResult hr = m_pLibrary->LoadXml(xml);
+    RebuildIndex();
+    return Report(hr);
+}
+
+XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CXmlDocument>& old)
+{
+    if (parsed.result != XML_OK || !parsed.doc) {
+        // As a text that does not parse in place: the library is left empty.
+        if (m_pLibrary)
+            m_pLibrary->Clear();
+        m_artists.Clear();
+        return ReportParsed(parsed);
+    }
+    old = std::move(m_pLibrary);
+    m_pLibrary = std::move(parsed.doc);
+    m_artists = std::move(parsed.artists);
+    return XML_OK;
 }
 
 XmlResult CMediaLibrary::SelectMusic(pugi::xml_node& music) const
@@ -150,7 +219,8 @@ XmlResult CMediaLibrary::SelectArtist(const wxString& name, pugi::xml_node& arti
     artist = pugi::xml_node();
     if (!m_pLibrary)
         return XML_E_NODOCUMENT;
-    return m_pLibrary->SelectPath({{"*"}, {kMusic}, {kArtist, kName, name}}, artist);
+    artist = m_artists.Find(XmlToUtf8(name));
+    return artist ? XML_OK : XML_FALSE;
 }
 
 XmlResult CMediaLibrary::SelectAlbum(const wxString& name, const wxString& title, pugi::xml_node& album) const
@@ -180,6 +250,22 @@ XmlResult CMediaLibrary::ReplaceArtist(const wxString& name, const wxString& xml
     XmlResult hr = artistDoc.LoadXml(xml);
     if (hr != XML_OK)
         return Report(hr);
+    return ReplaceArtistFrom(name, artistDoc, newArtist);
+}
+
+XmlResult CMediaLibrary::ReplaceArtist(const wxString& name, ParsedText&& artist, pugi::xml_node& newArtist)
+{
+    newArtist = pugi::xml_node();
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    if (artist.result != XML_OK || !artist.doc)
+        return ReportParsed(artist);
+    return ReplaceArtistFrom(name, *artist.doc, newArtist);
+}
+
+XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist)
+{
+    XmlResult hr;
     pugi::xml_node incoming;
     if ((hr = artistDoc.SelectPath({{kArtist}}, incoming)) != XML_OK) // the root must be an Artist
         return Report(hr);
@@ -190,8 +276,10 @@ XmlResult CMediaLibrary::ReplaceArtist(const wxString& name, const wxString& xml
     if ((hr = SelectMusic(music)) != XML_OK)
         return Report(hr);
     pugi::xml_node placed;
-    if ((hr = CXmlDocument::ReplaceChild(music, incoming, old, placed)) != XML_OK)
+    if ((hr = CopyIn(music, incoming, old, placed)) != XML_OK)
         return Report(hr);
+    // The first artist of that name is now this one, at the old one's place.
+    m_artists.Replace(XmlToUtf8(name), placed);
     newArtist = placed;
     return XML_OK;
 }
@@ -240,6 +328,15 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
     return MergeParsedUpdate(update, tree, playlists);
 }
 
+XmlResult CMediaLibrary::MergeUpdate(ParsedText&& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
+{
+    if (!m_pLibrary)
+        return Report(XML_E_NODOCUMENT);
+    if (update.result != XML_OK || !update.doc)
+        return ReportParsed(update);
+    return MergeParsedUpdate(*update.doc, tree, playlists);
+}
+
 XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree,
                                            ISavedPlaylistsView& playlists)
 {
@@ -257,13 +354,8 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryT
         return Report(hr);
 
     if (CXmlDocument::HasChildNodes(updateMusic)) {
-        // One pass over the library's artists, instead of a search per artist of the update.
-        ArtistIndex artists;
-        try {
-            artists.Build(music);
-        } catch (const std::bad_alloc&) {
-            return Report(XML_E_OUTOFMEMORY);
-        }
+        // The index kept with the library: the merge costs what the update holds.
+        ArtistIndex& artists = m_artists;
         std::vector<pugi::xml_node> updateArtists;
         CXmlDocument::GetChildNodes(updateMusic, updateArtists);
         // Last to first, as the artists leave the update in that order.
@@ -312,6 +404,7 @@ XmlResult CMediaLibrary::DropTracks()
     // buffer the library was parsed from: only a rebuild frees it, and only the allocator's
     // trim hands it back to the system.
     hr = Report(m_pLibrary->Compact());
+    RebuildIndex();
     GiveBackFreeMemory();
     return hr;
 }

@@ -6,18 +6,48 @@
 // failing operation stops where it failed; what it changed before stays changed.
 //
 // Names and titles are compared as data everywhere: any text, quotes included, is just a name.
+//
+// The library's artists are found through an index kept with the document. So artists are
+// added, replaced and removed only through these operations (ReplaceArtist, the merges,
+// DropTracks, the loads); views read the library and may change what lies below an artist or
+// the Playlists element, never the Music element's children themselves.
 #pragma once
 
+#include "base/Utf8Buffer.h"
+#include "media/ArtistIndex.h"
 #include "media/XmlResult.h"
 
 #include <pugixml.hpp>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <memory>
 
 class CXmlDocument;
 class ILibraryTreeView;
 class ISavedPlaylistsView;
+
+// An XML text parsed away from the user interface: the document, or the failure with its place.
+// Made by ParseReceivedText on any thread; taken by the operations below on the UI thread.
+struct ParsedText
+{
+    std::unique_ptr<CXmlDocument> doc;
+    XmlResult result = XML_OK;
+    long line = 0, column = 0;
+};
+
+// A whole library parsed away from the user interface, with its artist index.
+struct ParsedLibrary : ParsedText
+{
+    ArtistIndex artists;
+};
+
+// Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
+// what XmlFaultScanner found while the text arrived (CXmlDocument::kNotScanned when it did not
+// look). Touches no library; safe on a worker thread.
+ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOffset);
+// The same for a whole library, with its artist index built.
+ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t faultOffset);
 
 class CMediaLibrary
 {
@@ -30,9 +60,14 @@ public:
     XmlResult CreateScratch();
     // Replaces the whole library; a text that does not parse leaves it empty.
     XmlResult LoadLibraryXml(const wxString& xml);
+    // The same with a library parsed already: it takes the library's place, and the document it
+    // replaced is handed back in `old` (freeing a large one takes a while: the caller may do it
+    // elsewhere). A failed parse empties the library and is reported.
+    XmlResult AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CXmlDocument>& old);
     // Replaces the library's artist `name` by the root `Artist` element of `xml`, at its place,
     // and gives that element (now in the library). An artist not in the library is not added.
     XmlResult ReplaceArtist(const wxString& name, const wxString& xml, pugi::xml_node& newArtist);
+    XmlResult ReplaceArtist(const wxString& name, ParsedText&& artist, pugi::xml_node& newArtist);
     // differs = 1 when `id` is not exactly the root's `id` (missing attribute = empty). An empty
     // library (a full library that failed to parse) differs from every identifier.
     XmlResult CompareLibraryId(const wxString& id, int& differs);
@@ -47,8 +82,8 @@ public:
     // during the call only. The update is parsed into a document of its own; what the library
     // takes of it is copied in, and nothing of the update stays once the merge is done.
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
-    // The same for an update parsed already (its parse failure is the caller's to report).
-    XmlResult MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
+    // The same for an update parsed already; a failed parse is reported.
+    XmlResult MergeUpdate(ParsedText&& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
     // Removes every child node of every album; artists and albums stay. The library is then
     // rebuilt in fresh memory so that the memory is really given back: node handles into the
     // library taken before are invalid afterwards (the views select again anyway).
@@ -65,9 +100,18 @@ public:
     CXmlDocument* GetLibrary() const { return m_pLibrary.get(); }
     CXmlDocument* GetScratch() const { return m_pScratch.get(); }
 
+    // The artists of the library by name (first in document order).
+    const ArtistIndex& Artists() const { return m_artists; }
+
 private:
     XmlResult Report(XmlResult code) const;
+    // A failed parse of another thread, reported here with its place.
+    XmlResult ReportParsed(const ParsedText& parsed) const;
+    XmlResult MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
+    XmlResult ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist);
+    void RebuildIndex();
 
     std::unique_ptr<CXmlDocument> m_pLibrary;
     std::unique_ptr<CXmlDocument> m_pScratch;
+    ArtistIndex m_artists;
 };

@@ -59,6 +59,15 @@ bool HasDocumentElement(pugi::xml_node documentNode)
 // keeps every step flat.
 void DestroySubtree(pugi::xml_node node)
 {
+    // Most subtrees are an element and its leaves (an album and its tracks): the parser's own
+    // removal goes only two levels deep there.
+    bool shallow = true;
+    for (pugi::xml_node child = node.first_child(); child && shallow; child = child.next_sibling())
+        shallow = !child.first_child();
+    if (shallow) {
+        node.parent().remove_child(node);
+        return;
+    }
     pugi::xml_node cur = node;
     for (;;) {
         while (pugi::xml_node last = cur.last_child())
@@ -213,38 +222,73 @@ XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
     Utf8Scratch utf8(text);
     if (!utf8.bytes) {
-        m_doc.reset();
+        Clear();
         return XML_E_OUTOFMEMORY;
     }
     if (XmlResult hr = CheckBeforeParse(std::string_view(utf8.bytes.get(), utf8.size)); hr != XML_OK) {
-        m_doc.reset();
+        Clear();
         return hr;
     }
     // The document owns an exact copy and keeps its strings in it.
     auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(utf8.size ? utf8.size : 1));
     if (!bytes) {
-        m_doc.reset();
+        Clear();
         return XML_E_OUTOFMEMORY;
     }
     std::memcpy(bytes, utf8.bytes.get(), utf8.size);
     utf8.bytes.reset();
     pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, utf8.size, kParseFlags, pugi::encoding_utf8);
+    m_text.reset();
     XmlResult hr = Outcome(result, m_doc.first_child(), &text, {});
     if (hr != XML_OK)
-        m_doc.reset();
+        Clear();
     return hr;
 }
 
 XmlResult CXmlDocument::LoadXmlUtf8(std::string_view utf8)
 {
     if (XmlResult hr = CheckBeforeParse(utf8); hr != XML_OK) {
-        m_doc.reset();
+        Clear();
         return hr;
     }
     pugi::xml_parse_result result = m_doc.load_buffer(utf8.data(), utf8.size(), kParseFlags, pugi::encoding_utf8);
+    m_text.reset();
     XmlResult hr = Outcome(result, m_doc.first_child(), nullptr, utf8);
     if (hr != XML_OK)
-        m_doc.reset();
+        Clear();
+    return hr;
+}
+
+XmlResult CXmlDocument::LoadXmlUtf8(Utf8Buffer&& text, long fault, std::size_t faultOffset)
+{
+    const std::string_view view = text.View();
+    XmlResult hr = XML_OK;
+    if (fault == kNotScanned) {
+        hr = CheckBeforeParse(view);
+    } else if (fault != 0) {
+        long line = 0, column = 0;
+        XmlLineColumn(view, faultOffset, line, column);
+        hr = XML_E_PARSE + fault;
+        XmlNoteParseError(hr, line, column);
+    }
+    if (hr != XML_OK) {
+        Clear();
+        return hr;
+    }
+    const std::size_t size = text.size();
+    std::unique_ptr<char, FreeText> owned(text.Release());
+    if (!owned) {
+        Clear();
+        return size ? XML_E_OUTOFMEMORY : Outcome(m_doc.load_string(""), m_doc.first_child(), nullptr, {});
+    }
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace(owned.get(), size, kParseFlags, pugi::encoding_utf8);
+    // The old content is gone now; its text may go, and the new one stays with the document.
+    m_text = std::move(owned);
+    // The place of a failure is counted on the text as the parser left it: only its own
+    // rewriting of references and line ends can shift it.
+    hr = Outcome(result, m_doc.first_child(), nullptr, std::string_view(m_text.get(), size));
+    if (hr != XML_OK)
+        Clear();
     return hr;
 }
 
@@ -279,6 +323,7 @@ XmlResult CXmlDocument::ParseInto(pugi::xml_node parent, const wxString& text, p
 void CXmlDocument::Clear()
 {
     m_doc.reset();
+    m_text.reset();
 }
 
 XmlResult CXmlDocument::Compact()
@@ -289,6 +334,7 @@ XmlResult CXmlDocument::Compact()
             if (!fresh.append_copy(n))
                 return XML_E_OUTOFMEMORY;
         m_doc = std::move(fresh);
+        m_text.reset(); // the copies hold their own strings
     } catch (const std::bad_alloc&) {
         return XML_E_OUTOFMEMORY;
     }
@@ -407,10 +453,11 @@ XmlResult CXmlDocument::SelectChildByAttribute(pugi::xml_node parent, const char
         return XML_E_INVALIDARG;
     const bool anyName = !element || std::strcmp(element, "*") == 0;
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || (!anyName && std::strcmp(n.name(), element) != 0))
-            continue;
+        // The value first: it tells most children apart at once; text nodes have no attributes.
         pugi::xml_attribute a = n.attribute(attribute);
-        if (a && std::string_view(a.value()) == value) {
+        if (!a || std::string_view(a.value()) != value)
+            continue;
+        if (n.type() == pugi::node_element && (anyName || std::strcmp(n.name(), element) == 0)) {
             child = n;
             return XML_OK;
         }

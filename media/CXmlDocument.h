@@ -20,12 +20,15 @@
 #pragma once
 
 #include "media/XmlResult.h"
+#include "base/Utf8Buffer.h"
 #include "media/XmlUtf8.h"
 
 #include <pugixml.hpp>
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -66,6 +69,11 @@ public:
     XmlResult LoadXml(const wxString& text);
     // The same for UTF-8 bytes (files already decoded to UTF-8, benchmarks).
     XmlResult LoadXmlUtf8(std::string_view utf8);
+    // The same over a UTF-8 text the document takes and parses in place, without a copy (a
+    // received text). `fault` is what XmlFaultScanner found in it when the caller scanned it
+    // already as it arrived (0 for none), or kNotScanned.
+    static constexpr long kNotScanned = -1;
+    XmlResult LoadXmlUtf8(Utf8Buffer&& text, long fault = kNotScanned, std::size_t faultOffset = 0);
     // Parses `text` (a whole document) and appends its document element to `parent`, an element
     // or the document node of this document: its nodes can then be moved within this document
     // without copies. The text's bytes stay with the document until its content is replaced.
@@ -145,6 +153,13 @@ public:
     static XmlResult RemoveChildNodes(pugi::xml_node node);
 
 private:
+    struct FreeText
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+
     pugi::xml_document m_doc;
+    // A text parsed in place: the document's strings point into it, so it goes after them.
+    std::unique_ptr<char, FreeText> m_text;
     bool m_validateOnParse = false;
 };

@@ -43,6 +43,15 @@ void XmlNoteParseError(XmlResult code, long line, long column)
     t_lastParseError = {code, line, column};
 }
 
+bool XmlLastParseErrorPlace(XmlResult code, long& line, long& column)
+{
+    if (t_lastParseError.code != code)
+        return false;
+    line = t_lastParseError.line;
+    column = t_lastParseError.column;
+    return true;
+}
+
 wxString XmlErrorText(XmlResult code)
 {
     wxString text;

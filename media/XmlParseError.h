@@ -4,3 +4,5 @@
 #include "media/XmlResult.h"
 
 void XmlNoteParseError(XmlResult code, long line, long column);
+// The place noted for `code` on this thread; false when the last failure noted was another.
+bool XmlLastParseErrorPlace(XmlResult code, long& line, long& column);

@@ -389,20 +389,22 @@ TEST_F(DocConnection, FloodOfRecordsLosesNone)
     EXPECT_TRUE(doc.IsConnected());
 }
 
-// Bytes that are no sensible record: the connection either ends quietly or waits, and a
-// close afterwards always ends it; nothing crashes and nothing hangs.
+// Bytes that are no sensible record: the connection either ends or waits, and a close
+// afterwards always ends it; nothing crashes and nothing hangs. Only a record announcing more
+// than the client accepts says why it ended.
 struct Garbage
 {
     const char* name;
     Bytes bytes;
     bool endsAtOnce;
+    bool tooLarge = false;
 };
 
 class DocGarbage : public DocConnection, public ::testing::WithParamInterface<Garbage>
 {
 };
 
-TEST_P(DocGarbage, EndsQuietlyOrWaitsForMore)
+TEST_P(DocGarbage, EndsOrWaitsForMore)
 {
     Connect();
     ASSERT_TRUE(peer.Send(GetParam().bytes));
@@ -415,7 +417,13 @@ TEST_P(DocGarbage, EndsQuietlyOrWaitsForMore)
         ASSERT_TRUE(WaitDisconnected());
     }
     PumpFor(50);
-    EXPECT_TRUE(boxes.empty());
+    if (GetParam().tooLarge) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.StartsWith("The server sent a record larger than 256 MB")) << boxes[0].text;
+        EXPECT_EQ(boxes[0].style, wxOK | wxICON_ERROR);
+    } else {
+        EXPECT_TRUE(boxes.empty());
+    }
     EXPECT_EQ(frame.Count("Frame.OnConnectionDown()"), 1) << frame.Dump();
 }
 
@@ -444,9 +452,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Garbage{"HttpRequest", Text("GET / HTTP/1.1\r\nHost: x\r\n\r\n"), false},
                       Garbage{"HugeEightBitLength",
                               Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3},
-                              false},
+                              true, true},
                       Garbage{"HugeUnicodeLength",
                               Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+                              true, true},
+                      Garbage{"LargeTextThatStopsComing",
+                              Bytes{0, 0, 0x38, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x20, 0x00, 0x41, 0x00},
                               false},
                       Garbage{"PseudoRandom", PseudoRandom(64 * 1024), true}),
     [](const ::testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });

@@ -1,11 +1,16 @@
 #include "link/codec/StringCodec.h"
 
+#include "base/Cp1252.h"
 #include "base/WritableText.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wire {
 
@@ -165,24 +170,48 @@ bool WidenBmp(const uint8_t* __restrict data, std::size_t units, wchar_t* __rest
     return surrogates == 0;
 }
 
-// Pairs surrogates into supplementary characters; a lone surrogate becomes U+FFFD. Returns
-// the number of characters written (at most `units`).
-std::size_t DecodePairs(const uint8_t* data, std::size_t units, wchar_t* out)
+// Pairs the surrogates among `n` units already widened one to one, in place; a lone surrogate
+// becomes U+FFFD. Returns the number of characters left. Only the part from the first surrogate
+// on is looked at twice.
+std::size_t PairInPlace(wchar_t* buf, std::size_t n)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const uint32_t c = U16At(data + 2 * i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
-            const uint32_t d = U16At(data + 2 * i + 2);
+    std::size_t k = 0;
+    while (k < n && (static_cast<uint32_t>(buf[k]) & 0xF800) != 0xD800)
+        ++k;
+    std::size_t out = k;
+    for (; k < n; ++k) {
+#if defined(__SSE2__)
+        // Four characters at a time while none of them is a surrogate. The store lands at or
+        // before the load, never past what is still to be read.
+        static_assert(sizeof(wchar_t) == 4);
+        const __m128i mask = _mm_set1_epi32(0xF800), surrogate = _mm_set1_epi32(0xD800);
+        while (k + 4 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, mask), surrogate)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + out), v);
+            out += 4;
+            k += 4;
+        }
+        if (k >= n)
+            break;
+#endif
+        const uint32_t c = static_cast<uint32_t>(buf[k]);
+        if ((c & 0xF800) != 0xD800) {
+            buf[out++] = static_cast<wchar_t>(c);
+            continue;
+        }
+        if (c < 0xDC00 && k + 1 < n) {
+            const uint32_t d = static_cast<uint32_t>(buf[k + 1]);
             if (d >= 0xDC00 && d < 0xE000) {
-                out[n++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
-                ++i;
+                buf[out++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                ++k;
                 continue;
             }
         }
-        out[n++] = (c >= 0xD800 && c < 0xE000) ? static_cast<wchar_t>(0xFFFD) : static_cast<wchar_t>(c);
+        buf[out++] = static_cast<wchar_t>(0xFFFD);
     }
-    return n;
+    return out;
 }
 
 } // namespace
@@ -199,26 +228,106 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
         // Short texts: clearing them first costs nothing worth avoiding.
         wchar_t* out = WritableText(s, units);
         if (!WidenBmp(data, units, out))
-            s.resize(DecodePairs(data, units, out));
+            s.resize(PairInPlace(out, units));
         return s;
     }
     wchar_t chunk[kChunk];
     s.reserve(units);
     std::size_t done = 0;
     while (done < units) {
-        const std::size_t n = std::min(kChunk, units - done);
-        if (!WidenBmp(data + 2 * done, n, chunk))
-            break;
-        s.append(chunk, n);
+        std::size_t n = std::min(kChunk, units - done);
+        if (WidenBmp(data + 2 * done, n, chunk)) {
+            s.append(chunk, n);
+            done += n;
+            continue;
+        }
+        // Surrogates in this chunk only: pair them here, and keep a high surrogate at its end
+        // for the next chunk, where its partner is.
+        if (done + n < units) {
+            const uint16_t last = U16At(data + 2 * (done + n - 1));
+            if (last >= 0xD800 && last < 0xDC00)
+                --n;
+        }
+        s.append(chunk, PairInPlace(chunk, n));
         done += n;
     }
-    if (done < units) {
-        // Surrogates from here on: nothing before `done` was one, so no pair is cut.
-        std::wstring rest(units - done, L'\0');
-        rest.resize(DecodePairs(data + 2 * done, units - done, rest.data()));
-        s.append(rest.data(), rest.size());
-    }
     return s;
+}
+
+namespace {
+inline char* PutUtf8(char* o, uint32_t c)
+{
+    if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *o++ = static_cast<char>(0xF0 | (c >> 18));
+        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+} // namespace
+
+std::size_t Utf16LEToUtf8(const uint8_t* data, std::size_t units, char* out, bool final, std::size_t& consumed)
+{
+    char* o = out;
+    std::size_t i = 0;
+    while (i < units) {
+#if defined(__SSE2__)
+        // Eight ASCII units at a time, the common case even in texts of other scripts (markup).
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 8 <= units) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, high), zero)) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(x, x));
+            o += 8;
+            i += 8;
+        }
+        if (i >= units)
+            break;
+#endif
+        const uint32_t c = U16At(data + 2 * i);
+        if (c < 0xD800 || c >= 0xE000) {
+            o = PutUtf8(o, c);
+            ++i;
+        } else if (c < 0xDC00 && i + 1 < units) {
+            const uint32_t d = U16At(data + 2 * i + 2);
+            if (d >= 0xDC00 && d < 0xE000) {
+                o = PutUtf8(o, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                i += 2;
+            } else {
+                o = PutUtf8(o, 0xFFFD);
+                ++i;
+            }
+        } else if (c < 0xDC00 && !final) {
+            break; // its partner has not arrived yet
+        } else {
+            o = PutUtf8(o, 0xFFFD); // a lone surrogate
+            ++i;
+        }
+    }
+    consumed = i;
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t Cp1252ToUtf8(const uint8_t* data, std::size_t size, char* out)
+{
+    char* o = out;
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        o = PutUtf8(o, Cp1252CodePoint(b));
+    }
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace wire

@@ -28,4 +28,14 @@ void AppendUtf16LE(std::vector<uint8_t>& out, const wxString& s, std::size_t uni
 // Decodes `units` UTF-16LE code units; a lone surrogate becomes U+FFFD.
 wxString DecodeUtf16LE(const uint8_t* data, std::size_t units);
 
+// The most UTF-8 bytes one UTF-16 unit or one 8-bit byte can become.
+inline constexpr std::size_t kUtf8PerUnit = 3;
+
+// Converts `units` UTF-16LE code units straight to UTF-8 at `out` (room for kUtf8PerUnit bytes
+// per unit) and returns the bytes written; a lone surrogate becomes U+FFFD. A high surrogate in
+// the last unit waits for its partner unless `final`: `consumed` says how many units were used.
+std::size_t Utf16LEToUtf8(const uint8_t* data, std::size_t units, char* out, bool final, std::size_t& consumed);
+// The same for Windows-1252 bytes; every byte is used.
+std::size_t Cp1252ToUtf8(const uint8_t* data, std::size_t size, char* out);
+
 } // namespace wire

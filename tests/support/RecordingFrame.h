@@ -154,6 +154,9 @@ public:
     void PostCommand(int id) override;
     void OnConnectionUp() override;
     void OnConnectionDown() override;
+    // Kept apart from the calls: how often it comes depends on how fast the bytes arrive.
+    void ShowReceiveProgress(int permille) override { progress.push_back(permille); }
+    std::vector<int> progress;
 
     ITransportView& Transport() override { return transport; }
     IEqualizerView& Equalizer() override { return equalizer; }
