@@ -170,3 +170,25 @@ TEST_F(LibrarySearchFrameTest, ShortQueriesSayNothingAndNoMatchShowsNothing)
     Type("");
     EXPECT_EQ(Top().size(), 3u);
 }
+
+TEST_F(LibrarySearchFrameTest, KeysInTheFieldStayInTheField)
+{
+    // The arrows and Enter are hardware keys elsewhere (volume, moving rows, selecting).
+    auto& editor = *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor());
+    Tree().AddToEditor(Tree().FindArtist(wxString::FromUTF8("Bj\xC3\xB6rk")), -1);
+    ASSERT_EQ(editor.GetRowCount(), 2);
+    editor.ClearSelection();
+    editor.SelectRow(0, true);
+    Pane().FocusSearch();
+    PumpFor(30);
+    ClearSent();
+    for (char c : std::string("bach"))
+        user::Key(c);
+    user::Key(WXK_LEFT);
+    user::Key(WXK_DOWN);
+    user::Key(WXK_RETURN);
+    PumpFor(100);
+    EXPECT_EQ(editor.Rows()[0].title, "J\xC3\xB3ga"); // not moved down
+    EXPECT_EQ(Pane().GetSearchField()->GetValue(), "bach");
+    EXPECT_TRUE(Sent().empty()); // no volume step, nothing played
+}
