@@ -7,6 +7,7 @@
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/textentry.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -35,6 +36,9 @@ public:
             return Event_Skip;
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (!window || wxGetTopLevelParent(window) != &m_frame)
+            return Event_Skip;
+        // Typing in a text field (the library's search) keeps its arrows and Enter.
+        if (dynamic_cast<wxTextEntry*>(window))
             return Event_Skip;
         return m_frame.FilterHardwareKey(static_cast<wxKeyEvent&>(event)) ? Event_Processed : Event_Skip;
     }

@@ -2,7 +2,8 @@
 """Writes a folder of short tagged FLAC files for a private MPD (tests, demo, benchmark).
 
     make-music.py DIR                 the test set: a few dozen tracks with awkward tags
-    make-music.py DIR --tracks N      N plain tracks (400 artists at most, 5 albums each)
+    make-music.py DIR --tracks N      N tracks, 50 an artist, 10 an album, with the tags a
+                                      tagger writes (--plain: artist, album, title, number)
 
 One silent base file is made with sox and flac; every track is that file's audio under its
 own STREAMINFO copy and Vorbis comment block, so thousands of files take seconds. Prints the
@@ -55,13 +56,22 @@ def test_set():
     return t
 
 
-def bulk_set(count):
+def bulk_set(count, rich):
     t = []
     for i in range(count):
         artist, album, track = i // 50, (i // 10) % 5, i % 10 + 1
-        t.append((f"a{artist:04d}/b{album}", f"{track:02d}",
-                  {"ARTIST": f"Artist {artist:04d} Ärger", "ALBUM": f"Album {album} of {artist}",
-                   "TITLE": f"Track {track} of {artist}/{album}", "TRACKNUMBER": str(track)}))
+        tags = {"ARTIST": f"Artist {artist:04d} Ärger", "ALBUM": f"Album {album} of {artist}",
+                "TITLE": f"Track {track} of {artist}/{album}", "TRACKNUMBER": str(track)}
+        if rich:
+            # What a tagger such as a MusicBrainz one writes into a ripped track, more or less.
+            tags.update({"ALBUMARTIST": tags["ARTIST"], "DATE": str(1960 + artist % 60), "GENRE": "Rock",
+                         "COMPOSER": f"Composer {artist % 97}", "DISCNUMBER": "1", "TOTALTRACKS": "10",
+                         "MUSICBRAINZ_TRACKID": f"{i:08x}-1111-2222-3333-444455556666",
+                         "MUSICBRAINZ_ALBUMID": f"{artist * 5 + album:08x}-aaaa-bbbb-cccc-ddddeeeeffff",
+                         "MUSICBRAINZ_ARTISTID": f"{artist:08x}-9999-8888-7777-666655554444",
+                         "MUSICBRAINZ_ALBUMARTISTID": f"{artist:08x}-9999-8888-7777-666655554444",
+                         "LABEL": "Zandrel Records", "ORIGINALDATE": str(1960 + artist % 60)})
+        t.append((f"a{artist:04d}/b{album}", f"{track:02d}", tags))
     return t
 
 
@@ -100,8 +110,10 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--tracks", type=int, default=0, help="N plain tracks instead of the test set")
     parser.add_argument("--seconds", type=int, default=30, help="length of every track (default 30)")
+    parser.add_argument("--plain", action="store_true",
+                        help="with --tracks: only artist, album, title and number (default: the tags a tagger writes)")
     args = parser.parse_args()
-    tracks = bulk_set(args.tracks) if args.tracks > 0 else test_set()
+    tracks = bulk_set(args.tracks, not args.plain) if args.tracks > 0 else test_set()
     streaminfo, frames = base_flac(args.seconds)
     head = b"fLaC" + bytes([0]) + len(streaminfo).to_bytes(3, "big") + streaminfo
     for folder, stem, tags in tracks:

@@ -1,10 +1,11 @@
 # Sourced by the demo and the benchmark: a private MPD in a folder of its own, never the
-# system's or the user's. start_private_mpd DIR MUSIC writes DIR/mpd.conf (Unix socket
+# system's or the user's. start_private_mpd DIR MUSIC [EXTRA] writes DIR/mpd.conf (EXTRA: more
+# configuration lines) (Unix socket
 # DIR/socket, no TCP port, two null outputs with software mixers), starts MPD in the
 # foreground in the background, and waits until its database is read. Sets MPD_PID and
 # MPD_SOCKET; stop_private_mpd ends it.
 start_private_mpd() {
-  local dir="$1" music="$2"
+  local dir="$1" music="$2" extra="${3:-}"
   mkdir -p "$dir/playlists"
   cat >"$dir/mpd.conf" <<CONF
 music_directory "$music"
@@ -26,6 +27,7 @@ audio_output {
   name "Null: Two"
   mixer_type "software"
 }
+$extra
 CONF
   MPD_SOCKET="$dir/socket"
   env -u MPD_HOST -u MPD_PORT mpd --no-daemon "$dir/mpd.conf" >"$dir/stderr" 2>&1 &

@@ -152,7 +152,7 @@ bool CMpdBackend::RefreshQueue()
     if (m_queueRead && status.queueVersion == m_queueVersion)
         return true;
     std::vector<MpdSong> songs;
-    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Queue(songs))
+    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Queue(static_cast<unsigned>(status.queueLength), songs))
         return false;
     m_queue.clear();
     Fingerprint f;

@@ -209,7 +209,8 @@ bool CMpdConnection::DbUpdate(unsigned long& out, unsigned* songs)
     return true;
 }
 
-bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out)
+bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out,
+                           std::vector<std::string>* folders)
 {
     if (!m_conn || !send(m_conn))
         return Check();
@@ -232,8 +233,11 @@ bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std
             }
             break;
         case 'd':
-            if (is(name, "directory"))
+            if (is(name, "directory")) {
                 inSong = false;
+                if (folders)
+                    folders->push_back(value);
+            }
             else if (s && is(name, "duration")) {
                 const double d = std::strtod(value, nullptr);
                 if (d >= 0.5)

@@ -81,9 +81,10 @@ public:
     bool Status(MpdStatus& out);
     // The database's last update (seconds since 1970), 0 when unknown; and how many songs it holds.
     bool DbUpdate(unsigned long& out, unsigned* songs = nullptr);
-    // The songs a command sent by `send` lists (listallinfo, find, playlistinfo...), appended
-    // to what `out` holds.
-    bool Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out);
+    // The songs a command sent by `send` lists (listallinfo, lsinfo, find, playlistinfo...),
+    // appended to what `out` holds; the folders it lists go to `folders` when given.
+    bool Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out,
+               std::vector<std::string>* folders = nullptr);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);
 

@@ -3,9 +3,12 @@
 #include <mpd/client.h>
 
 #include <algorithm>
-#include <map>
 
 namespace zserver {
+
+namespace {
+constexpr unsigned kQueuePart = 2000;
+} // namespace
 
 CMpdListing::CMpdListing(const MpdAddress& address, unsigned timeoutMs, CMpdConnection& cmd)
     : m_address(address), m_timeoutMs(timeoutMs), m_cmd(cmd)
@@ -14,48 +17,54 @@ CMpdListing::CMpdListing(const MpdAddress& address, unsigned timeoutMs, CMpdConn
 
 bool CMpdListing::Database(std::vector<MpdSong>& songs)
 {
+    const std::size_t before = songs.size();
     if (m_cmd.Songs([](mpd_connection* c) { return mpd_send_list_all_meta(c, ""); }, songs))
         return true;
     if (m_cmd.Open())
         return false; // MPD refused: nothing to fall back on
-    // libmpdclient could not read a song's tags (a line of more than about 4 KB; the connection
-    // is then closed). Read the files without tags, then each folder with them, and each song of
-    // a folder that still cannot be read on its own.
+    // The connection broke: a song's tags are more than libmpdclient reads in one line (about
+    // 4 KB), or the listing is more than MPD's output buffer holds. Walk the folders one at a
+    // time instead.
+    songs.resize(before);
+    std::string error;
+    if (!m_cmd.Connect(m_address, m_timeoutMs, true, error))
+        return false;
+    std::vector<std::string> pending{""};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        if (!Folder(folder, songs, pending))
+            return false;
+    }
+    return true;
+}
+
+bool CMpdListing::Folder(const std::string& folder, std::vector<MpdSong>& songs, std::vector<std::string>& subfolders)
+{
+    const std::size_t before = songs.size(), foldersBefore = subfolders.size();
+    const auto lsinfo = [&](mpd_connection* c) { return mpd_send_list_meta(c, folder.c_str()); };
+    if (m_cmd.Songs(lsinfo, songs, &subfolders))
+        return true;
+    if (m_cmd.Open())
+        return true; // MPD refused this folder (gone meanwhile): what the others hold still counts
+    // A song of this folder cannot be read: list it without tags, then each song on its own.
+    songs.resize(before);
+    subfolders.resize(foldersBefore);
     std::string error;
     CMpdConnection bare;
-    if (!bare.Connect(m_address, m_timeoutMs, false, error) || !bare.LimitTags({}) ||
-        !m_cmd.Connect(m_address, m_timeoutMs, true, error))
-        return false;
     std::vector<MpdSong> files;
-    if (!bare.Songs([](mpd_connection* c) { return mpd_send_list_all_meta(c, ""); }, files))
+    if (!m_cmd.Connect(m_address, m_timeoutMs, true, error) || !bare.Connect(m_address, m_timeoutMs, false, error) ||
+        !bare.LimitTags({}) || !bare.Songs(lsinfo, files, &subfolders))
         return false;
-    std::map<std::string, std::vector<const MpdSong*>> folders;
     for (const MpdSong& f : files) {
-        const std::size_t slash = f.uri.find_last_of('/');
-        folders[slash == std::string::npos ? std::string() : f.uri.substr(0, slash)].push_back(&f);
-    }
-    songs.clear();
-    for (const auto& [folder, inFolder] : folders) {
-        std::vector<MpdSong> listed;
-        const std::string& path = folder;
-        if (m_cmd.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, path.c_str()); }, listed)) {
-            for (MpdSong& s : listed)
-                songs.push_back(std::move(s));
+        std::vector<MpdSong> one;
+        if (m_cmd.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, f.uri.c_str()); }, one) && !one.empty()) {
+            songs.push_back(std::move(one.front()));
             continue;
         }
-        if (!m_cmd.Connect(m_address, m_timeoutMs, true, error))
+        if (!m_cmd.Open() && !m_cmd.Connect(m_address, m_timeoutMs, true, error))
             return false;
-        for (const MpdSong* f : inFolder) {
-            std::vector<MpdSong> one;
-            const std::string& uri = f->uri;
-            if (m_cmd.Songs([&](mpd_connection* c) { return mpd_send_list_meta(c, uri.c_str()); }, one) && !one.empty()) {
-                songs.push_back(std::move(one.front()));
-                continue;
-            }
-            if (!m_cmd.Open() && !m_cmd.Connect(m_address, m_timeoutMs, true, error))
-                return false;
-            songs.push_back(TagByTag(*f));
-        }
+        songs.push_back(TagByTag(f));
     }
     return true;
 }
@@ -82,21 +91,36 @@ MpdSong CMpdListing::TagByTag(const MpdSong& file) const
     return song;
 }
 
-bool CMpdListing::Queue(std::vector<MpdSong>& songs)
+bool CMpdListing::Queue(unsigned length, std::vector<MpdSong>& songs)
 {
-    if (m_cmd.Songs([](mpd_connection* c) { return mpd_send_list_queue_meta(c); }, songs))
+    songs.clear();
+    songs.reserve(length);
+    for (unsigned start = 0; start < length; start += kQueuePart)
+        if (!QueueRange(start, std::min(length, start + kQueuePart), songs))
+            return false;
+    return true;
+}
+
+bool CMpdListing::QueueRange(unsigned start, unsigned end, std::vector<MpdSong>& songs)
+{
+    const auto range = [&](mpd_connection* c) { return mpd_send_list_queue_range_meta(c, start, end); };
+    const std::size_t before = songs.size();
+    if (m_cmd.Songs(range, songs))
         return true;
     if (m_cmd.Open())
         return false;
-    // A queued song whose tags libmpdclient cannot read: the queue's files without tags; the
-    // caller names them from the library.
+    songs.resize(before);
     std::string error;
-    CMpdConnection bare;
-    songs.clear();
-    if (!bare.Connect(m_address, m_timeoutMs, false, error) || !bare.LimitTags({}) ||
-        !bare.Songs([](mpd_connection* c) { return mpd_send_list_queue_meta(c); }, songs))
+    if (!m_cmd.Connect(m_address, m_timeoutMs, true, error))
         return false;
-    return m_cmd.Connect(m_address, m_timeoutMs, true, error);
+    // More than MPD's output buffer holds, or a song libmpdclient cannot read: halves, down to
+    // one song, which is then read without tags and named from the library by the caller.
+    if (end - start > 1) {
+        const unsigned middle = start + (end - start) / 2;
+        return QueueRange(start, middle, songs) && QueueRange(middle, end, songs);
+    }
+    CMpdConnection bare;
+    return bare.Connect(m_address, m_timeoutMs, false, error) && bare.LimitTags({}) && bare.Songs(range, songs);
 }
 
 bool CMpdListing::Artist(const std::string& name, std::vector<MpdSong>& songs)

@@ -14,16 +14,21 @@ class CMpdListing
 public:
     CMpdListing(const MpdAddress& address, unsigned timeoutMs, CMpdConnection& cmd);
 
-    // Every song of the database, appended to `songs`. A song whose tags libmpdclient cannot
-    // read keeps the tags it can, read one at a time.
+    // Every song of the database, appended to `songs`: one listing, or folder by folder when
+    // that is too much for libmpdclient or MPD. A song whose tags libmpdclient cannot read
+    // keeps the tags it can, read one at a time.
     bool Database(std::vector<MpdSong>& songs);
-    // The queue's songs in order; read without tags when libmpdclient cannot read them.
-    bool Queue(std::vector<MpdSong>& songs);
+    // The queue's `length` songs in order, in parts that MPD's output buffer holds; a song
+    // libmpdclient cannot read comes without tags.
+    bool Queue(unsigned length, std::vector<MpdSong>& songs);
     // The songs listed under that artist (album artist, else artist); false when MPD could not
     // be asked.
     bool Artist(const std::string& name, std::vector<MpdSong>& songs);
 
 private:
+    // One folder's songs, and its subfolders added to `subfolders`.
+    bool Folder(const std::string& folder, std::vector<MpdSong>& songs, std::vector<std::string>& subfolders);
+    bool QueueRange(unsigned start, unsigned end, std::vector<MpdSong>& songs);
     MpdSong TagByTag(const MpdSong& file) const;
 
     const MpdAddress& m_address;

@@ -6,6 +6,27 @@
 
 namespace zserver {
 
+namespace {
+// Requests whose answer concerns the asker alone; every other record's answer is a change of
+// state that all clients hear.
+bool AnswersTheAskerOnly(int code)
+{
+    switch (code) {
+    case MSG_REFRESH:
+    case MSG_GET_PLAYLIST:
+    case MSG_LIBRARY:
+    case MSG_GET_ARTIST:
+    case MSG_GET_ARTIST_FOR_EDITOR:
+    case MSG_SAVE_PLAYLIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Append(Records& out, const Records& more) { out.insert(out.end(), more.begin(), more.end()); }
+} // namespace
+
 CServerLogic::CServerLogic(CServerLibrary library, CSavedPlaylists playlists, std::string token, bool lazy,
                            unsigned shuffleSeed)
     : CServerLogic(std::make_unique<CSimBackend>(std::move(library), std::move(playlists), std::move(token), shuffleSeed),
@@ -35,16 +56,19 @@ bool CServerLogic::StampsChanged()
     return true;
 }
 
-Records CServerLogic::OnConnect(TimePoint now)
+Records CServerLogic::OnConnect(TimePoint now, Records* others)
 {
-    Records out = m_backend->CatchUp(now);
-    // What the newcomer is told is what counts as announced from now on.
-    StampsChanged();
-    out.insert(out.begin(), StampsRecord());
-    Records tick = m_backend->Tick(now);
-    out.insert(out.end(), tick.begin(), tick.end());
-    Records state = m_backend->StateRecords(now);
-    out.insert(out.end(), state.begin(), state.end());
+    // What time or the player brought since the last turn is news for everyone.
+    Records shared = m_backend->CatchUp(now);
+    Append(shared, m_backend->Tick(now));
+    const bool announced = !m_announcedLibrary.empty();
+    if (StampsChanged() && announced)
+        shared.push_back(StampsRecord());
+    if (others)
+        Append(*others, shared);
+    Records out{StampsRecord()};
+    Append(out, shared);
+    Append(out, m_backend->StateRecords(now));
     return out;
 }
 
@@ -56,26 +80,6 @@ Records CServerLogic::Tick(TimePoint now)
     return out;
 }
 
-namespace {
-// Requests whose answer concerns the asker alone; every other record's answer is a change of
-// state that all clients hear.
-bool AnswersTheAskerOnly(int code)
-{
-    switch (code) {
-    case MSG_REFRESH:
-    case MSG_GET_PLAYLIST:
-    case MSG_LIBRARY:
-    case MSG_GET_ARTIST:
-    case MSG_GET_ARTIST_FOR_EDITOR:
-    case MSG_SAVE_PLAYLIST:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void Append(Records& out, const Records& more) { out.insert(out.end(), more.begin(), more.end()); }
-} // namespace
 
 Records CServerLogic::Handle(const CMsg& msg, TimePoint now, Records* others)
 {

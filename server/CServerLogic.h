@@ -21,7 +21,9 @@ public:
     CServerLogic(std::unique_ptr<IPlayerBackend> backend, bool lazy);
 
     // A client has connected: the stamps (1090) first, then the player's whole state.
-    Records OnConnect(TimePoint now);
+    // `others`, when given, receives what every other client is to hear from the same moment
+    // (a track that ended meanwhile, the player's own news).
+    Records OnConnect(TimePoint now, Records* others = nullptr);
 
     // One record from a client (never the end record; the connection handles that): the
     // records that client is sent, in order. Any change of the library or of the playlist is

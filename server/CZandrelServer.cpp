@@ -259,7 +259,9 @@ void CZandrelServer::Accept(Clock::time_point now)
         ++m_served;
         ++m_connected;
         LogLine("client " + std::to_string(c.Id()) + " " + c.Peer() + " connected");
-        Send(c, m_logic.OnConnect(now));
+        Records others;
+        Send(c, m_logic.OnConnect(now, &others));
+        SendToAll(others, &c);
         c.Flush();
     }
 }

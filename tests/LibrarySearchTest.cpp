@@ -127,7 +127,8 @@ TEST_F(LibrarySearchFrameTest, TypingFiltersAndClearingRestores)
     user::Key('F', wxMOD_CONTROL);
     for (char c : std::string("blue")) // typed into the field (in the tree they would only move)
         user::Key(c);
-    EXPECT_TRUE(PumpUntil([&] { return Top() == std::vector<wxString>{trio}; }, 1000));
+    // (After "bl" the tree already looks the same; the note comes with the third letter.)
+    EXPECT_TRUE(PumpUntil([&] { return Top() == std::vector<wxString>{trio} && !Pane().GetNote().empty(); }, 1000));
     const wxTreeItemId album = Tree().FindChild(Tree().FindArtist(trio), "Night Lights");
     ASSERT_TRUE(album.IsOk());
     EXPECT_TRUE(Tree().IsExpanded(album));
@@ -169,4 +170,26 @@ TEST_F(LibrarySearchFrameTest, ShortQueriesSayNothingAndNoMatchShowsNothing)
     EXPECT_TRUE(Sent().empty());
     Type("");
     EXPECT_EQ(Top().size(), 3u);
+}
+
+TEST_F(LibrarySearchFrameTest, KeysInTheFieldStayInTheField)
+{
+    // The arrows and Enter are hardware keys elsewhere (volume, moving rows, selecting).
+    auto& editor = *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor());
+    Tree().AddToEditor(Tree().FindArtist(wxString::FromUTF8("Bj\xC3\xB6rk")), -1);
+    ASSERT_EQ(editor.GetRowCount(), 2);
+    editor.ClearSelection();
+    editor.SelectRow(0, true);
+    Pane().FocusSearch();
+    PumpFor(30);
+    ClearSent();
+    for (char c : std::string("bach"))
+        user::Key(c);
+    user::Key(WXK_LEFT);
+    user::Key(WXK_DOWN);
+    user::Key(WXK_RETURN);
+    PumpFor(100);
+    EXPECT_EQ(editor.Rows()[0].title, "J\xC3\xB3ga"); // not moved down
+    EXPECT_EQ(Pane().GetSearchField()->GetValue(), "bach");
+    EXPECT_TRUE(Sent().empty()); // no volume step, nothing played
 }

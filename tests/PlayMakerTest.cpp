@@ -438,3 +438,49 @@ TEST_F(PlayMakerTest, DraggingRowsInsideTheEditorMovesThem)
     EXPECT_EQ(Editor().GetSelectedRows(), (std::vector<int>{4, 5}));
     EXPECT_FALSE(Editor().IsDragging());
 }
+
+TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
+{
+    AddTracks(14);
+    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
+            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
+    Tree().Expand(Artist("S"));
+    Tree().Expand(Album("S", "One"));
+    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    Tree().EnsureVisible(item);
+    Editor().EnsureVisible(0);
+    PumpFor(30);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    wxWindow& rows = *Editor().GetRowWindow();
+    const int page = Editor().GetRowsPerPage();
+    ASSERT_GE(page, 1);
+    user::LeftDown(Tree(), wxPoint(r.x + 8, r.y + r.height / 2));
+    for (int dy = 4; dy <= 40; dy += 6)
+        user::MoveTo(Tree(), wxPoint(r.x + 8, r.y + r.height / 2 + dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    // Over the row below the fully visible ones: one line down every 150 ms.
+    const wxRect below = Editor().GetRowRect(Editor().GetTopRow() + page);
+    const int bottom = rows.GetClientSize().y;
+    ASSERT_LT(below.y, bottom - 1);
+    user::MoveTo(rows, wxPoint(30, (below.y + bottom) / 2));
+    PumpFor(520);
+    EXPECT_LE(Editor().GetTopRow(), 4); // not faster than a line per 150 ms
+    EXPECT_TRUE(PumpUntil([&] { return Editor().GetTopRow() >= 2; }, 2000));
+    int scrolled = Editor().GetTopRow();
+    // Over a middle row nothing scrolls; over the top row it goes back up.
+    if (page >= 3) {
+        const wxRect middle = Editor().GetRowRect(scrolled + 1);
+        user::MoveTo(rows, wxPoint(30, middle.y + middle.height / 2));
+        PumpFor(200);
+        scrolled = Editor().GetTopRow();
+        PumpFor(400);
+        EXPECT_EQ(Editor().GetTopRow(), scrolled);
+    }
+    const wxRect top = Editor().GetRowRect(Editor().GetTopRow());
+    user::MoveTo(rows, wxPoint(30, top.y + top.height / 2));
+    EXPECT_TRUE(PumpUntil([&] { return Editor().GetTopRow() < scrolled; }, 2000));
+    user::LeftUp();
+    EXPECT_FALSE(Tree().IsDragging());
+    EXPECT_EQ(Editor().GetRowCount(), 15); // dropped where it was released
+}

@@ -175,6 +175,18 @@ TEST_F(ServerLogicTest, ATrackEndBeforeARequestIsHeardByEveryone)
     EXPECT_EQ(others[0].m_nValue1, 1);
 }
 
+TEST_F(ServerLogicTest, ATrackEndFoundWhenAClientConnectsIsHeardByTheOthers)
+{
+    ASSERT_FALSE(logic.Handle(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0), kNow).empty());
+    const int length = logic.Player().Playlist().At(0).length;
+    Records others;
+    const Records mine = logic.OnConnect(kNow + std::chrono::seconds(length) + 1s, &others);
+    EXPECT_EQ(Codes(others), (std::vector<int>{MSG_CURRENT_INDEX, MSG_STREAM_FORMAT, MSG_PLAYING}));
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine.front().m_nCode, MSG_STATE_STAMPS);
+    EXPECT_EQ(logic.Player().CurrentIndex(), 1);
+}
+
 TEST_F(ServerLogicTest, TheCurrentPlaylistComesWithItsStampAndTheCurrentIndex)
 {
     const Records r = Do(CMsg(MSG_GET_PLAYLIST, 0, 0));

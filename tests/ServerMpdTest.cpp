@@ -6,6 +6,7 @@
 #include "server/ServerText.h"
 #include "tests/support/MpdRunner.h"
 #include "tests/support/RecordClient.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -486,6 +487,38 @@ TEST(ServerMpdStart, AnUnreachableMpdIsOneLineAndExitCodeThree)
     const ProcessResult mixed = RunProcess({ZANDREL_BIN_DIR "/zandrel-server", "--mpd", "--library", "x.xml"},
                                            MpdRunner::Isolated(), 20000);
     EXPECT_EQ(mixed.exitCode, 2);
+}
+
+TEST(ServerMpdSmallBuffer, AListingTooLargeForMpdsOutputBufferIsReadInParts)
+{
+    // 500 songs in 50 folders, and 8 KiB of output buffer: a listing of every song, even
+    // without tags, is more than MPD will hold for one client (it drops the connection); one
+    // folder, or a part of the queue, is not.
+    TempDir music;
+    ASSERT_EQ(RunProcess({"python3", ZANDREL_SOURCE_DIR "/scripts/make-music.py", music / "m", "--tracks", "500",
+                          "--plain", "--seconds", "1"})
+                  .exitCode,
+              0);
+    MpdRunner mpd(music / "m", "max_output_buffer_size \"8\"\n");
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    int rc = -1;
+    mpd.Mpc({"add", "/"}, &rc);
+    ASSERT_EQ(rc, 0);
+    MpdServerProcess server(mpd.Socket());
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.Send(CMsg(MSG_LIBRARY, 0, 0)));
+    CMsg m;
+    ASSERT_TRUE(client.WaitFor(MSG_LIBRARY, m));
+    const pugi::xml_document lib = Parse(m.m_strText1);
+    EXPECT_EQ(lib.select_nodes("/*/Music/Artist/Album/Track").size(), 500u);
+    EXPECT_EQ(lib.select_nodes("/*/Music/Artist").size(), 10u);
+    ASSERT_TRUE(client.Send(CMsg(MSG_GET_PLAYLIST, 0, 0)));
+    ASSERT_TRUE(client.WaitFor(MSG_PLAYLIST_CONTENT, m));
+    const std::vector<std::string> rows = Rows(m);
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(rows[0], "Artist 0000 Ärger - Track 1 of 0/0");
 }
 
 TEST(ServerMpdLazy, TheLibraryComesWithoutTracksAndArtistsAreAskedOfMpd)

@@ -126,8 +126,10 @@ void CLibraryPane::RunSearch()
     if (words.empty()) {
         SetNote(wxString());
         if (m_bFiltering) {
-            // Back as it was, with the same artists open.
+            // Back as it was, with the same artists open; the names' copies are given back.
             m_bFiltering = false;
+            m_index.Clear();
+            m_bIndexStale = true;
             m_pTree->FillFromLibrary();
             m_pTree->OpenArtists(m_openBefore);
         }

@@ -546,7 +546,7 @@ void CPlayMakerPane1::OnDragTimer(wxTimerEvent&)
         editor->EnsureVisible(top - 1);
         drop = top - 1;
     } else if (row >= 0 && row == top + page && row + 1 < editor->GetRowCount()) {
-        editor->EnsureVisible(row + 1);
+        editor->EnsureVisible(top + page); // one line down
         drop = row + 1;
     }
     if (drop >= -1) {

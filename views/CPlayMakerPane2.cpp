@@ -457,8 +457,8 @@ void CPlayMakerPane2::OnDragTimer(wxTimerEvent&)
     const int top = GetTopRow();
     if (row == top && top > 0)
         EnsureVisible(top - 1);
-    else if (row >= top + GetRowsPerPage() - 1 && row + 1 < GetRowCount())
-        EnsureVisible(row + 1);
+    else if (row >= top + GetRowsPerPage() - 1 && top + GetRowsPerPage() < GetRowCount())
+        EnsureVisible(top + GetRowsPerPage()); // one line down
 }
 
 void CPlayMakerPane2::EndDrag()

@@ -35,7 +35,7 @@ const std::string& MpdRunner::TestMusic()
     return music;
 }
 
-MpdRunner::MpdRunner(const std::string& music)
+MpdRunner::MpdRunner(const std::string& music, const std::string& extraConfig)
 {
     m_music = music.empty() ? TestMusic() : music;
     m_socket = m_dir / "socket";
@@ -52,7 +52,8 @@ MpdRunner::MpdRunner(const std::string& music)
          << "auto_update \"no\"\n"
          << "zeroconf_enabled \"no\"\n"
          << "audio_output {\n  type \"null\"\n  name \"Null One\"\n  mixer_type \"software\"\n}\n"
-         << "audio_output {\n  type \"null\"\n  name \"Null: Two\"\n  mixer_type \"software\"\n}\n";
+         << "audio_output {\n  type \"null\"\n  name \"Null: Two\"\n  mixer_type \"software\"\n}\n"
+         << extraConfig;
     conf.close();
     Start();
 }

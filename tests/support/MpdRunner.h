@@ -17,8 +17,9 @@ public:
     // How many files the test music holds.
     static constexpr int kTestSongs = 37;
 
-    // `music`: the folder to play; empty: the shared test music.
-    explicit MpdRunner(const std::string& music = {});
+    // `music`: the folder to play; empty: the shared test music. `extraConfig`: lines added
+    // to MPD's configuration.
+    explicit MpdRunner(const std::string& music = {}, const std::string& extraConfig = {});
     ~MpdRunner();
 
     // Starts MPD (again, on the same database and state) and waits until its database is read.
