@@ -38,7 +38,9 @@ std::vector<CMsg> AtOnce(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    // Every way of cutting shows within a few records; longer inputs only take longer, piece by
+    // piece, and a long text's length fields reach every path without its bytes.
+    if (size < 2 || size > 16384)
         return 0;
     // The first two bytes choose how the input is cut: the piece size, whether the pieces go
     // through PrepareAppend, and how much spare room the socket asks for each time.
