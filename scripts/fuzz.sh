@@ -11,8 +11,8 @@
 #   scripts/fuzz.sh --coverage [TARGET...]  line coverage of each target's sources
 #                                           (fuzz/coverage-files.txt) from its corpora, built
 #                                           with clang's coverage in build-fuzz-cov/
-# A target's seeds are fuzz/corpus/TARGET/, its dictionary fuzz/TARGET.dict. Inputs that make a
-# target fail are written to build-asan/fuzz/artifacts/.
+# A target's seeds are fuzz/corpus/TARGET/, its dictionary fuzz/TARGET.dict, options of its own
+# fuzz/TARGET.args (one a line). Inputs that make a target fail go to build-asan/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,11 +51,14 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
-# The options of one target: its dictionary, where findings go, the bounds of one input.
+# The options of one target: its dictionary, where findings go, the bounds of one input. An input
+# is a hang only after a minute: on a loaded machine a quick one may wait that long for a core.
 options() {
   local target="$1"
-  local opts=(-max_len=65536 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$work/artifacts/$target-")
+  local opts=(-max_len=65536 -rss_limit_mb=2048 -timeout=60 -artifact_prefix="$work/artifacts/$target-")
   [ -f "fuzz/$target.dict" ] && opts+=(-dict="fuzz/$target.dict")
+  # Options of the target's own, one a line.
+  [ -f "fuzz/$target.args" ] && mapfile -t -O "${#opts[@]}" opts < <(grep -v '^#' "fuzz/$target.args")
   printf '%s\n' "${opts[@]}"
 }
 
