@@ -5,7 +5,9 @@
 // disconnect cleanly.
 //
 // Input: one byte of flags (bit 0: the server closes its side after sending; bit 1: the bytes
-// arrive in two parts with the event loop running in between), then the bytes the server sends.
+// arrive in two parts with the event loop running in between; bits 2-7, when not 0: texts from
+// 32 times that many bytes on are readied on the worker thread, as large texts are), then the
+// bytes the server sends.
 #include "fuzz/FuzzServerPeer.h"
 
 #include "link/CAppSettings.h"
@@ -28,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CZandrelDoc doc(app);
         doc.SetFrame(&frame);
+        if (const size_t large = 32u * (data[0] >> 2))
+            doc.SetLargeTextBytes(large);
         fuzzpeer::Serve(doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0);
     }
     fuzzpeer::Pump();

@@ -113,11 +113,14 @@ inline void Serve(CZandrelDoc& doc, const uint8_t* data, size_t size, bool close
     }
     if (closes)
         shutdown(peer, SHUT_WR);
-    // The read loop hands large inputs over in turns; let it finish.
-    for (int turn = 0; turn < 8 && doc.IsConnected(); ++turn) {
+    // The read loop hands large inputs over in turns, and large texts to the worker thread; let
+    // both finish.
+    for (int turn = 0; turn < 200 && doc.IsConnected() && (turn < 8 || doc.IsPreparing()); ++turn) {
         Pump();
         doc.ProcessPendingRead();
         Drain(peer);
+        if (doc.IsPreparing())
+            usleep(200);
     }
     doc.OnDisconnect();
     Check(!doc.IsConnected());

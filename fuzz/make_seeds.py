@@ -196,6 +196,8 @@ def main():
     for doc in docs:
         write(doc, "session", b"\x00" + session)
         write(doc, "session-closed-two-parts", b"\x03" + session)
+    # Texts from 1280 bytes on go to the worker thread, as large texts do.
+    write("fuzz-doc-dispatch", "session-worker", bytes([40 << 2]) + session)
     small = [
         record(STATE_STAMPS, 0, 0, "lib-1", "t-1"), record(STATE_STAMPS, 0, 0, "", "1"),
         record(REPEAT_SHUFFLE, 1, 0), record(STREAM_FORMAT, 44, 320), record(CURRENT_INDEX, 2),
