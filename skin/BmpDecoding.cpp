@@ -1,4 +1,4 @@
-#include "skin/BmpPalette.h"
+#include "skin/BmpDecoding.h"
 
 #include <cstdint>
 
@@ -9,9 +9,12 @@ constexpr std::size_t kFileSizeAt = 2;
 constexpr std::size_t kPixelsAt = 10;
 constexpr std::size_t kInfoSizeAt = 14;
 constexpr std::size_t kBitCountAt = 28;
+constexpr std::size_t kCompressionAt = 30;
 constexpr std::size_t kColoursUsedAt = 46;
 constexpr std::uint32_t kSmallestInfo = 40;
 constexpr std::size_t kEntrySize = 4; // blue, green, red, reserved
+constexpr std::uint32_t kPlainPixels = 0;  // BI_RGB
+constexpr std::uint32_t kBitFields = 3;    // BI_BITFIELDS: plain pixels with colour masks
 
 std::uint32_t U32At(const unsigned char* p)
 {
@@ -26,15 +29,20 @@ void PutU32(unsigned char* p, std::uint32_t v)
 
 } // namespace
 
-bool FillBmpPalette(const unsigned char* bytes, std::size_t size, std::vector<unsigned char>& padded)
+bool PrepareBmpForDecoder(const unsigned char* bytes, std::size_t size, std::vector<unsigned char>& padded)
 {
     padded.clear();
     if (size < kColoursUsedAt + 4 || bytes[0] != 'B' || bytes[1] != 'M')
         return true; // not this function's business: the decoder refuses it
     const std::uint32_t infoSize = U32At(bytes + kInfoSizeAt);
+    if (infoSize < kSmallestInfo)
+        return true; // the small old header has plain pixels and a whole palette
+    const std::uint32_t compression = U32At(bytes + kCompressionAt);
+    if (compression != kPlainPixels && compression != kBitFields)
+        return false;
     const unsigned bitCount = bytes[kBitCountAt] | bytes[kBitCountAt + 1] << 8;
-    if (infoSize < kSmallestInfo || bitCount == 0 || bitCount > 8)
-        return true; // the small old header always has a whole palette; others have none
+    if (bitCount == 0 || bitCount > 8)
+        return true; // no palette to index
     const std::uint64_t listed = U32At(bytes + kColoursUsedAt);
     const std::uint64_t indices = std::uint64_t(1) << bitCount;
     if (listed == 0 || listed >= indices)

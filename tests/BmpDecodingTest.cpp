@@ -1,6 +1,7 @@
-// Paletted bitmaps that list fewer colours than their pixels name: before the toolkit decodes
-// one, its palette is filled up to every index, so that no pixel reads past it.
-#include "skin/BmpPalette.h"
+// What of a bitmap reaches the toolkit's decoder: run-length encoded pixels never (it writes past
+// its picture for runs beyond a line); a palette that lists fewer colours than the pixels name is
+// filled up to every index first, so that no pixel reads past it.
+#include "skin/BmpDecoding.h"
 #include "skin/PixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,13 @@ Bytes EightBit(std::uint32_t colours)
     return b;
 }
 
-TEST(BmpPalette, AShortPaletteIsFilledWithBlack)
+TEST(BmpDecoding, AShortPaletteIsFilledWithBlack)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
     const Bytes file = EightBit(2);
     Bytes padded;
-    ASSERT_TRUE(FillBmpPalette(file.data(), file.size(), padded));
+    ASSERT_TRUE(PrepareBmpForDecoder(file.data(), file.size(), padded));
     ASSERT_EQ(padded.size(), file.size() + 254 * 4);
     EXPECT_EQ(Get32(padded, 2), padded.size());              // file size
     EXPECT_EQ(Get32(padded, 10), 14u + 40 + 256 * 4);         // where the pixels start
@@ -72,7 +73,7 @@ TEST(BmpPalette, AShortPaletteIsFilledWithBlack)
     EXPECT_EQ(picture.Get(3, 0), MakeColour(0, 0, 0));
 }
 
-TEST(BmpPalette, OtherFilesAreLeftAloneOrRefused)
+TEST(BmpDecoding, OtherFilesAreLeftAloneOrRefused)
 {
     struct Case
     {
@@ -89,21 +90,41 @@ TEST(BmpPalette, OtherFilesAreLeftAloneOrRefused)
     Put32(twentyFour, 46, 2);
     Bytes coreHeader = EightBit(0);
     Put32(coreHeader, 14, 12);
+    Bytes rle8 = EightBit(0);
+    Put32(rle8, 30, 1);
+    Bytes rle4 = EightBit(0);
+    rle4[28] = 4;
+    Put32(rle4, 30, 2);
+    Bytes bitFields = EightBit(0);
+    bitFields[28] = 32;
+    Put32(bitFields, 30, 3);
+    Bytes jpeg = EightBit(0);
+    jpeg[28] = 0;
+    Put32(jpeg, 30, 4);
     const Case cases[] = {
         {"a whole palette (0 listed)", EightBit(0), true},
         {"a whole palette listed", EightBit(256), true},
         {"pixels without a palette", twentyFour, true},
         {"the old small header", coreHeader, true},
         {"not a bitmap", Bytes{'P', 'K', 3, 4}, true},
+        {"plain pixels with colour masks", bitFields, true},
+        {"run-length encoded, 8 bits", rle8, false},
+        {"run-length encoded, 4 bits", rle4, false},
+        {"a JPEG inside", jpeg, false},
         {"pixels inside the palette", noRoom, false},
         {"a palette beyond the file", pastTheEnd, false},
     };
     for (const Case& c : cases) {
         Bytes padded{1};
-        EXPECT_EQ(FillBmpPalette(c.bytes.data(), c.bytes.size(), padded), c.accepted) << c.what;
+        EXPECT_EQ(PrepareBmpForDecoder(c.bytes.data(), c.bytes.size(), padded), c.accepted) << c.what;
         EXPECT_TRUE(padded.empty()) << c.what;
     }
     EXPECT_TRUE(LoadBitmapBytes(noRoom.data(), noRoom.size()).IsEmpty());
+    // A run of 150 pixels in a line of 4: the decoder would write it past the picture.
+    Bytes overrun = rle8;
+    overrun.insert(overrun.end() - 4, {150, 1, 0, 1});
+    Put32(overrun, 2, static_cast<std::uint32_t>(overrun.size()));
+    EXPECT_TRUE(LoadBitmapBytes(overrun.data(), overrun.size()).IsEmpty());
 }
 
 } // namespace
