@@ -127,7 +127,8 @@ TEST_F(LibrarySearchFrameTest, TypingFiltersAndClearingRestores)
     user::Key('F', wxMOD_CONTROL);
     for (char c : std::string("blue")) // typed into the field (in the tree they would only move)
         user::Key(c);
-    EXPECT_TRUE(PumpUntil([&] { return Top() == std::vector<wxString>{trio}; }, 1000));
+    // (After "bl" the tree already looks the same; the note comes with the third letter.)
+    EXPECT_TRUE(PumpUntil([&] { return Top() == std::vector<wxString>{trio} && !Pane().GetNote().empty(); }, 1000));
     const wxTreeItemId album = Tree().FindChild(Tree().FindArtist(trio), "Night Lights");
     ASSERT_TRUE(album.IsOk());
     EXPECT_TRUE(Tree().IsExpanded(album));

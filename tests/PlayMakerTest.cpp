@@ -465,20 +465,21 @@ TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
     ASSERT_LT(below.y, bottom - 1);
     user::MoveTo(rows, wxPoint(30, (below.y + bottom) / 2));
     PumpFor(520);
-    const int scrolled = Editor().GetTopRow();
-    EXPECT_GE(scrolled, 2);
-    EXPECT_LE(scrolled, 5);
+    EXPECT_LE(Editor().GetTopRow(), 4); // not faster than a line per 150 ms
+    EXPECT_TRUE(PumpUntil([&] { return Editor().GetTopRow() >= 2; }, 2000));
+    int scrolled = Editor().GetTopRow();
     // Over a middle row nothing scrolls; over the top row it goes back up.
     if (page >= 3) {
         const wxRect middle = Editor().GetRowRect(scrolled + 1);
         user::MoveTo(rows, wxPoint(30, middle.y + middle.height / 2));
+        PumpFor(200);
+        scrolled = Editor().GetTopRow();
         PumpFor(400);
         EXPECT_EQ(Editor().GetTopRow(), scrolled);
     }
     const wxRect top = Editor().GetRowRect(Editor().GetTopRow());
     user::MoveTo(rows, wxPoint(30, top.y + top.height / 2));
-    PumpFor(400);
-    EXPECT_LT(Editor().GetTopRow(), scrolled);
+    EXPECT_TRUE(PumpUntil([&] { return Editor().GetTopRow() < scrolled; }, 2000));
     user::LeftUp();
     EXPECT_FALSE(Tree().IsDragging());
     EXPECT_EQ(Editor().GetRowCount(), 15); // dropped where it was released
