@@ -1,5 +1,7 @@
 #include "app/CMainFrame.h"
 
+#include "link/ReceiveStatus.h"
+
 #include "app/CCommandBar.h"
 #include "app/CFrameHooks.h"
 #include "app/CRemSplitterWnd.h"
@@ -294,6 +296,16 @@ void CMainFrame::OnConnectionUp()
     PlaylistPane().EnableList(true);
     PlaylistsPane().EnableList(true);
     EditorPane().ForgetRequests();
+}
+
+void CMainFrame::ShowReceiveProgress(int permille)
+{
+    ShowStatus(permille < 0 ? wxString() : ReceiveProgressText(permille));
+}
+
+void CMainFrame::ShowStatus(const wxString& text)
+{
+    MainControlPane().ShowStatus(text);
 }
 
 void CMainFrame::OnConnectionDown()

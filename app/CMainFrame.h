@@ -46,6 +46,8 @@ public:
     wxEvtHandler* GetEventTarget() override { return this; }
     void OnConnectionUp() override;   // views told the connection is up
     void OnConnectionDown() override; // views told, title back to "Zandrel"
+    void ShowReceiveProgress(int permille) override; // in the title display
+    void ShowStatus(const wxString& text) override;
     ITransportView& Transport() override { return MainControlPane(); }
     IEqualizerView& Equalizer() override { return EqualizerPane(); }
     IPlaylistView& Playlist() override { return PlaylistPane(); }

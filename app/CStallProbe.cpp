@@ -55,10 +55,21 @@ void CStallProbe::OnTick()
     }
 }
 
+namespace {
+long long EpochMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 void CStallProbe::OnRecordHandled(const CMsg& msg)
 {
-    if (msg.m_nCode != MSG_LIBRARY)
+    m_recordEpochMs = EpochMs();
+    if (msg.m_nCode != MSG_LIBRARY) {
+        Write();
         return;
+    }
     ++m_libraries;
     m_libraryMs = SinceStart();
     m_rssBytes = ResidentBytes();
@@ -67,7 +78,14 @@ void CStallProbe::OnRecordHandled(const CMsg& msg)
 
 void CStallProbe::OnConnectionChanged()
 {
-    if (m_doc.IsConnected() && m_connectedMs < 0) {
+    const bool connected = m_doc.IsConnected();
+    if (connected && !m_bWasConnected) {
+        ++m_connections;
+        m_connectedEpochMs = EpochMs();
+        Write();
+    }
+    m_bWasConnected = connected;
+    if (connected && m_connectedMs < 0) {
         m_connectedMs = SinceStart();
         m_rssConnected = ResidentBytes();
         m_lastTick = std::chrono::steady_clock::now();
@@ -80,8 +98,9 @@ void CStallProbe::Write()
     const std::string path = m_file.utf8_string();
     const std::string temp = path + ".tmp";
     if (FILE* f = std::fopen(temp.c_str(), "w")) {
-        std::fprintf(f, "connected_ms %lld\nlibrary_ms %lld\nlibraries %d\ngap_ms %lld\ngap_at_ms %lld\nrss_connected_bytes %lld\nrss_bytes %lld\n",
-                     m_connectedMs, m_libraryMs, m_libraries, m_gapMs, m_gapAtMs, m_rssConnected, m_rssBytes);
+        std::fprintf(f, "connected_ms %lld\nlibrary_ms %lld\nlibraries %d\ngap_ms %lld\ngap_at_ms %lld\nrss_connected_bytes %lld\nrss_bytes %lld\nconnections %d\nconnected_epoch_ms %lld\nrecord_epoch_ms %lld\n",
+                     m_connectedMs, m_libraryMs, m_libraries, m_gapMs, m_gapAtMs, m_rssConnected, m_rssBytes, m_connections, m_connectedEpochMs,
+                     m_recordEpochMs);
         std::fclose(f);
         std::rename(temp.c_str(), path.c_str());
     }

@@ -6,7 +6,10 @@
 // connected_ms and library_ms (since the probe started: the connection came up, a whole library
 // was loaded), gap_ms and gap_at_ms (the longest gap since the connection came up, and when it
 // ended), rss_connected_bytes and
-// rss_bytes (resident size when the connection came up, and after the library was loaded).
+// rss_bytes (resident size when the connection came up, and after the library was loaded);
+// connections, connected_epoch_ms and record_epoch_ms (how often the connection came up, when
+// it last did and when the last record was handled, in the system clock's milliseconds, so
+// that a script can compare them with its own clock).
 #pragma once
 
 #include "link/IDocObserver.h"
@@ -44,4 +47,8 @@ private:
     long long m_rssBytes = 0;
     long long m_rssConnected = 0;
     int m_libraries = 0;
+    int m_connections = 0;
+    long long m_connectedEpochMs = 0;
+    long long m_recordEpochMs = 0;
+    bool m_bWasConnected = false;
 };

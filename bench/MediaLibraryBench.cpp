@@ -349,3 +349,61 @@ void BM_MemoryAfterUpdates(benchmark::State& state)
 BENCHMARK(BM_MemoryAfterUpdates)->Arg(kUniform)->Arg(kRealistic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Receiving a 50 MB library record through the reader in socket-sized pieces, with the
+// progress the document shows (asked after each piece, told at most every 100 ms, as text) and
+// without, in turns in the same loop. Target: at most 5 % slower with it.
+void BM_ReceiveWithProgress(benchmark::State& state)
+{
+    const Library& d = Data(kRealistic, 1200000);
+    const std::vector<uint8_t> wire = LibraryRecordBytes(d.utf8);
+    auto receive = [&](bool progress) {
+        CMsgReader reader;
+        reader.SetStreamFrom(256 * 1024);
+        ReceivedRecord record;
+        auto told = BenchClock::now() - std::chrono::seconds(1);
+        int shown = -1;
+        wxString text;
+        constexpr std::size_t kPiece = 256 * 1024;
+        for (std::size_t at = 0; at < wire.size(); at += kPiece) {
+            const std::size_t n = std::min(kPiece, wire.size() - at);
+            std::memcpy(reader.PrepareAppend(n), wire.data() + at, n);
+            reader.CommitAppend(n);
+            reader.Read(record);
+            std::size_t done = 0, total = 0;
+            if (progress && reader.StreamProgress(done, total) && total > 0) {
+                const auto now = BenchClock::now();
+                const int permille = static_cast<int>(done * 1000 / total);
+                if (now - told >= std::chrono::milliseconds(100) && permille != shown) {
+                    told = now;
+                    shown = permille;
+                    text = wxString::Format("Receiving %d%%", permille / 10);
+                    benchmark::DoNotOptimize(text.wx_str());
+                }
+            }
+        }
+        benchmark::DoNotOptimize(record.utf8[0].data());
+    };
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        auto t0 = BenchClock::now();
+        receive(false);
+        auto t1 = BenchClock::now();
+        receive(true);
+        auto t2 = BenchClock::now();
+        without += Seconds(t0, t1);
+        with += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t1, t2));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["with_ms"] = with / n * 1e3;
+    state.counters["without_ms"] = without / n * 1e3;
+    state.counters["slower_by"] = with / without - 1.0;
+    state.counters["wire_bytes"] = static_cast<double>(wire.size());
+    state.SetLabel("target slower_by <= 0.05");
+}
+BENCHMARK(BM_ReceiveWithProgress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace

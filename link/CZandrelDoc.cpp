@@ -15,12 +15,6 @@
 
 namespace {
 
-// The write buffer keeps its memory between records unless a record was unusually large.
-constexpr std::size_t kKeptWriteCapacity = 64 * 1024;
-
-// A server that accepts nothing for this long is treated as gone.
-constexpr int kWriteTimeoutMs = 10000;
-
 // How often a low-memory request that had to wait looks again.
 constexpr int kLowMemoryRetryMs = 200;
 
@@ -46,6 +40,9 @@ const int kEnabledCommands[] = {ID_CONNECT,           ID_DISCONNECT,      ID_REF
 CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
 {
     m_lowMemoryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunPendingLowMemory(); });
+    m_sendTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckSendProgress(); });
+    m_pauseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TryReconnect(); });
+    m_tryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollTry(); });
     for (int id : kDocumentCommands)
         Bind(wxEVT_MENU, &CZandrelDoc::OnCommand, this, id);
     for (int id : kEnabledCommands)
@@ -102,6 +99,9 @@ bool CZandrelDoc::GetCommandEnabled(int id, bool& enabled) const
         enabled = !IsConnected();
         return true;
     case ID_DISCONNECT:
+        // Also while the automatic tries run: it stops them.
+        enabled = IsConnected() || m_bReconnecting;
+        return true;
     case ID_LOAD_INTO_PLAYLIST:
     case ID_ADD_TO_PLAYLIST:
     case ID_SAVE_THIS_LIST:
@@ -125,10 +125,18 @@ void CZandrelDoc::OnConnect()
     wxBusyCursor wait;
     if (IsConnected() || m_bConnecting)
         return;
+    // Asked for: the tries' own attempt gives way to this one, and a size box may show again.
+    m_pTrySocket.reset();
+    m_tryTimer.Stop();
+    m_pauseTimer.Stop();
+    m_bTooLargeShown = false;
     if (!ConnectSocket()) {
         ZMessageBox("Unable to connect.\n Please check the connection settings or try again.", wxOK);
+        if (m_bReconnecting && !IsConnected())
+            SchedulePause(m_backoff.Next());
         return;
     }
+    StopReconnecting();
     if (m_pFrame)
         m_pFrame->OnConnectionUp();
     TellConnectionChanged();
@@ -158,42 +166,30 @@ bool CZandrelDoc::ConnectSocket()
     }
     if (state != CClientSocket::ConnectState::Connected)
         return false;
+    Adopt(std::move(socket));
+    return true;
+}
+
+void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
+{
     m_pSocket = std::move(socket);
+    m_pSocket->ApplyKeepAlive(m_keepAlive);
     ++m_nSocketId;
     m_pArchiveIn = std::make_unique<CMsgReader>();
     m_pArchiveIn->SetStreamFrom(kLargeTextBytes);
     m_pArchiveOut = std::make_unique<std::vector<uint8_t>>();
+    m_nOutPos = 0;
     m_bInRead = false;
     m_bReadAgain = false;
     m_bPeerGone = false;
-    m_bDisconnectPosted = false;
     m_pSocket->WatchInput(true);
-    return true;
-}
-
-bool CZandrelDoc::WriteAll(const uint8_t* data, std::size_t size)
-{
-    // Waits for the peer without running the event loop, so that no other record can start in
-    // between.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-    while (size > 0) {
-        const long n = m_pSocket->WriteSome(data, size);
-        if (n < 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        if (size == 0)
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !m_pSocket->WaitWritable(static_cast<int>(left.count())))
-            return false;
-    }
-    return true;
 }
 
 void CZandrelDoc::OnDisconnect()
 {
     wxBusyCursor wait;
+    // Asked for: the automatic tries end here.
+    StopReconnecting();
     m_clock.Stop();
     DeleteContents();
     m_app.ClearZones();
@@ -227,11 +223,9 @@ void CZandrelDoc::DeleteContents()
     if (m_pSocket && m_pArchiveOut) {
         CMsg end;
         end.m_bEnd = 1;
-        m_pArchiveOut->clear();
         EncodeMsg(end, *m_pArchiveOut);
         // A failure here only means the server is gone already.
-        if (WriteAll(m_pArchiveOut->data(), m_pArchiveOut->size()))
-            m_pSocket->ShutdownOutput();
+        FlushBeforeClose();
     }
     TearDown();
 }
@@ -245,35 +239,13 @@ void CZandrelDoc::TearDown()
     m_bScanning = false;
     m_pArchiveIn.reset();
     m_pArchiveOut.reset();
+    m_nOutPos = 0;
+    m_sendTimer.Stop();
     m_pSocket.reset();
     m_bPeerGone = false;
-    m_bDisconnectPosted = false;
     m_preparer.GiveBackMemory();
 }
 
-void CZandrelDoc::SendCommand(int code, int value1, int value2)
-{
-    CMsg msg(code, value1, value2);
-    SendMsg(msg);
-}
-
-void CZandrelDoc::SendMsg(CMsg& msg)
-{
-    if (!m_pArchiveOut || !m_pSocket)
-        return;
-    std::vector<uint8_t>& out = *m_pArchiveOut;
-    out.clear();
-    EncodeMsg(msg, out);
-    const bool written = WriteAll(out.data(), out.size());
-    out.clear();
-    if (out.capacity() > kKeptWriteCapacity)
-        out.shrink_to_fit();
-    if (!written) {
-        TearDown();
-        ZMessageBox("Server has reset the connection", wxOK);
-        OnDisconnect();
-    }
-}
 
 void CZandrelDoc::TellRecordHandled(const CMsg& msg)
 {

@@ -1,5 +1,21 @@
 // CZandrelDoc: the one document. Owns the connection to the server, the play clock, the
 // library and scratch XML documents (through CMediaLibrary) and the playlist stamp.
+//
+// Asking for a disconnect, and for a reconnect to another server:
+// - The Disconnect command (ID_DISCONNECT, 32773), posted or sent to the document or called as
+//   OnDisconnect(), always means that someone asked for it: the menu item, the Connect/
+//   Disconnect key, a forwarding instance, the Zones dialog's switch of server. It sends the end
+//   record, closes, never starts the automatic tries, and stops tries that are under way.
+// - To move to another server: set App().m_strServer and m_nPort, then the Disconnect command
+//   and the Connect command (ID_CONNECT, 32772), in that order (post both, or call
+//   OnDisconnect() then OnConnect()). A failed Connect shows "Unable to connect" as always.
+// - A loss of the connection that nobody asked for (the server closes, an I/O error while
+//   receiving, the server's end record, a record over the size bound, a dead link found by
+//   TCP keep-alive, a send that cannot go out) takes its own path: the same tear-down as a
+//   disconnect, then, when automatic connection is on, tries to connect again by itself (first
+//   at once, then with growing pauses, ReconnectBackoff) without any "Unable to connect" box,
+//   for as long as the program runs. Meanwhile the title display says that it reconnects,
+//   Connect tries at once and Disconnect stops the tries.
 #pragma once
 
 #include "link/CAppSettings.h"
@@ -8,6 +24,7 @@
 #include "link/CThreadJob.h"
 #include "link/IDocObserver.h"
 #include "link/IFrame.h"
+#include "link/ReconnectBackoff.h"
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 #include "media/CMediaLibrary.h"
@@ -17,6 +34,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string_view>
 #include <memory>
@@ -103,6 +121,29 @@ public:
     static constexpr int kConnectTimeoutMs = 10000;
     void SetConnectTimeout(int ms) { m_nConnectTimeoutMs = ms; }
 
+    // ---- Staying connected ----
+    // Automatic tries are under way (after a loss, with automatic connection on).
+    bool IsReconnecting() const { return m_bReconnecting; }
+    // Where the pause before the next automatic try is waited for. The default is a timer;
+    // tests give their own and call TryReconnect() when they let the pause end.
+    using PauseScheduler = std::function<void(int delayMs)>;
+    void SetPauseScheduler(PauseScheduler scheduler) { m_pauseScheduler = std::move(scheduler); }
+    // The automatic try that is due: connects in the background, nothing waits for it.
+    void TryReconnect();
+    ReconnectBackoff& Backoff() { return m_backoff; }
+    // TCP keep-alive of the next connections (a dead link is noticed after TotalMs()).
+    void SetKeepAlive(const KeepAliveTimings& timings) { m_keepAlive = timings; }
+    // Sending never waits: bytes the system does not take yet wait in the document. More than
+    // `maxBacklog` waiting, or nothing taken for `inactivityMs` while bytes wait, is a loss.
+    static constexpr std::size_t kMaxSendBacklog = 8 * 1024 * 1024;
+    static constexpr int kSendInactivityMs = 10000;
+    void SetSendLimits(std::size_t maxBacklog, int inactivityMs)
+    {
+        m_nMaxBacklog = maxBacklog;
+        m_nSendInactivityMs = inactivityMs;
+    }
+    std::size_t SendBacklog() const;
+
 protected:
     // Every record that passes the end-flag test goes through here; the default is Dispatch.
     virtual void DoDispatch(const CMsg& msg) { Dispatch(msg); }
@@ -112,12 +153,25 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     // The socket's notifications.
     void OnSocketReadable() override;
-    void OnSocketWritable() override {}
+    void OnSocketWritable() override;
 
     bool ConnectSocket();
-    // Hands all bytes to the connection; false on an I/O error or when the peer takes nothing
-    // for the write timeout.
-    bool WriteAll(const uint8_t* data, std::size_t size);
+    // The connection is up: the reader, the writer and the socket's watches of a new connection.
+    void Adopt(std::unique_ptr<CClientSocket> socket);
+    // Writes what waits as far as the system takes it; a failure is a loss.
+    void FlushOut();
+    // A send that could not go out: one box, then the loss.
+    void SendFailed();
+    // Gives what waits (and the end record) a short moment to go out, without the event loop.
+    void FlushBeforeClose();
+    void CheckSendProgress();
+    // The connection ended without anyone asking: tear down, tell, and start the tries.
+    void OnConnectionLost();
+    void StartReconnecting();
+    void StopReconnecting();
+    void SchedulePause(int delayMs);
+    void PollTry();
+    void ShowStatus(const wxString& text);
     // Destroys the connection without sending anything (loading archive, storing archive,
     // socket, in that order).
     void TearDown();
@@ -134,8 +188,7 @@ private:
     void OnPrepared(PreparedRecord&& prepared);
     void TellProgress();
     void EndProgress();
-    // The peer closed its side: a partial record left over counts as a receive error,
-    // otherwise Disconnect is posted once.
+    // The peer closed its side: a loss (a partial record left over counts as a receive error).
     void PeerClosed();
     void PostCommand(int id);
     // The whole library of a 1080: parsed already on the worker, or from the record's text.
@@ -152,7 +205,8 @@ private:
     void TellConnectionChanged();
     std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
-    std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // the record being written
+    std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // bytes sent, not yet taken by the system
+    std::size_t m_nOutPos = 0;                              // of them, already taken
     CThreadJob m_clock;
     wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
     bool m_bLowMemoryPending = false;
@@ -163,7 +217,23 @@ private:
     bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)
     bool m_bReadAgain = false;       // data arrived while it ran
     bool m_bPeerGone = false;        // the peer closed its side of the current connection
-    bool m_bDisconnectPosted = false;
+
+    // Sending.
+    std::size_t m_nMaxBacklog = kMaxSendBacklog;
+    int m_nSendInactivityMs = kSendInactivityMs;
+    std::chrono::steady_clock::time_point m_lastSendProgress;
+    wxTimer m_sendTimer;             // looks at the progress while bytes wait
+
+    // Automatic reconnection.
+    KeepAliveTimings m_keepAlive;
+    bool m_bReconnecting = false;
+    bool m_bTooLargeShown = false;   // the size box is shown once until someone connects
+    ReconnectBackoff m_backoff;
+    PauseScheduler m_pauseScheduler;
+    wxTimer m_pauseTimer;
+    wxTimer m_tryTimer;              // moves the background try on
+    std::unique_ptr<CClientSocket> m_pTrySocket;
+    std::chrono::steady_clock::time_point m_tryDeadline;
 
     // Large records.
     CRecordPreparer m_preparer;

@@ -130,7 +130,7 @@ bool CZandrelDoc::ReceiveMsg()
         // The server ends the connection; the record says nothing else.
         EndProgress();
         TearDown();
-        OnDisconnect();
+        OnConnectionLost();
         return true;
     }
     if (record.streamed[0] || record.streamed[1]) {
@@ -239,18 +239,22 @@ void CZandrelDoc::RecordTooLarge()
 {
     EndProgress();
     TearDown();
-    ZMessageBox(wxString::Format("The server sent a record larger than %u MB, more than Zandrel accepts. "
-                                 "The connection was closed.",
-                                 static_cast<unsigned>(kMaxRecordBytes / (1024 * 1024))),
-                wxOK | wxICON_ERROR);
-    OnDisconnect();
+    // Once until someone connects: the automatic tries would meet the same record again.
+    if (!m_bTooLargeShown) {
+        m_bTooLargeShown = true;
+        ZMessageBox(wxString::Format("The server sent a record larger than %u MB, more than Zandrel accepts. "
+                                     "The connection was closed.",
+                                     static_cast<unsigned>(kMaxRecordBytes / (1024 * 1024))),
+                    wxOK | wxICON_ERROR);
+    }
+    OnConnectionLost();
 }
 
 void CZandrelDoc::ReceiveFailed()
 {
     EndProgress();
     TearDown();
-    OnDisconnect();
+    OnConnectionLost();
 }
 
 void CZandrelDoc::OnSocketReadable()
@@ -266,8 +270,6 @@ void CZandrelDoc::PeerClosed()
         ReceiveFailed();
         return;
     }
-    if (!m_bDisconnectPosted) {
-        m_bDisconnectPosted = true;
-        PostCommand(ID_DISCONNECT);
-    }
+    // Not the Disconnect command: that one means someone asked for it.
+    OnConnectionLost();
 }

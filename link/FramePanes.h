@@ -22,6 +22,8 @@ public:
     virtual int GetElapsed() const { return 0; }
     virtual wxString GetTitle() const { return {}; }
     virtual int GetVolume() const { return 0; }
+    // A text the title display shows in place of the title, standing still (empty: none).
+    virtual void ShowStatus(const wxString& /*text*/) {}
 };
 
 // Equalizer, pane (1, 0) of the main screen (parked while the equalizer row is hidden).

@@ -87,6 +87,9 @@ public:
     // A large record is arriving: how much of it is in, in thousandths; -1 when it is done (or
     // the connection ended). Told at most ten times a second.
     virtual void ShowReceiveProgress(int /*permille*/) {}
+    // What the title display shows in place of the title (empty: the title again), such as
+    // "Reconnecting..." while the automatic tries run.
+    virtual void ShowStatus(const wxString& /*text*/) {}
 
     virtual ITransportView& Transport() = 0;
     virtual IEqualizerView& Equalizer() = 0;

@@ -80,6 +80,14 @@ void CTitleMarquee::StopScrolling()
     Refresh(false);
 }
 
+void CTitleMarquee::SetStatus(const wxString& status)
+{
+    if (status == m_strStatus)
+        return;
+    m_strStatus = status;
+    Refresh(false);
+}
+
 void CTitleMarquee::SetTitle(const wxString& title)
 {
     m_strTitle = title;
@@ -133,11 +141,11 @@ void CTitleMarquee::DrawFrame(wxDC& dc)
         m_backgroundBitmap = wxBitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
 
     dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
-    if (!m_bConnected) {
+    if (!m_bConnected || !m_strStatus.empty()) {
         dc.SetFont(m_font);
         dc.SetBackgroundMode(wxTRANSPARENT);
         dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
-        dc.DrawText(kMarqueeNotConnected, 0, 0);
+        dc.DrawText(m_strStatus.empty() ? wxString(kMarqueeNotConnected) : m_strStatus, 0, 0);
         return;
     }
     if (m_nTextWidth < 0 || !m_textStrip.IsOk() || m_textStrip.GetHeight() != size.y)

@@ -27,6 +27,10 @@ public:
     void SetTitle(const wxString& title);
     // With a non-empty title: text = title + the length suffix of `seconds`.
     void SetLength(int seconds);
+    // A text shown standing still in place of the title or "Not Connected" (a transfer's
+    // progress, "Reconnecting..."); empty: the usual text again.
+    void SetStatus(const wxString& status);
+    const wxString& GetStatus() const { return m_strStatus; }
 
     const wxString& GetTitle() const { return m_strTitle; }
     const wxString& GetText() const { return m_strText; }
@@ -57,6 +61,7 @@ private:
     int m_nScrollOffset = 0;
     wxString m_strText = "Zandrel    ";
     wxString m_strTitle = "Zandrel";
+    wxString m_strStatus;
     wxString m_strTimeSuffix = "  [0:00]   ";
     int m_nScrollStep;
     wxTimer m_timer;

@@ -287,6 +287,8 @@ void MainControl::SetVolumeBalance(int volume, int balance)
     m_pBalance->SetPos(balance);
 }
 
+void MainControl::ShowStatus(const wxString& text) { m_pMarquee->SetStatus(text); }
+
 void MainControl::OnConnected()
 {
     m_pPosition->SetEnabled(true);

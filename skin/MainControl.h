@@ -57,6 +57,7 @@ public:
     void OnTick() override;
     void OnConnected() override;
     void OnDisconnected() override;
+    void ShowStatus(const wxString& text) override;
 
     // IMainControlPane
     int GetElapsed() const override { return m_nElapsed; }

@@ -565,14 +565,12 @@ TEST_P(DocServerEnd, TearsDownWithoutABox)
     EXPECT_TRUE(boxes.empty());
     EXPECT_LE(doc.dispatched.size(), 1u);
     EXPECT_EQ(frame.Count("Frame.OnConnectionDown()"), 1) << frame.Dump();
-    EXPECT_LE(frame.Count("Frame.PostCommand(32773)"), 1) << frame.Dump();
+    // A loss takes its own path: the Disconnect command means that someone asked for it.
+    EXPECT_EQ(frame.Count("Frame.PostCommand(32773)"), 0) << frame.Dump();
     if (!GetParam().reset && !GetParam().midRecord) {
-        // A clean close at a record boundary: all that came is dispatched, Disconnect posted.
+        // A clean close at a record boundary: all that came is dispatched.
         EXPECT_EQ(doc.dispatched.size(), 1u);
-        EXPECT_EQ(frame.Calls(), (std::vector<std::string>{"Frame.PostCommand(32773)", "Frame.OnConnectionDown()"}));
-    }
-    if (GetParam().midRecord) {
-        EXPECT_EQ(frame.Count("Frame.PostCommand(32773)"), 0) << "a cut record ends like a receive error";
+        EXPECT_EQ(frame.Calls(), (std::vector<std::string>{"Frame.OnConnectionDown()"}));
     }
 }
 

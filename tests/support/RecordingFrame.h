@@ -157,6 +157,8 @@ public:
     // Kept apart from the calls: how often it comes depends on how fast the bytes arrive.
     void ShowReceiveProgress(int permille) override { progress.push_back(permille); }
     std::vector<int> progress;
+    void ShowStatus(const wxString& text) override { statuses.push_back(text.utf8_string()); }
+    std::vector<std::string> statuses;
 
     ITransportView& Transport() override { return transport; }
     IEqualizerView& Equalizer() override { return equalizer; }

@@ -1,0 +1,28 @@
+#include "link/ReconnectBackoff.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+ReconnectBackoff::ReconnectBackoff(std::function<double()> random) : m_random(std::move(random))
+{
+    if (!m_random) {
+        auto engine = std::make_shared<std::minstd_rand>(std::random_device{}());
+        m_random = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+    }
+}
+
+int ReconnectBackoff::Next()
+{
+    const int tries = m_nTries++;
+    if (tries == 0)
+        return 0;
+    int pause = kFirstPauseMs;
+    for (int k = 1; k < tries && pause < kLongestPauseMs; ++k)
+        pause *= 2;
+    if (pause < kLongestPauseMs)
+        return pause;
+    // Jitter keeps many remotes of one server from trying in step.
+    const double factor = 1.0 + kJitter * (2.0 * m_random() - 1.0);
+    return static_cast<int>(kLongestPauseMs * factor);
+}
