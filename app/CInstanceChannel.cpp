@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -71,11 +72,7 @@ int ReadCommand(int fd)
         if (std::memchr(text, '\n', used))
             break;
     }
-    text[used] = '\0';
-    if (char* end = std::strchr(text, '\n'))
-        *end = '\0';
-    auto value = ParseStoredInt(wxString::FromAscii(text));
-    return value ? *value : -1;
+    return ParseForwardedCommand(text, used);
 }
 
 bool SameUser(int fd)
@@ -96,6 +93,17 @@ wxString InstanceSocketPath()
     if (!PrivateFolder(dir))
         return {};
     return wxString(dir) + "/instance.sock";
+}
+
+int ParseForwardedCommand(const char* text, size_t size)
+{
+    const std::string_view bytes(text, size);
+    const std::string_view line = bytes.substr(0, bytes.find_first_of(std::string_view("\n\0", 2)));
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return -1;
+    const auto value = ParseStoredInt(wxString::FromAscii(line.data(), line.size()));
+    return value ? *value : -1;
 }
 
 bool IsForwardableCommand(int command)

@@ -9,12 +9,18 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstddef>
+
 // Carries a forwarded command to the main instance's UI thread; the id is the command.
 wxDECLARE_EVENT(ZEVT_FORWARDED_COMMAND, wxThreadEvent);
 
 // $XDG_RUNTIME_DIR/zandrel.sock, or /tmp/zandrel-<uid>/instance.sock (folder private to the
 // user) when the variable is unset. Empty when no safe place exists.
 wxString InstanceSocketPath();
+
+// The command number in what a forwarding instance wrote: decimal digits up to the first line
+// break (or NUL), surrounding blanks allowed; -1 for anything else.
+int ParseForwardedCommand(const char* text, size_t size);
 
 // The two commands a forwarding instance may post.
 bool IsForwardableCommand(int command);

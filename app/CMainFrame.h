@@ -16,7 +16,7 @@
 #include <bitset>
 #include <memory>
 
-class CAppSettings;
+struct CAppSettings;
 class CCommandBar;
 class CRemSplitterWnd;
 class CSettingsStore;

@@ -1,6 +1,7 @@
 #include "app/CSettingsStore.h"
 
 #include "app/SettingsFile.h"
+#include "app/SettingsText.h"
 #include "base/MessageBox.h"
 
 #include <wx/fileconf.h>
@@ -15,12 +16,9 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-// Parses the file's text; malformed lines are kept as they are and logged nowhere.
-std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
+std::unique_ptr<wxFileConfig> ParseSettings(const std::string& bytes)
 {
-    wxLogNull quiet;
+    wxLogNull quiet; // malformed lines are kept as they are and logged nowhere
     const wxString text = DecodeSettingsText(bytes);
     const wxScopedCharBuffer utf8 = text.utf8_str(); // may point into `text`
     wxMemoryInputStream in(utf8.data(), utf8.length());
@@ -29,11 +27,9 @@ std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes)
     return config;
 }
 
-} // namespace
-
 std::optional<wxString> FindSetting(const std::string& bytes, const wxString& section, const wxString& name)
 {
-    auto config = ParseConfig(bytes);
+    auto config = ParseSettings(bytes);
     config->SetPath("/" + section);
     wxString value;
     if (!config->Read(name, &value))
@@ -44,7 +40,7 @@ std::optional<wxString> FindSetting(const std::string& bytes, const wxString& se
 bool UpdateSettings(const std::string& bytes, const wxString& section, const wxString& name,
                     const wxString& text, std::string& updated)
 {
-    auto config = ParseConfig(bytes);
+    auto config = ParseSettings(bytes);
     config->SetPath("/" + section);
     wxLogNull quiet;
     wxMemoryOutputStream out;

@@ -3,8 +3,11 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+
+class wxFileConfig;
 
 // $XDG_CONFIG_HOME/Kelvane/Zandrel.conf, or ~/.config/Kelvane/Zandrel.conf when the variable
 // is unset or not an absolute path.
@@ -13,6 +16,10 @@ wxString DefaultSettingsPath();
 // Parses a stored integer: optional sign and decimal digits, surrounding blanks allowed, within
 // the 32-bit range. Anything else is no integer.
 std::optional<int> ParseStoredInt(const wxString& text);
+
+// The settings file's bytes, read as DecodeSettingsText (app/SettingsText.h) reads them, as the
+// parser's groups and values; nothing in them expands environment variables.
+std::unique_ptr<wxFileConfig> ParseSettings(const std::string& bytes);
 
 // The value `section`/`name` holds in the settings file's bytes, if it holds one. The bytes are
 // read as DecodeSettingsText reads them: a damaged line costs only its own values.

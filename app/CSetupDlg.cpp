@@ -127,7 +127,7 @@ bool CSetupDlg::ReadIntField(wxTextCtrl* field, int min, int max, int& value)
         ZMessageBox(IntFieldMessage(result, min, max), wxOK | wxICON_EXCLAMATION);
         FocusField(field);
         // The sheet takes the focus back to where it was once the box has gone: go again then.
-        CallAfter([this, field] { FocusField(field); });
+        CallAfter([field] { FocusField(field); });
         return false;
     }
     value = read;

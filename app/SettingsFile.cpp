@@ -1,14 +1,11 @@
 #include "app/SettingsFile.h"
 
-#include "base/Cp1252.h"
-
 #include <wx/filename.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,24 +13,6 @@
 namespace {
 
 constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
-
-bool HasControlCharacter(std::string_view line)
-{
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && byte != '\t')
-            return true;
-    }
-    return false;
-}
-
-wxString DecodeLine(std::string_view line)
-{
-    const wxString utf8 = wxString::FromUTF8(line.data(), line.size());
-    if (!utf8.empty())
-        return utf8;
-    return DecodeCp1252(reinterpret_cast<const uint8_t*>(line.data()), line.size());
-}
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -106,27 +85,6 @@ SettingsFileState ReadSettingsFile(const wxString& path, std::string& bytes)
     }
     close(fd);
     return SettingsFileState::Read;
-}
-
-wxString DecodeSettingsText(const std::string& bytes)
-{
-    std::string_view rest(bytes);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF")
-        rest.remove_prefix(3);
-    wxString text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos)
-            rest = {};
-        else
-            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-        if (line.empty() || HasControlCharacter(line))
-            continue;
-        text += DecodeLine(line);
-        text += '\n';
-    }
-    return text;
 }
 
 bool ReplaceSettingsFile(const wxString& path, const std::string& bytes)

@@ -1,5 +1,5 @@
-// The settings file on disk: reading its bytes, turning them into text line by line, replacing
-// it whole, and clearing away what an interrupted save left behind.
+// The settings file on disk: reading its bytes, replacing it whole, and clearing away what an
+// interrupted save left behind. SettingsText.h turns the bytes into text.
 #pragma once
 
 #include <wx/string.h>
@@ -14,13 +14,6 @@ enum class SettingsFileState {
 
 // Reads the whole file into `bytes`.
 SettingsFileState ReadSettingsFile(const wxString& path, std::string& bytes);
-
-// The text of the file's bytes, one line at a time so that damage costs only the damaged lines:
-// a line that is valid UTF-8 is read as UTF-8, any other as Windows-1252 (what other tools of
-// the platform write); a line holding a control character (a NUL, noise) is left out, as are
-// empty lines. Lines end at "\n", "\r\n" or "\r" and are joined with "\n"; a leading UTF-8
-// byte-order mark is dropped.
-wxString DecodeSettingsText(const std::string& bytes);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that a failure
 // or a kill half-way leaves the old file whole. The temporary file is locked while it is

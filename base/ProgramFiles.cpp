@@ -2,6 +2,7 @@
 
 #include "base/Cp1252.h"
 #include "base/MessageBox.h"
+#include "base/Utf8.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -44,10 +45,9 @@ wxString DecodeLocalText(const std::string& bytes)
     std::string_view view(bytes);
     if (view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF")
         view.remove_prefix(3);
-    wxString text = wxString::FromUTF8(view.data(), view.size());
-    if (text.empty() && !view.empty())
+    if (!IsStrictUtf8(view))
         return DecodeCp1252(reinterpret_cast<const uint8_t*>(view.data()), view.size());
-    return text;
+    return wxString::FromUTF8(view.data(), view.size());
 }
 
 bool ReadTextFile(const wxString& path, wxString& text)

@@ -1,18 +1,152 @@
-// Feeds arbitrary texts to the library as the server's records would: the whole library, an
-// update, an artist. None of them may crash or hang the program.
+// Feeds arbitrary texts to the library as the server's records would, in any order: a whole
+// library first, then updates to merge, artists to replace, track drops, identifiers and
+// lookups. None of them may crash or hang the program, and each leaves a library whose nodes
+// are where the views expect them.
+//
+// Input: parts separated by NUL bytes (no XML text holds one). The first part is the library
+// text. Each further part is one operation, chosen by its first character:
+//   U<xml>               merge an update
+//   A<name>\n<xml>       replace the artist <name> by the Artist text <xml>
+//   D                    drop the tracks
+//   I<id>                compare the identifier, then set it
+//   S<name>\n<album>\n<title>   look up the artist, album and track
+//   L<xml>               load a new whole library
+#include "fuzz/FuzzCheck.h"
 #include "base/MessageBox.h"
-#include "link/IFrame.h"
+#include "base/ProgramFiles.h"
 #include "media/CMediaLibrary.h"
+#include "media/CXmlDocument.h"
+#include "media/LibraryViews.h"
 
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
-struct Views : ILibraryTreeView, ISavedPlaylistsView
+
+
+// The merge hands the tree each artist it placed: it must be a child of the library's Music.
+struct Tree : ILibraryTreeView
 {
+    const CMediaLibrary* library = nullptr;
+    long MergeArtist(pugi::xml_node artist) override
+    {
+        pugi::xml_node music;
+        Check(library->SelectMusic(music) == XML_OK && artist && artist.parent() == music);
+        return 0;
+    }
 };
+
+struct Playlists : ISavedPlaylistsView
+{
+    long AddPlaylists(pugi::xml_node playlists) override
+    {
+        for (pugi::xml_node p = playlists.first_child(); p; p = p.next_sibling())
+            (void)p.attribute("title").value();
+        return 0;
+    }
+};
+
+// Texts reach the library from records, whose decoding gives only real characters.
+wxString Text(std::string_view bytes)
+{
+    return DecodeLocalText(std::string(bytes));
+}
+
+// Characters an XML document can hold; the library keeps only those.
+bool XmlCanHold(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const auto v = c.GetValue();
+        if (!(v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
+              (v >= 0x10000 && v <= 0x10FFFF)))
+            return false;
+    }
+    return true;
+}
+
+// Splits "a\nb\nc" into at most `count` lines; the last keeps the rest.
+std::vector<std::string_view> Lines(std::string_view text, size_t count)
+{
+    std::vector<std::string_view> lines;
+    while (lines.size() + 1 < count) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            break;
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    lines.push_back(text);
+    lines.resize(count);
+    return lines;
+}
+
+// Nothing of a merge stays outside the library's root, and the Music element is findable.
+void CheckShape(const CMediaLibrary& library)
+{
+    pugi::xml_node root;
+    if (library.GetLibrary()->GetDocumentElement(root) == XML_OK)
+        Check(!root.next_sibling());
+    (void)library.GetLibrary()->GetXml();
+}
+
+void Run(CMediaLibrary& library, std::string_view op)
+{
+    Tree tree;
+    tree.library = &library;
+    Playlists playlists;
+    const char kind = op.empty() ? 0 : op[0];
+    const std::string_view rest = op.empty() ? op : op.substr(1);
+    switch (kind) {
+    case 'U':
+        library.MergeUpdate(Text(rest), tree, playlists);
+        break;
+    case 'A': {
+        const auto parts = Lines(rest, 2);
+        pugi::xml_node placed;
+        if (library.ReplaceArtist(Text(parts[0]), Text(parts[1]), placed) == XML_OK) {
+            pugi::xml_node music;
+            Check(library.SelectMusic(music) == XML_OK && placed.parent() == music);
+        }
+        break;
+    }
+    case 'D':
+        if (library.DropTracks() == XML_OK) {
+            pugi::xml_node music;
+            if (library.SelectMusic(music) == XML_OK)
+                for (pugi::xml_node artist : music.children())
+                    for (pugi::xml_node album : artist.children())
+                        Check(!album.first_child());
+        }
+        break;
+    case 'I': {
+        int differs = 0;
+        library.CompareLibraryId(Text(rest), differs);
+        if (library.SetLibraryId(Text(rest)) == XML_OK && XmlCanHold(Text(rest))) {
+            library.CompareLibraryId(Text(rest), differs);
+            Check(differs == 0);
+        }
+        break;
+    }
+    case 'S': {
+        const auto parts = Lines(rest, 3);
+        pugi::xml_node node;
+        library.SelectArtist(Text(parts[0]), node);
+        library.SelectAlbum(Text(parts[0]), Text(parts[1]), node);
+        library.SelectTrack(Text(parts[0]), Text(parts[1]), Text(parts[2]), node);
+        break;
+    }
+    default:
+        library.LoadLibraryXml(Text(rest));
+        break;
+    }
+    CheckShape(library);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,30 +156,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
-    if (size < 1)
-        return 0;
-    const wxString text = wxString::FromUTF8(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t first = input.find('\0');
     CMediaLibrary library;
-    Views views;
-    pugi::xml_node artist;
-    int differs = 0;
-    switch (data[0] % 4) {
-    case 0:
-        library.LoadLibraryXml(text);
-        library.CompareLibraryId("x", differs);
-        library.DropTracks();
-        break;
-    case 1:
-        library.MergeUpdate(text, views, views);
-        break;
-    case 2:
-        library.ReplaceArtist("A", text, artist);
-        break;
-    default:
-        library.LoadLibraryXml(text);
-        library.MergeUpdate(text, views, views);
-        library.SetLibraryId(text);
-        break;
+    library.LoadLibraryXml(Text(input.substr(0, first)));
+    CheckShape(library);
+    if (first == std::string_view::npos)
+        return 0;
+    input.remove_prefix(first + 1);
+    for (int ops = 0; ops < 64 && !input.empty(); ++ops) {
+        const size_t end = input.find('\0');
+        Run(library, input.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        input.remove_prefix(end + 1);
     }
     return 0;
 }

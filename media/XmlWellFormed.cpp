@@ -134,7 +134,7 @@ std::string_view NameBefore(std::string_view s, std::size_t q)
     while (p > 0 && IsSpace(s[p - 1]))
         --p;
     if (p == 0 || s[p - 1] != '=')
-        return {};
+        return s.substr(q, 0);
     --p;
     while (p > 0 && IsSpace(s[p - 1]))
         --p;
@@ -293,7 +293,9 @@ long XmlFaultScanner::Scan(std::string_view s, bool complete)
         }
         case Place::Tag:
             if (c & kQuote) {
-                if (!AddName(s, NameBefore(s, i)))
+                // A value without a name is not XML either; the parser says so.
+                const std::string_view name = NameBefore(s, i);
+                if (!name.empty() && !AddName(s, name))
                     return Fail(XML_PARSE_DUPLICATE_ATTRIBUTE, i);
                 m_quote = ch;
                 m_place = Place::Value;

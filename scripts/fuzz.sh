@@ -1,36 +1,105 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets in fuzz/ with clang's libFuzzer and AddressSanitizer and runs each
-# for a while. Not part of the test command.
-#   scripts/fuzz.sh [SECONDS]   (default 60 per target)
+# Builds the fuzz targets of fuzz/ (clang's libFuzzer with AddressSanitizer and UBSan, in the
+# sanitizer build folder build-asan/) and runs them.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   each target for SECONDS (default 60), one at a time;
+#                                           new inputs go to build-asan/fuzz/corpus/TARGET
+#   scripts/fuzz.sh --smoke [SECONDS]       every target for SECONDS (default 20) from its
+#                                           committed corpus only, as many at once as there are
+#                                           cores; fails when any target finds a fault
+#   scripts/fuzz.sh --merge [TARGET...]     minimises the committed corpus fuzz/corpus/TARGET
+#                                           together with the inputs found by earlier runs
+# A target's seeds are fuzz/corpus/TARGET/, its dictionary fuzz/TARGET.dict. Inputs that make a
+# target fail are written to build-asan/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+
+args=("$@")
+mode=run
+case "${1:-}" in
+  --smoke) mode=smoke; shift; seconds="${1:-20}"; [ $# -gt 0 ] && shift ;;
+  --merge) mode=merge; shift ;;
+  *) seconds="${1:-60}"; [ $# -gt 0 ] && shift ;;
+esac
+
 bash scripts/install-deps.sh
-command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang)" >&2; exit 1; }
-out=build/fuzz
-mkdir -p "$out"
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. $(wx-config --cxxflags))
-codec=(link/codec/CMsg.cpp link/codec/CMsgReader.cpp link/codec/StringCodec.cpp base/Cp1252.cpp)
-media=(media/*.cpp base/MessageBox.cpp)
-skin=(skin/CSkinFile.cpp skin/SkinElement.cpp skin/SkinLimits.cpp skin/SkinPaths.cpp skin/PixelBuffer.cpp
-      skin/PixelRaster.cpp skin/SkinGeometry.cpp skin/DisplayGeometry.cpp base/MessageBox.cpp
-      base/ProgramFiles.cpp base/Cp1252.cpp)
-clang++ "${flags[@]}" fuzz/FuzzMsgReader.cpp "${codec[@]}" $(wx-config --libs base) -o "$out/fuzz-msg-reader"
-clang++ "${flags[@]}" fuzz/FuzzMediaLibrary.cpp "${media[@]}" \
-  $(wx-config --libs core,base) -lpugixml -o "$out/fuzz-media-library"
-clang++ "${flags[@]}" fuzz/FuzzSkinFile.cpp "${skin[@]}" \
-  $(wx-config --libs core,base) -lpugixml -o "$out/fuzz-skin-file"
-# The skin target starts from the shipped skins (first byte 0) and a few of their bitmaps (1).
-seeds="$out/corpus-fuzz-skin-file"
-if [ ! -d "$seeds" ]; then
-  mkdir -p "$seeds"
-  for f in data/Skins/*.ski; do { printf '\0'; cat "$f"; } >"$seeds/$(basename "$f")"; done
-  for f in data/Skins/Default/{play_btn,band_track,band_thumb,main_bg}.bmp; do
-    { printf '\1'; cat "$f"; } >"$seeds/$(basename "$f")"
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target zandrel-fuzz
+
+bin=build-asan/bin
+work=build-asan/fuzz
+mkdir -p "$work/corpus" "$work/artifacts" "$work/logs"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in fuzz/Fuzz*.cpp; do
+    name="$(basename "$f" .cpp)"
+    name="${name#Fuzz}"
+    targets+=("fuzz-$(echo "$name" | sed -E 's/([a-z0-9])([A-Z])/\1-\2/g' | tr 'A-Z' 'a-z')")
   done
 fi
-for target in fuzz-msg-reader fuzz-media-library fuzz-skin-file; do
-  mkdir -p "$out/corpus-$target"
-  echo "== $target for $seconds s"
-  "$out/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 "$out/corpus-$target"
-done
+
+# Desktop libraries keep some memory until the process ends; only the program's leaks count.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+
+# The options of one target: its dictionary, where findings go, the bounds of one input.
+options() {
+  local target="$1"
+  local opts=(-max_len=65536 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$work/artifacts/$target-")
+  [ -f "fuzz/$target.dict" ] && opts+=(-dict="fuzz/$target.dict")
+  printf '%s\n' "${opts[@]}"
+}
+
+run_one() { # TARGET SECONDS CORPUS...
+  local target="$1" secs="$2"
+  shift 2
+  mapfile -t opts < <(options "$target")
+  "$bin/$target" "${opts[@]}" -max_total_time="$secs" -print_final_stats=1 "$@"
+}
+
+# The document's target drives the real client code, which needs a display.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$0" "${args[@]}"
+fi
+
+case "$mode" in
+  run)
+    for target in "${targets[@]}"; do
+      mkdir -p "$work/corpus/$target" "fuzz/corpus/$target"
+      echo "== $target for $seconds s"
+      run_one "$target" "$seconds" "$work/corpus/$target" "fuzz/corpus/$target"
+    done
+    ;;
+  smoke)
+    # New inputs of a smoke run go to a scratch folder, so the committed corpus stays as it is.
+    jobs="$(nproc)"
+    export bin work
+    export -f options run_one
+    status=0
+    printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
+      target="{}"
+      scratch="$(mktemp -d)"
+      trap "rm -rf \"$scratch\"" EXIT
+      mkdir -p "fuzz/corpus/$target"
+      if run_one "$target" '"$seconds"' "$scratch" "fuzz/corpus/$target" >"$work/logs/$target.log" 2>&1; then
+        echo "fuzz $target: $(grep -o "Done [0-9]* runs in [0-9]* second(s)" "$work/logs/$target.log" | tail -n 1)"
+      else
+        echo "fuzz $target FAILED (log: $work/logs/$target.log)" >&2
+        tail -n 40 "$work/logs/$target.log" >&2
+        exit 1
+      fi' || status=1
+    exit $status
+    ;;
+  merge)
+    for target in "${targets[@]}"; do
+      mkdir -p "$work/corpus/$target" "fuzz/corpus/$target"
+      merged="$(mktemp -d)"
+      mapfile -t opts < <(options "$target")
+      "$bin/$target" "${opts[@]}" -merge=1 "$merged" "fuzz/corpus/$target" "$work/corpus/$target"
+      rm -rf "fuzz/corpus/$target"
+      mv "$merged" "fuzz/corpus/$target"
+      chmod 755 "fuzz/corpus/$target"
+      echo "== $target: $(ls "fuzz/corpus/$target" | wc -l) inputs, $(du -sk "fuzz/corpus/$target" | cut -f1) KiB"
+    done
+    ;;
+esac

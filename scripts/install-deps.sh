@@ -10,6 +10,7 @@ PACKAGES=(
   python3
   desktop-file-utils groff-base
   libglib2.0-dev dbus
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "skin/PixelBuffer.h"
 
+#include "skin/BmpPalette.h"
 #include "skin/SkinLimits.h"
 
 #include <wx/file.h>
@@ -9,6 +10,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <vector>
 
 PixelBuffer::PixelBuffer(int w, int h, SkinColour fill)
     : width(std::max(w, 0)), height(std::max(h, 0)), pixels(size_t(width) * height, fill)
@@ -91,6 +93,13 @@ PixelBuffer LoadBitmapBytes(const unsigned char* bytes, size_t size)
     int width = 0, height = 0;
     if (!AcceptBmpHeader(bytes, size, width, height))
         return {};
+    std::vector<unsigned char> padded;
+    if (!FillBmpPalette(bytes, size, padded))
+        return {};
+    if (!padded.empty()) {
+        bytes = padded.data();
+        size = padded.size();
+    }
     wxLogNull quiet; // a broken file is the control's business, not a log window's
     wxMemoryInputStream stream(bytes, size);
     wxImage image;

@@ -164,7 +164,9 @@ TEST_F(MainFrameTest, OptionsMenuHoldsItsItemsInOrder)
     ASSERT_EQ(view->GetMenuItemCount(), 2u);
     EXPECT_EQ(view->FindItemByPosition(0)->GetItemLabelText(), "Equalizer");
     EXPECT_EQ(view->FindItemByPosition(1)->GetItemLabelText(), "Full Screen");
-    EXPECT_EQ(menu->FindItem(ID_APP_EXIT)->GetAccel()->ToString(), "Ctrl+Q");
+    const std::unique_ptr<wxAcceleratorEntry> exitKey(menu->FindItem(ID_APP_EXIT)->GetAccel()); // the caller's to delete
+    ASSERT_TRUE(exitKey);
+    EXPECT_EQ(exitKey->ToString(), "Ctrl+Q");
 }
 
 TEST_F(MainFrameTest, SwitchingTable)

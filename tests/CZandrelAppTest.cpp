@@ -185,6 +185,22 @@ TEST(InstanceChannel, CommandsReachTheRunningInstanceInOrder)
     EXPECT_FALSE(PostToRunningInstance(path, ID_DISCONNECT));
 }
 
+TEST(InstanceChannel, CommandTextIsOneDecimalNumberOnItsLine)
+{
+    struct Case
+    {
+        std::string text;
+        int command;
+    };
+    const Case cases[] = {
+        {"32773\n", 32773}, {"32831", 32831}, {" 32773 \n", 32773}, {"32773\nrest", 32773},
+        {std::string("32773\0" "1", 7), 32773}, {"", -1}, {"\n32773", -1}, {"abc\n", -1},
+        {"0x8005\n", -1}, {"3277\xb3\n", -1}, {"99999999999\n", -1}, {"-1\n", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseForwardedCommand(c.text.data(), c.text.size()), c.command) << c.text;
+}
+
 TEST(InstanceChannel, StaleSocketOfADeadInstanceIsReplaced)
 {
     TempDir dir;

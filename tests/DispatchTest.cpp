@@ -520,7 +520,7 @@ TEST(DispatchAnyRecord, NoValueOrTextBringsItDown)
         for (int value : values)
             for (const wxString& text : texts) {
                 doc.Dispatch(CMsg(code, value, value, text, text));
-                doc.Dispatch(CMsg(code, value, -value - 1, "A", text));
+                doc.Dispatch(CMsg(code, value, ~value, "A", text));
             }
     // One play clock for the lot, stopped again.
     doc.Dispatch(CMsg(MSG_PLAYING, INT_MIN, INT_MAX));

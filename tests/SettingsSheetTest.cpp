@@ -138,8 +138,9 @@ TEST(NumberFields, RangeAndFormChecks)
     for (const Case& c : cases) {
         int value = 0;
         EXPECT_EQ(ParseIntField(c.text, c.min, c.max, value), c.result) << c.text;
-        if (c.result == IntField::Ok)
+        if (c.result == IntField::Ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_EQ(IntFieldMessage(IntField::NotANumber, 1, 65535), "Please enter an integer.");
     EXPECT_EQ(IntFieldMessage(IntField::OutOfRange, 1, 65535), "Please enter an integer between 1 and 65535.");

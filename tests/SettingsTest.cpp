@@ -4,6 +4,7 @@
 #include "app/CZandrelApp.h"
 #include "app/SettingNames.h"
 #include "app/SettingsFile.h"
+#include "app/SettingsText.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TempDir.h"
 
@@ -231,6 +232,9 @@ TEST(SettingsStore, DamagedFilesKeepEveryReadableValue)
          "mediapc", 7060, false, "Sunrise"},
         {"a block of NULs where the end was lost", intact.substr(0, 44) + std::string(300, '\0'),
          "mediapc", 7060, false, "Default_Skin"},
+        {"a line without a name, and a group written twice",
+         "[Cnct]\nserver=mediapc\n=stray\n[Misc]\nSkin=Sunrise\n[Cnct]\nport=7060\n \\ = x\n[CNCT]\nAutoConn=0\n",
+         "mediapc", 7060, false, "Sunrise"},
         {"old Mac line ends and a byte-order mark", "\xef\xbb\xbf[Cnct]\rserver=mediapc\rport=7060\rAutoConn=0\r[Misc]\rSkin=Sunrise",
          "mediapc", 7060, false, "Sunrise"},
     };
@@ -280,7 +284,12 @@ TEST(SettingsFile, TextIsDecodedLineByLine)
         {"\xef\xbb\xbf" "a=\xc3\xa9\n", "a=\xc3\xa9\n"},
         {"a=\xe9\nb=\xc3\xa9\n", "a=\xc3\xa9\nb=\xc3\xa9\n"},
         {"a=\x80\x9f\n", "a=\xe2\x82\xac\xc5\xb8\n"},
+        {"a=\xf4\xbe\x8a\x8b\n", "a=\xc3\xb4\xc2\xbe\xc5\xa0\xe2\x80\xb9\n"}, // beyond Unicode: not UTF-8
         {"a=\tb\n", "a=\tb\n"},
+        {"=x\n a = 1\n\\ =y\n\\\\=z\n#=c\n!b=2\n\\!c=3\nd!=4\n", " a = 1\n\\\\=z\n#=c\nd!=4\n"},
+        {"\xef\xbb\xbf=x\nb=\xef\xbb\xbf\n", "b=\xef\xbb\xbf\n"},
+        {"[A]\na=1\n[B]\nb=1\n[/A]\nc=1\n[./B/../A]\nd=1\n[A/B]\ne=1\n", "[A]\na=1\nc=1\nd=1\n[B]\nb=1\n[A/B]\ne=1\n"},
+        {"r=0\n[A\nx=1\n[A]\ny=1\n[\\]]\nz=1\n[]]\n", "r=0\n[A\nx=1\n[A]\ny=1\n[\\]]\nz=1\n[]]\n"},
         {"a=1\0\nb=2\n\x1b[0m\n\x7f=3"s, "b=2\n\x7f=3\n"},
     };
     for (const Case& c : cases) {

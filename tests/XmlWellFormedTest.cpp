@@ -104,6 +104,18 @@ TEST(XmlFaultScannerTest, PiecesGiveWhatTheWholeGives)
     }
 }
 
+// Values without a name: not XML, and not the scanner's to judge; the parser refuses them.
+TEST(XmlRefusedByTheParser, ValuesWithoutAName)
+{
+    for (const std::string text : {"<a \"x\" \"y\"/>", "<a b=\"1\" 'x' 'y' c='2'/>", "<a = \"x\" = \"x\"/>"}) {
+        std::size_t offset = 0;
+        EXPECT_EQ(FindUncheckedFault(text, offset), 0) << text;
+        CXmlDocument doc;
+        EXPECT_NE(doc.LoadXmlUtf8(text), XML_OK) << text;
+        EXPECT_TRUE(doc.IsEmpty()) << text;
+    }
+}
+
 // Close to the refused ones, but XML.
 TEST(XmlAccepted, TextsThatAreXml)
 {

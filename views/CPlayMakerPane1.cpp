@@ -68,6 +68,8 @@ CPlayMakerPane1::~CPlayMakerPane1()
     m_dragTimer.Stop();
     if (HasCapture())
         ReleaseMouse();
+    // The items go while this pane is whole: their deletion events reach its members.
+    DeleteAllItems();
     SetImageList(nullptr);
 }
 
