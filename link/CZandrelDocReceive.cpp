@@ -27,8 +27,10 @@ constexpr std::size_t kReadBudget = 256 * 1024;
 // Time spent dispatching small records per turn, for the same reason.
 constexpr auto kDispatchSlice = std::chrono::milliseconds(8);
 
-// Bytes the reader takes in while a large record is being readied; beyond that the peer waits.
-constexpr std::size_t kHeldWhilePreparing = 1024 * 1024;
+// Bytes the reader holds unread at most (records not yet dispatched, or behind a large record
+// being readied); beyond that reading pauses and the peer waits, so a flood cannot fill the
+// memory faster than the records are handled.
+constexpr std::size_t kMaxUnread = 1024 * 1024;
 
 // Progress of a long transfer is told at most this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -63,7 +65,7 @@ void CZandrelDoc::ProcessPendingRead()
     do {
         m_bReadAgain = false;
         CClientSocket::ReadResult result = CClientSocket::ReadResult::Drained;
-        const bool held = m_bPreparing && m_pArchiveIn->BufferedBytes() >= kHeldWhilePreparing;
+        const bool held = m_pArchiveIn->BufferedBytes() >= kMaxUnread;
         if (!held && !m_bPeerGone)
             result = m_pSocket->ReadAvailable(*m_pArchiveIn, kReadBudget);
         const bool outOfTime = DispatchBuffered();
@@ -76,7 +78,7 @@ void CZandrelDoc::ProcessPendingRead()
         }
         if (result == CClientSocket::ReadResult::Closed)
             m_bPeerGone = true;
-        more = result == CClientSocket::ReadResult::More || outOfTime;
+        more = result == CClientSocket::ReadResult::More || outOfTime || held;
     } while (m_bReadAgain && current());
     reading.reset();
     RunPendingLowMemory();
@@ -84,7 +86,7 @@ void CZandrelDoc::ProcessPendingRead()
         return;
     if (m_bPreparing) {
         // The worker's answer goes on from here; meanwhile the reader takes in what fits.
-        const bool held = m_pArchiveIn->BufferedBytes() >= kHeldWhilePreparing;
+        const bool held = m_pArchiveIn->BufferedBytes() >= kMaxUnread;
         m_pSocket->WatchInput(!held && !m_bPeerGone);
         return;
     }

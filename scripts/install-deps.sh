@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libwxgtk3.2-dev libpugixml-dev libglib2.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-liberation iproute2 libx11-dev
+  xvfb xauth fonts-liberation iproute2 libx11-dev libxtst-dev
   python3
   desktop-file-utils groff-base
   libglib2.0-dev dbus

@@ -4,6 +4,8 @@
 #include "skin/SkinControl.h"
 
 #include <wx/dcclient.h>
+
+#include <glib.h>
 #include <wx/dcmemory.h>
 
 #include <algorithm>
@@ -31,16 +33,15 @@ wxFont MakeBannerFont(int cellHeight)
 
 CTitleMarquee::CTitleMarquee(wxWindow* parent, int id)
     : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
-      m_nScrollStep(kMarqueeStep), m_timer(this, kMarqueeTimerId)
+      m_nScrollStep(kMarqueeStep)
 {
     InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CTitleMarquee::OnPaint, this);
-    Bind(wxEVT_TIMER, &CTitleMarquee::OnTimer, this, kMarqueeTimerId);
 }
 
 CTitleMarquee::~CTitleMarquee()
 {
-    m_timer.Stop();
+    StopTimer();
 }
 
 void CTitleMarquee::SetSkin(const SkinElement& element, const PixelBuffer& viewBackground)
@@ -68,15 +69,17 @@ void CTitleMarquee::SetConnected(bool connected)
 void CTitleMarquee::StartScrolling()
 {
     m_nScrollOffset = GetClientSize().x;
-    m_timer.Stop();
+    StopTimer();
     m_bScrolling = true;
-    m_timer.Start(kMarqueeTimerMs);
+    // A timer of the toolkit's main loop itself: wx's own timer runs the idle handling of every
+    // window after each tick, which ten times a second cost more than the frame it draws.
+    m_nTimerSource = g_timeout_add(kMarqueeTimerMs, &CTitleMarquee::OnScrollTick, this);
 }
 
 void CTitleMarquee::StopScrolling()
 {
     m_bScrolling = false;
-    m_timer.Stop();
+    StopTimer();
     Refresh(false);
 }
 
@@ -126,9 +129,17 @@ bool CTitleMarquee::RenderFrame()
     return true;
 }
 
-void CTitleMarquee::OnTimer(wxTimerEvent&)
+int CTitleMarquee::OnScrollTick(void* marquee)
 {
-    Step();
+    static_cast<CTitleMarquee*>(marquee)->Step();
+    return G_SOURCE_CONTINUE;
+}
+
+void CTitleMarquee::StopTimer()
+{
+    if (m_nTimerSource)
+        g_source_remove(m_nTimerSource);
+    m_nTimerSource = 0;
 }
 
 void CTitleMarquee::DrawFrame(wxDC& dc)

@@ -9,7 +9,6 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/image.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
 class CTitleMarquee : public wxWindow
@@ -46,7 +45,8 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnTimer(wxTimerEvent& event);
+    static int OnScrollTick(void* marquee);
+    void StopTimer();
     void StartScrolling();
     void StopScrolling();
     // Draws the current frame onto `dc`: the background piece, then the text.
@@ -64,7 +64,7 @@ private:
     wxString m_strStatus;
     wxString m_strTimeSuffix = "  [0:00]   ";
     int m_nScrollStep;
-    wxTimer m_timer;
+    unsigned m_nTimerSource = 0; // the running scroll timer (a main-loop source), 0 when stopped
     wxFont m_font;
     SkinColour m_clrText = 0;
     bool m_bConnected = false;

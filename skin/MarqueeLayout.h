@@ -4,7 +4,6 @@
 #include <wx/string.h>
 
 inline constexpr const char* kMarqueeNotConnected = "Not Connected";
-inline constexpr int kMarqueeTimerId = 551;
 inline constexpr int kMarqueeTimerMs = 100;
 inline constexpr int kMarqueeStep = 2;
 
