@@ -193,3 +193,4 @@ TEST_F(LibrarySearchFrameTest, KeysInTheFieldStayInTheField)
     EXPECT_EQ(Pane().GetSearchField()->GetValue(), "bach");
     EXPECT_TRUE(Sent().empty()); // no volume step, nothing played
 }
+
