@@ -193,4 +193,3 @@ TEST_F(LibrarySearchFrameTest, KeysInTheFieldStayInTheField)
     EXPECT_EQ(Pane().GetSearchField()->GetValue(), "bach");
     EXPECT_TRUE(Sent().empty()); // no volume step, nothing played
 }
-
