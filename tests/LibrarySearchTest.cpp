@@ -199,7 +199,7 @@ namespace {
 
 const char kTrioWithLater[] =
     "<Artist name=\"\xC3\x85ngstr\xC3\xB6m Trio\"><Album title=\"Night Lights\"><Track title=\"Blue Night\" trk=\"1\"/>"
-    "</Album><Album title=\"Later\"><Track title=\"Soon\" trk=\"1\"/></Album></Artist>";
+    "<Track title=\"Dawn\" trk=\"2\"/></Album><Album title=\"Later\"><Track title=\"Soon\" trk=\"1\"/></Album></Artist>";
 
 class SearchResultUseTest : public LibrarySearchFrameTest
 {

@@ -573,17 +573,20 @@ void CPlayMakerPane1::OnLongPress(const wxPoint& screenPoint)
     if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON)))
         return;
     m_contextItem = item;
+    // Both by their texts: the popup's loop goes on handling records, which may replace the
+    // items (an artist's tracks arriving).
+    const std::string context = PathOf(item);
     const wxTreeItemId selectedBefore = GetSelection();
-    // By its texts: the popup's loop goes on handling records, which may replace items.
     const std::string previous = selectedBefore.IsOk() && selectedBefore != item ? PathOf(selectedBefore) : std::string();
     SelectItem(item);
     m_bPopupOpen = true;
     const int command = ShowContextPopup(*this, 0, ScreenToClient(screenPoint));
     m_bPopupOpen = false;
+    m_contextItem = FindPath(context);
     const wxTreeItemId back = FindPath(previous);
     if (back.IsOk() && m_contextItem.IsOk())
         SelectItem(back);
-    if (command == ID_ADD_TO_EDITOR) {
+    if (command == ID_ADD_TO_EDITOR && m_contextItem.IsOk()) {
         wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_EDITOR);
         ProcessWindowEvent(add);
     }
