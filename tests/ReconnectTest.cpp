@@ -201,7 +201,9 @@ TEST_F(Reconnect, ConnectWhileTryingTriesAtOnce)
     EXPECT_FALSE(doc.IsReconnecting());
     EXPECT_TRUE(boxes.empty());
 
-    // And when that fails, the box says so and the tries go on.
+    // And when that fails, the box says so and the tries go on. (The peer takes the new
+    // connection on its own thread: closing before it has it would close nothing.)
+    ASSERT_TRUE(peer.WaitForClient());
     peer.Close();
     ASSERT_TRUE(PumpUntil([&] { return doc.IsReconnecting(); }));
     app.m_nPort = ClosedPort();
