@@ -172,6 +172,10 @@ void CMainFrame::OnSaveList()
 void CMainFrame::OnLoadList()
 {
     if (!m_bMakerShown) {
+        // With no saved playlist chosen nothing would be asked for, while the player went on
+        // with its list: the current playlist must not be emptied, nor the screen left.
+        if (!PlaylistsPane().HasChosenPlaylist())
+            return;
         if (!m_app.m_bAutoRefresh)
             PlaylistPane().RemoveAllRows();
         OnViewMainControl();
@@ -188,6 +192,8 @@ void CMainFrame::OnLoadList()
 void CMainFrame::OnAddList()
 {
     if (!m_bMakerShown) {
+        if (!PlaylistsPane().HasChosenPlaylist())
+            return; // nothing to add: the playlists screen stays
         PlaylistsPane().SendSelected(1);
         OnViewMainControl();
         return;

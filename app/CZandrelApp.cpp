@@ -105,6 +105,9 @@ void CZandrelApp::ApplyCommandLine(const CommandLine& line, CAppSettings& settin
 
 bool CZandrelApp::OnInit()
 {
+    // The toolkit's debug-level messages (focus bookkeeping and the like) are for its own
+    // developers, not for the terminal the user started the program from.
+    wxLog::SetLogLevel(wxLOG_Info);
     std::vector<wxString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);

@@ -57,6 +57,8 @@ class IPlaylistsPane : public ISavedPlaylistsView
 public:
     virtual void EnableList(bool /*enable*/) {}
     virtual void SendSelected(int /*add*/) {} // 0 load, 1 add
+    // A saved playlist is chosen: SendSelected would send it.
+    virtual bool HasChosenPlaylist() const { return false; }
     // The cursor operations the hardware keys run.
     virtual void SelectPrevious() {}
     virtual void SelectNext() {}

@@ -407,7 +407,7 @@ TEST_F(MainFrameTest, LoadAndAddRouting)
         int toScreen; // command that shows the screen first
         bool autoRefresh;
         int command;
-        bool editorSends;
+        bool editorSends; // or, on the playlists screen, a saved playlist is chosen
         CallLog expected;
         Screen after;
     };
@@ -418,6 +418,8 @@ TEST_F(MainFrameTest, LoadAndAddRouting)
          {"playlist.ShowSelectedRow", "playlists.SendSelected 0"}, Screen::Main},
         {ID_SHOW_PLAYLISTS, false, ID_ADD_TO_PLAYLIST, true,
          {"playlists.SendSelected 1", "playlist.ShowSelectedRow"}, Screen::Main},
+        {ID_SHOW_PLAYLISTS, false, ID_LOAD_INTO_PLAYLIST, false, {}, Screen::Playlists},
+        {ID_SHOW_PLAYLISTS, false, ID_ADD_TO_PLAYLIST, false, {}, Screen::Playlists},
         {ID_SHOW_MEDIA_LIBRARY, false, ID_LOAD_INTO_PLAYLIST, true,
          {"editor.SendToPlayer 0", "playlist.RemoveAllRows", "playlist.ShowSelectedRow"}, Screen::Main},
         {ID_SHOW_MEDIA_LIBRARY, false, ID_LOAD_INTO_PLAYLIST, false, {"editor.SendToPlayer 0"}, Screen::Maker},
@@ -432,6 +434,7 @@ TEST_F(MainFrameTest, LoadAndAddRouting)
         Send(c.toScreen);
         app.m_bAutoRefresh = c.autoRefresh;
         dynamic_cast<RecordingEditor&>(frame->EditorPane()).sendSucceeds = c.editorSends;
+        dynamic_cast<RecordingPlaylists&>(frame->PlaylistsPane()).chosen = c.editorSends;
         log.clear();
         Send(c.command);
         EXPECT_EQ(log, c.expected);

@@ -1,6 +1,7 @@
 // The saved playlists in the real main frame, connected to a socket peer: filled from the
 // library and by save confirmations, sorted, loaded and added through the frame, the cursor,
 // and a disconnected view.
+#include "app/CCommandBar.h"
 #include "app/CMainFrame.h"
 #include "base/CommandIds.h"
 #include "link/MsgCodes.h"
@@ -99,6 +100,51 @@ TEST_F(PlaylistsViewTest, LoadEmptiesThePlaylistThenAsksForTheSavedOne)
     SetContextPopupHook({});
     EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_LOAD_SAVED_PLAYLIST, 9, 1}}));
     EXPECT_EQ(Playlist().GetRowCount(), 1);
+}
+
+TEST_F(PlaylistsViewTest, LoadOrAddWithNoPlaylistChosenChangesNothing)
+{
+    // Nothing chosen would send nothing: the player goes on with its list, so the current
+    // playlist must not be emptied and the playlists screen stays.
+    struct Case
+    {
+        const char* what;
+        const char* playlists; // the library's saved playlists
+        bool deselect;         // the user took the selection off the only row
+        std::function<void(ListFrameTest&)> act;
+    };
+    // The command bar's buttons, tapped.
+    auto tap = [this](int command) {
+        return [this, command](ListFrameTest&) {
+            CCommandBar& bar = *m_rig.frame->GetCommandBar();
+            ASSERT_TRUE(bar.IsButtonShown(command));
+            bar.Tap(bar.PositionOf(command));
+        };
+    };
+    const Case cases[] = {
+        {"Return, no saved playlists", "", false, [](ListFrameTest&) { user::Key(WXK_RETURN); }},
+        {"Load, no saved playlists", "", false, tap(ID_LOAD_INTO_PLAYLIST)},
+        {"Add, no saved playlists", "", false, tap(ID_ADD_TO_PLAYLIST)},
+        {"Load, none selected", "<P title=\"Mix\" id=\"7\"/>", true, tap(ID_LOAD_INTO_PLAYLIST)},
+        {"Add, none selected", "<P title=\"Mix\" id=\"7\"/>", true, tap(ID_ADD_TO_PLAYLIST)},
+    };
+    int stamp = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_rig.frame->OnViewMainControl();
+        Feed(CMsg(MSG_PLAYLIST_CONTENT, 0, 0,
+                  wxString::FromUTF8(ListXml("s" + std::to_string(++stamp), {{"0", "one"}, {"1", "two"}}))));
+        Library(c.playlists);
+        ShowScreen();
+        if (c.deselect)
+            Playlists().ClearSelection();
+        ClearSent();
+        c.act(*this);
+        PumpFor(60);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(m_rig.frame->GetScreen(), Screen::Playlists);
+        EXPECT_EQ(Playlist().GetRowCount(), 2);
+    }
 }
 
 TEST_F(PlaylistsViewTest, CursorMovesTheSelectionAndWraps)

@@ -10,6 +10,7 @@
 #include "views/CLibraryPane.h"
 #include "views/CPlayMakerPane1.h"
 #include "views/CPlayMakerPane2.h"
+#include "views/ContextMenu.h"
 #include "views/LibrarySearch.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,176 @@ TEST_F(LibrarySearchFrameTest, KeysInTheFieldStayInTheField)
     EXPECT_EQ(editor.Rows()[0].title, "J\xC3\xB3ga"); // not moved down
     EXPECT_EQ(Pane().GetSearchField()->GetValue(), "bach");
     EXPECT_TRUE(Sent().empty()); // no volume step, nothing played
+}
+
+namespace {
+
+const char kTrioWithLater[] =
+    "<Artist name=\"\xC3\x85ngstr\xC3\xB6m Trio\"><Album title=\"Night Lights\"><Track title=\"Blue Night\" trk=\"1\"/>"
+    "<Track title=\"Dawn\" trk=\"2\"/></Album><Album title=\"Later\"><Track title=\"Soon\" trk=\"1\"/></Album></Artist>";
+
+class SearchResultUseTest : public LibrarySearchFrameTest
+{
+protected:
+    wxString Trio() const { return wxString::FromUTF8("\xC3\x85ngstr\xC3\xB6m Trio"); }
+    wxPoint Middle(const wxTreeItemId& item) const
+    {
+        Tree().EnsureVisible(item);
+        PumpFor(20);
+        wxRect r;
+        Tree().GetBoundingRect(item, r, true);
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    wxTreeItemId Later() const { return Tree().FindChild(Tree().FindArtist(Trio()), "Later"); }
+    // The server's answer to the tracks the tree asked for.
+    void AnswerTrio()
+    {
+        const std::vector<CMsg> sent = WaitSent(1);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].m_nCode, MSG_GET_ARTIST);
+        EXPECT_EQ(sent[0].m_strText1, Trio());
+        ClearSent();
+        Feed(CMsg(MSG_ARTIST_DATA, 0, 0, Trio(), wxString::FromUTF8(kTrioWithLater)));
+        PumpFor(60); // the search runs again on the new tracks
+    }
+};
+
+} // namespace
+
+TEST_F(SearchResultUseTest, AnOpenedResultStaysAsTheUserLeftItWhenItsTracksArrive)
+{
+    // The artist is found by its name; opening it asks for the album "Later". The answer
+    // builds the results again: the artist stays open and selected, and each use of a result
+    // works at the first try.
+    auto& editor = *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor());
+    struct Case
+    {
+        const char* what;
+        std::function<void(const wxTreeItemId& soon)> use;
+    };
+    const Case cases[] = {
+        {"double tap", [this](const wxTreeItemId& soon) { user::DoubleClick(Tree(), Middle(soon)); }},
+        {"Add to Editor",
+         [this](const wxTreeItemId& soon) {
+             SetContextPopupHook([](wxWindow&, int popup, const wxPoint&) { return popup == 0 ? int(ID_ADD_TO_EDITOR) : 0; });
+             user::RightClick(Tree(), Middle(soon));
+             SetContextPopupHook({});
+         }},
+        {"drag",
+         [this, &editor](const wxTreeItemId& soon) {
+             user::Drag(Tree(), Middle(soon), *editor.GetRowWindow(), wxPoint(30, 10), 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type("");
+        Feed(CMsg(MSG_LIBRARY, 0, 0,
+                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
+        editor.SelectAllRows();
+        editor.RemoveSelected();
+        Type("ngstr");
+        ASSERT_EQ(Top(), std::vector<wxString>{Trio()});
+        ClearSent();
+        const wxTreeItemId artist = Tree().FindArtist(Trio());
+        ASSERT_FALSE(Tree().IsExpanded(artist));
+        user::DoubleClick(Tree(), Middle(artist));
+        AnswerTrio();
+
+        ASSERT_EQ(Top(), std::vector<wxString>{Trio()});
+        EXPECT_TRUE(Tree().IsExpanded(Tree().FindArtist(Trio())));
+        ASSERT_TRUE(Tree().GetSelection().IsOk());
+        EXPECT_EQ(Tree().GetItemText(Tree().GetSelection()), Trio());
+        ASSERT_TRUE(Later().IsOk());
+        user::DoubleClick(Tree(), Middle(Later())); // opens the album
+        EXPECT_TRUE(Tree().IsExpanded(Later()));
+        const wxTreeItemId soon = Tree().FindChild(Later(), "Soon");
+        ASSERT_TRUE(soon.IsOk());
+        c.use(soon);
+        ASSERT_EQ(editor.GetRowCount(), 1);
+        EXPECT_EQ(editor.Rows()[0].title, "Soon");
+        EXPECT_TRUE(Sent().empty()); // nothing asked again
+    }
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(SearchResultUseTest, TracksArrivingForAFoundAlbumShowWithoutABox)
+{
+    // Only "Later" is a result; the answer holds the artist's other album too, which the
+    // results do not show.
+    Type("later");
+    ASSERT_EQ(Top(), std::vector<wxString>{Trio()});
+    ASSERT_TRUE(Later().IsOk());
+    EXPECT_FALSE(Tree().FindChild(Tree().FindArtist(Trio()), "Night Lights").IsOk());
+    ClearSent();
+    // Closing and opening the artist loads its albums, which asks for the missing tracks.
+    const wxTreeItemId artist = Tree().FindArtist(Trio());
+    Tree().Collapse(artist);
+    Tree().Expand(artist);
+    AnswerTrio();
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    ASSERT_TRUE(Later().IsOk());
+    EXPECT_TRUE(Tree().FindChild(Later(), "Soon").IsOk());
+    EXPECT_FALSE(Tree().FindChild(Tree().FindArtist(Trio()), "Night Lights").IsOk());
+}
+
+TEST_F(SearchResultUseTest, TracksArrivingWhileAnItemIsHeldLeaveItUsable)
+{
+    // The answer to an opening comes while the user holds "Blue Night": in a popup, or in a
+    // drag to the editor. The held item still goes in; the answer shows afterwards.
+    auto& editor = *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor());
+    struct Case
+    {
+        const char* what;
+        const char* query; // empty: the whole tree
+        bool drag;
+    };
+    const Case cases[] = {
+        {"popup over results", "ngstr", false},
+        {"drag of a result", "ngstr", true},
+        {"popup over the whole tree", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type("");
+        Feed(CMsg(MSG_LIBRARY, 0, 0,
+                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
+        editor.SelectAllRows();
+        editor.RemoveSelected();
+        Type(c.query);
+        ClearSent();
+        user::DoubleClick(Tree(), Middle(Tree().FindArtist(Trio()))); // asks for "Later"
+        ASSERT_EQ(WaitSent(1).size(), 1u);
+        ClearSent();
+        const wxTreeItemId lights = Tree().FindChild(Tree().FindArtist(Trio()), "Night Lights");
+        ASSERT_TRUE(lights.IsOk());
+        Tree().Expand(lights);
+        const wxTreeItemId blue = Tree().FindChild(lights, "Blue Night");
+        ASSERT_TRUE(blue.IsOk());
+        const CMsg answer(MSG_ARTIST_DATA, 0, 0, Trio(), wxString::FromUTF8(kTrioWithLater));
+        if (c.drag) {
+            const wxPoint from = Middle(blue);
+            user::LeftDown(Tree(), from);
+            for (int dy = 6; dy <= 24; dy += 6) // the toolkit's drag starts after a few moves
+                user::MoveTo(Tree(), from + wxPoint(0, dy));
+            ASSERT_TRUE(Tree().IsDragging());
+            Feed(answer);
+            user::MoveTo(*editor.GetRowWindow(), wxPoint(30, 10));
+            user::MoveTo(*editor.GetRowWindow(), wxPoint(32, 12));
+            user::LeftUp();
+        } else {
+            SetContextPopupHook([&](wxWindow&, int popup, const wxPoint&) {
+                Feed(answer); // handled while the popup is open
+                return popup == 0 ? int(ID_ADD_TO_EDITOR) : 0;
+            });
+            user::RightClick(Tree(), Middle(blue));
+            SetContextPopupHook({});
+        }
+        PumpFor(300);
+        ASSERT_EQ(editor.GetRowCount(), 1);
+        EXPECT_EQ(editor.Rows()[0].title, "Blue Night");
+        ASSERT_TRUE(Later().IsOk());
+        EXPECT_TRUE(Tree().FindChild(Later(), "Soon").IsOk());
+        EXPECT_TRUE(Tree().IsExpanded(Tree().FindArtist(Trio())));
+    }
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }

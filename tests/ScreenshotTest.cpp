@@ -1,8 +1,9 @@
 // The --screenshot run: the picture is taken and the window closed from the main loop only, and
-// an unattended run ends by itself even when a message box comes up.
+// an unattended run ends by itself even when a message box comes up, and prints no debug lines.
 #include "app/CScreenshotJob.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Pump.h"
+#include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,22 @@ TEST(ScreenshotRun, EndsByItselfWhenABoxComesUp)
     EXPECT_EQ(*run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Unable to connect."), std::string::npos) << run.output;
     EXPECT_EQ(ReadFileBytes(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// Connected, the lists take the focus; the toolkit's debug lines about focus are not for a
+// user's terminal.
+TEST(ScreenshotRun, PrintsNoToolkitDebugLines)
+{
+    ServerRunner server;
+    ASSERT_TRUE(server.Listening());
+    TempDir dir;
+    const ProcessResult run = RunProcess(
+        {ZANDREL_BIN_DIR "/zandrel", "--server", "127.0.0.1", "--port", std::to_string(server.Port()),
+         "--screenshot", dir / "shot.png", "--screenshot-delay", "300"},
+        {{"XDG_CONFIG_HOME", dir.Path()}, {"XDG_RUNTIME_DIR", dir.Path()}}, 15000);
+    ASSERT_TRUE(run.exitCode.has_value()) << "the screenshot run did not end within 15 s";
+    EXPECT_EQ(*run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Debug: "), std::string::npos) << run.output;
 }
 #endif
 

@@ -11,6 +11,8 @@
 namespace {
 // A search waits for the keys to pause this long; a newer keystroke replaces the older search.
 const int kTypingPauseMs = 60;
+// A search run again after a library change waits this long at a time for a drag or a popup.
+const int kBusyRetryMs = 100;
 const char kHint[] = "Find artist, album, track";
 
 int LetterCount(const wxString& text)
@@ -24,7 +26,7 @@ int LetterCount(const wxString& text)
 } // namespace
 
 CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE), m_pHost(std::move(host)), m_typing(this)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE), m_pHost(std::move(host)), m_typing(this), m_rerun(this)
 {
     m_pSearch = new wxSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pSearch->SetDescriptiveText(kHint);
@@ -56,7 +58,11 @@ void CLibraryPane::ApplySkin()
     Refresh();
 }
 
-CLibraryPane::~CLibraryPane() { m_typing.Stop(); }
+CLibraryPane::~CLibraryPane()
+{
+    m_typing.Stop();
+    m_rerun.Stop();
+}
 
 CPlayMakerPane1* CLibraryPane::TreeIn(wxWindow* pane)
 {
@@ -106,7 +112,13 @@ void CLibraryPane::FocusSearch()
 
 void CLibraryPane::OnText(wxCommandEvent&) { m_typing.StartOnce(kTypingPauseMs); }
 
-void CLibraryPane::OnTimer(wxTimerEvent&) { RunSearch(); }
+void CLibraryPane::OnTimer(wxTimerEvent& event)
+{
+    if (&event.GetTimer() == &m_rerun)
+        RunSearchAgain();
+    else
+        RunSearch();
+}
 
 void CLibraryPane::OnSearchKey(wxKeyEvent& event)
 {
@@ -119,6 +131,14 @@ void CLibraryPane::OnSearchKey(wxKeyEvent& event)
 }
 
 void CLibraryPane::RunSearch()
+{
+    // A newer search: the results that a library change would have rebuilt are gone.
+    m_bRerunPending = false;
+    m_rerun.Stop();
+    Search();
+}
+
+void CLibraryPane::Search()
 {
     m_typing.Stop();
     const wxString query = m_pSearch->GetValue();
@@ -157,18 +177,44 @@ void CLibraryPane::RunSearch()
         SetNote(wxString());
 }
 
+void CLibraryPane::KeepView()
+{
+    // Kept once: until the search runs again the tree may already have changed.
+    if (m_bFiltering && !m_bRerunPending)
+        m_keptView = m_pTree->GetViewState();
+}
+
 void CLibraryPane::LibraryChanged()
 {
     m_bIndexStale = true;
+    if (!m_bFiltering || m_bRerunPending)
+        return;
+    m_bRerunPending = true;
+    CallAfter([this] { RunSearchAgain(); });
+}
+
+void CLibraryPane::RunSearchAgain()
+{
+    if (!m_bRerunPending)
+        return;
+    if (!m_bFiltering) {
+        m_bRerunPending = false;
+        return;
+    }
+    if (m_pTree->IsBusy()) {
+        // The dragged or pressed item must stay; the results follow when it is let go.
+        m_rerun.StartOnce(kBusyRetryMs);
+        return;
+    }
+    m_bRerunPending = false;
+    Search();
     if (m_bFiltering)
-        CallAfter([this] {
-            if (m_bFiltering)
-                RunSearch();
-        });
+        m_pTree->RestoreViewState(m_keptView);
 }
 
 void CLibraryPane::FillFromLibrary()
 {
+    KeepView();
     m_pTree->FillFromLibrary();
     if (m_bFiltering)
         m_openBefore.clear(); // a new library: nothing to bring back open
@@ -177,6 +223,7 @@ void CLibraryPane::FillFromLibrary()
 
 long CLibraryPane::RefreshArtist(const wxString& name, const wxString& xml)
 {
+    KeepView();
     const long hr = m_pTree->RefreshArtist(name, xml);
     LibraryChanged();
     return hr;
@@ -184,6 +231,7 @@ long CLibraryPane::RefreshArtist(const wxString& name, const wxString& xml)
 
 long CLibraryPane::MergeArtist(pugi::xml_node artist)
 {
+    KeepView();
     const long hr = m_pTree->MergeArtist(artist);
     m_bIndexStale = true;
     return hr;
@@ -191,6 +239,7 @@ long CLibraryPane::MergeArtist(pugi::xml_node artist)
 
 void CLibraryPane::SortArtists()
 {
+    KeepView();
     m_pTree->SortArtists();
     LibraryChanged();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "link/FramePanes.h"
+#include "views/CPlayMakerPane1.h"
 #include "views/IListHost.h"
 #include "views/LibrarySearch.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class CPlayMakerPane1;
 class wxSearchCtrl;
 class wxStaticText;
 
@@ -57,7 +57,11 @@ private:
     void OnSearchKey(wxKeyEvent& event);
     void LayoutChildren();
     void SetNote(const wxString& note);
+    void Search();
+    // Before the library changes under the results: what the user made of them is kept.
+    void KeepView();
     void LibraryChanged();
+    void RunSearchAgain();
 
     std::unique_ptr<IListHost> m_pHost;
     wxSearchCtrl* m_pSearch = nullptr;
@@ -68,4 +72,9 @@ private:
     bool m_bFiltering = false;
     std::vector<wxString> m_openBefore; // the artists open when the search began
     wxTimer m_typing;
+    // A library change while filtering: the search runs again, and the results are given the
+    // state the user left them in (kept before the change).
+    bool m_bRerunPending = false;
+    CPlayMakerPane1::ViewState m_keptView;
+    wxTimer m_rerun; // waits while a drag or a popup holds an item
 };

@@ -108,6 +108,8 @@ void CPlayMakerPane1::FillFromLibrary()
     if (m_bDragging)
         EndDrag();
     m_contextItem = wxTreeItemId();
+    m_bShowingResults = false;
+    m_resultsOpened.clear();
     Freeze();
     DeleteAllItems();
     m_artists.clear();
@@ -165,7 +167,7 @@ void CPlayMakerPane1::AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node
     }
 }
 
-CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& albumItem)
+CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& albumItem, bool mayAsk)
 {
     const wxString artist = GetItemText(GetItemParent(albumItem));
     pugi::xml_node album;
@@ -177,6 +179,8 @@ CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& album
         return Load::Failure;
     }
     if (!CXmlDocument::HasChildNodes(album)) {
+        if (!mayAsk)
+            return Load::NotFound;
         CMsg request(MSG_GET_ARTIST, 0, 0, artist);
         m_pHost->GetDocument().SendMsg(request);
         return Load::Requested;
@@ -192,7 +196,7 @@ CPlayMakerPane1::Load CPlayMakerPane1::LoadAlbumTracks(const wxTreeItemId& album
 
 void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
 {
-    if (m_bOpeningResults)
+    if (m_opening == Opening::Results)
         return;
     const wxTreeItemId item = event.GetItem();
     const wxTreeItemId parent = GetItemParent(item);
@@ -201,10 +205,11 @@ void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
         return;
     }
     // One request at most: the loop stops at the first album that is not loaded from the
-    // document; the artist's reply refreshes every album.
+    // document; the artist's reply refreshes every album. A restored opening asks nothing.
+    const bool mayAsk = m_opening == Opening::User;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId album = GetFirstChild(item, cookie); album.IsOk(); album = GetNextChild(item, cookie))
-        if (!ItemHasChildren(album) && LoadAlbumTracks(album) != Load::Success)
+        if (!ItemHasChildren(album) && LoadAlbumTracks(album, mayAsk) != Load::Success && mayAsk)
             break;
 }
 
@@ -267,6 +272,16 @@ long CPlayMakerPane1::MergeArtist(pugi::xml_node artist)
     long hr = CXmlDocument::GetAttribute(artist, kName, name);
     if (hr != XML_OK)
         return hr;
+    if (m_bShowingResults) {
+        // The results are built again from the document once the update is in: only the
+        // node is read, the items are left alone and nothing is asked for.
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
+            wxString title;
+            if ((hr = CXmlDocument::GetAttribute(album, kTitle, title)) != XML_OK)
+                return hr;
+        }
+        return XML_OK;
+    }
     wxTreeItemId item = FindArtist(name);
     if (!item.IsOk()) {
         item = AppendItem(Root(), name, kArtistIcon, kArtistIcon);
@@ -294,6 +309,8 @@ long CPlayMakerPane1::RefreshArtist(const wxString& name, const wxString& xml)
     long hr = m_pHost->GetDocument().ReplaceArtist(name, xml, artist); // reports its own failures
     if (hr != XML_OK)
         return hr;
+    if (m_bShowingResults)
+        return XML_OK; // the results are built again from the document; they show only some albums
     for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
         if ((hr = RefreshAlbum(album)) != XML_OK) {
             Report(hr);
@@ -327,6 +344,7 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
     if (m_bDragging)
         EndDrag();
     m_contextItem = wxTreeItemId();
+    m_bShowingResults = true;
     Freeze();
     DeleteAllItems();
     m_artists.clear();
@@ -376,11 +394,14 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
         open.push_back(albumItem);
     }
     SortChildren(root);
-    m_bOpeningResults = true;
+    m_opening = Opening::Results;
+    m_resultsOpened.clear();
     for (const wxTreeItemId& item : open)
-        if (!IsExpanded(item))
+        if (!IsExpanded(item)) {
             Expand(item);
-    m_bOpeningResults = false;
+            m_resultsOpened.insert(PathOf(item));
+        }
+    m_opening = Opening::User;
     Thaw();
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = GetFirstChild(root, cookie);
@@ -408,6 +429,105 @@ void CPlayMakerPane1::OpenArtists(const std::vector<wxString>& names)
         if (item.IsOk())
             Expand(item);
     }
+}
+
+namespace {
+// Joins an item's texts from its artist down; XML text cannot hold this character.
+const char kPathSeparator = '\x1f';
+} // namespace
+
+std::string CPlayMakerPane1::PathOf(const wxTreeItemId& item) const
+{
+    std::vector<std::string> texts;
+    const wxTreeItemId root = GetRootItem();
+    for (wxTreeItemId at = item; at.IsOk() && at != root; at = GetItemParent(at))
+        texts.push_back(Utf8(GetItemText(at)));
+    std::string path;
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (!path.empty())
+            path += kPathSeparator;
+        path += *it;
+    }
+    return path;
+}
+
+wxTreeItemId CPlayMakerPane1::FindPath(const std::string& path) const
+{
+    if (path.empty())
+        return wxTreeItemId();
+    std::size_t start = 0;
+    std::size_t end = path.find(kPathSeparator);
+    wxTreeItemId item = FindArtist(wxString::FromUTF8(path.substr(0, end)));
+    while (item.IsOk() && end != std::string::npos) {
+        start = end + 1;
+        end = path.find(kPathSeparator, start);
+        item = FindChild(item, wxString::FromUTF8(path.substr(start, end == std::string::npos ? end : end - start)));
+    }
+    return item;
+}
+
+CPlayMakerPane1::ViewState CPlayMakerPane1::GetViewState() const
+{
+    ViewState state;
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return state;
+    // Closed counts only where the results had opened the item: the user closed it. An item
+    // the results left closed may be opened by the next results (a new match inside it).
+    auto note = [&](const wxTreeItemId& item) {
+        std::string path = PathOf(item);
+        if (IsExpanded(item))
+            state.open.insert(std::move(path));
+        else if (m_resultsOpened.count(path))
+            state.closed.insert(std::move(path));
+    };
+    wxTreeItemIdValue artists;
+    for (wxTreeItemId a = GetFirstChild(root, artists); a.IsOk(); a = GetNextChild(root, artists)) {
+        note(a);
+        wxTreeItemIdValue albums;
+        for (wxTreeItemId b = GetFirstChild(a, albums); b.IsOk(); b = GetNextChild(a, albums))
+            if (ItemHasChildren(b))
+                note(b);
+    }
+    const wxTreeItemId selected = GetSelection();
+    if (selected.IsOk() && selected != root)
+        state.selected = PathOf(selected);
+    const wxTreeItemId top = GetFirstVisibleItem();
+    if (top.IsOk() && top != root)
+        state.top = PathOf(top);
+    return state;
+}
+
+void CPlayMakerPane1::RestoreViewState(const ViewState& state)
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return;
+    Freeze();
+    m_opening = Opening::Restore;
+    auto apply = [&](const wxTreeItemId& item) {
+        const std::string path = PathOf(item);
+        if (!IsExpanded(item) && state.open.count(path))
+            Expand(item);
+        else if (IsExpanded(item) && state.closed.count(path))
+            Collapse(item);
+    };
+    wxTreeItemIdValue artists;
+    for (wxTreeItemId a = GetFirstChild(root, artists); a.IsOk(); a = GetNextChild(root, artists)) {
+        apply(a); // an artist opened here loads its albums' tracks first
+        wxTreeItemIdValue albums;
+        for (wxTreeItemId b = GetFirstChild(a, albums); b.IsOk(); b = GetNextChild(a, albums))
+            if (ItemHasChildren(b))
+                apply(b);
+    }
+    m_opening = Opening::User;
+    Thaw();
+    const wxTreeItemId selected = FindPath(state.selected);
+    if (selected.IsOk())
+        SelectItem(selected);
+    const wxTreeItemId top = FindPath(state.top);
+    if (top.IsOk())
+        ScrollTo(top);
 }
 
 // Long press and its popup -------------------------------------------------------------------
@@ -453,12 +573,20 @@ void CPlayMakerPane1::OnLongPress(const wxPoint& screenPoint)
     if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON)))
         return;
     m_contextItem = item;
-    const wxTreeItemId previous = GetSelection();
+    // Both by their texts: the popup's loop goes on handling records, which may replace the
+    // items (an artist's tracks arriving).
+    const std::string context = PathOf(item);
+    const wxTreeItemId selectedBefore = GetSelection();
+    const std::string previous = selectedBefore.IsOk() && selectedBefore != item ? PathOf(selectedBefore) : std::string();
     SelectItem(item);
+    m_bPopupOpen = true;
     const int command = ShowContextPopup(*this, 0, ScreenToClient(screenPoint));
-    if (previous.IsOk() && previous != item && m_contextItem.IsOk())
-        SelectItem(previous);
-    if (command == ID_ADD_TO_EDITOR) {
+    m_bPopupOpen = false;
+    m_contextItem = FindPath(context);
+    const wxTreeItemId back = FindPath(previous);
+    if (back.IsOk() && m_contextItem.IsOk())
+        SelectItem(back);
+    if (command == ID_ADD_TO_EDITOR && m_contextItem.IsOk()) {
         wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_EDITOR);
         ProcessWindowEvent(add);
     }

@@ -13,6 +13,7 @@
 #include <wx/treectrl.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,14 @@ class CPlayMakerPane1 : public wxTreeCtrl, public ILibraryTreePane
 {
 public:
     enum Icon { kArtistIcon = 0, kAlbumIcon = 1, kTrackIcon = 2 };
+
+    // What the user made of the items: which artists and albums are open, which of those the
+    // results opened are closed, the selected item and the first one shown, each by its texts.
+    struct ViewState
+    {
+        std::set<std::string> open, closed;
+        std::string selected, top;
+    };
 
     CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
     ~CPlayMakerPane1() override;
@@ -47,6 +56,14 @@ public:
     // The names of the open artists / opens the artists of these names.
     std::vector<wxString> GetOpenArtists() const;
     void OpenArtists(const std::vector<wxString>& names);
+    bool IsShowingResults() const { return m_bShowingResults; }
+    // The items' state, and the same state given to the items of the same texts (after the
+    // results were built again). Opening an artist here loads what the document holds and
+    // asks the server for nothing.
+    ViewState GetViewState() const;
+    void RestoreViewState(const ViewState& state);
+    // A drag or a popup holds an item: the items must not be replaced now.
+    bool IsBusy() const { return m_bDragging || m_bPopupOpen; }
 
     // Lookups of the items by their texts.
     wxTreeItemId FindArtist(const wxString& name) const;
@@ -61,7 +78,12 @@ protected:
 
 private:
     enum class Load { Success, NotFound, Requested, Failure };
-    Load LoadAlbumTracks(const wxTreeItemId& album);
+    // Who opens an item: the user (tracks loaded, missing ones asked for), the results
+    // (nothing loaded), or the restored view (tracks loaded, nothing asked for).
+    enum class Opening { User, Results, Restore };
+    Load LoadAlbumTracks(const wxTreeItemId& album, bool mayAsk = true);
+    std::string PathOf(const wxTreeItemId& item) const;
+    wxTreeItemId FindPath(const std::string& path) const;
     long RefreshAlbum(pugi::xml_node album);
     void AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node album, long& hr);
     CPlayMakerPane2* Editor() const;
@@ -89,7 +111,10 @@ private:
     std::unique_ptr<CLongPress> m_pLongPress;
     std::unordered_map<std::string, wxTreeItemId> m_artists; // by UTF-8 name, first of a name
     wxTreeItemId m_contextItem;
-    bool m_bOpeningResults = false; // the tree itself opens items: nothing is loaded or asked
+    Opening m_opening = Opening::User;
+    bool m_bShowingResults = false; // the items are a search's results
+    std::set<std::string> m_resultsOpened; // the items the results opened, by their texts
+    bool m_bPopupOpen = false;
 
     // Drag into the editor.
     std::unique_ptr<CDragImage> m_pDragImage;

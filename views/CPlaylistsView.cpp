@@ -99,9 +99,11 @@ void CPlaylistsView::SortByTitle()
         reinterpret_cast<wxIntPtr>(&keys));
 }
 
+bool CPlaylistsView::HasChosenPlaylist() const { return m_bEnabled && GetSelectedItemCount() == 1; }
+
 void CPlaylistsView::SendSelected(int mode)
 {
-    if (!m_bEnabled || GetSelectedItemCount() != 1)
+    if (!HasChosenPlaylist())
         return;
     const int id = ParseDecimal(GetIdText(GetFirstSelected()).utf8_string());
     m_pHost->GetDocument().SendCommand(MSG_LOAD_SAVED_PLAYLIST, id, mode);

@@ -24,6 +24,7 @@ public:
     // IPlaylistsPane
     void EnableList(bool enable) override;
     void SendSelected(int mode) override;
+    bool HasChosenPlaylist() const override;
     void SelectPrevious() override;
     void SelectNext() override;
     void ActivateFocused() override;

@@ -59,10 +59,12 @@ public:
     RecordingPlaylists(wxWindow* parent, const wxSize& size, CallLog& log) : wxWindow(parent, wxID_ANY, wxDefaultPosition, size), m_log(log) {}
     void EnableList(bool enable) override { m_log.push_back(std::string("playlists.EnableList ") + (enable ? "1" : "0")); }
     void SendSelected(int add) override { m_log.push_back("playlists.SendSelected " + std::to_string(add)); }
+    bool HasChosenPlaylist() const override { return chosen; }
     void SelectPrevious() override { m_log.push_back("playlists.SelectPrevious"); }
     void SelectNext() override { m_log.push_back("playlists.SelectNext"); }
     void ActivateFocused() override { m_log.push_back("playlists.ActivateFocused"); }
     void ApplySkin() override { m_log.push_back("playlists.ApplySkin"); }
+    bool chosen = true;
     CallLog& m_log;
 };
 
