@@ -202,9 +202,7 @@ TEST_F(Reconnect, ConnectWhileTryingTriesAtOnce)
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(peer.WaitForClient()); // or the close below finds nobody to close
 
-    // And when that fails, the box says so and the tries go on. (The peer takes the new
-    // connection on its own thread: closing before it has it would close nothing.)
-    ASSERT_TRUE(peer.WaitForClient());
+    // And when that fails, the box says so and the tries go on.
     peer.Close();
     ASSERT_TRUE(PumpUntil([&] { return doc.IsReconnecting(); }));
     app.m_nPort = ClosedPort();
