@@ -5,7 +5,8 @@ dictionaries (the words of each input format) into fuzz/TARGET.dict.
 The seeds are well-formed inputs of every kind a target reads, so that fuzzing starts from
 records, libraries, updates and files that reach deep into the parsers; libFuzzer mutates them
 from there. Records and texts the stand-in server really sends are taken from a session with
-build/bin/zandrel-server (build it first; its playlist stamps differ from run to run). Standard
+build/bin/zandrel-server or build-asan/bin/zandrel-server (build one first; its playlist stamps
+differ from run to run). Standard
 library only. `scripts/fuzz.sh --merge` then keeps those seeds and findings that add coverage.
 
     python3 fuzz/make_seeds.py
@@ -153,8 +154,11 @@ def bmp(width, height, bpp, compression=0, colours=0, data=None, info=40, masks=
 
 def server_session():
     """What the stand-in server sends a client that asks for everything: the records in order."""
-    server = os.path.join(ROOT, "build", "bin", "zandrel-server")
-    if not os.access(server, os.X_OK):
+    for folder in ("build", "build-asan"):
+        server = os.path.join(ROOT, folder, "bin", "zandrel-server")
+        if os.access(server, os.X_OK):
+            break
+    else:
         sys.exit("build the stand-in server first (bash scripts/build.sh)")
     proc = subprocess.Popen([server, "--port", "0", "--play"], stdout=subprocess.PIPE, text=True)
     try:

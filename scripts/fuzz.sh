@@ -7,7 +7,8 @@
 #                                           committed corpus only, as many at once as there are
 #                                           cores; fails when any target finds a fault
 #   scripts/fuzz.sh --merge [TARGET...]     minimises the committed corpus fuzz/corpus/TARGET
-#                                           together with the inputs found by earlier runs
+#                                           together with the inputs found by earlier runs,
+#                                           keeps those under 8 KiB, and writes the seeds again
 #   scripts/fuzz.sh --coverage [TARGET...]  line coverage of each target's sources
 #                                           (fuzz/coverage-files.txt) from its corpora, built
 #                                           with clang's coverage in build-fuzz-cov/
@@ -116,7 +117,7 @@ case "$mode" in
       echo "== $target"
       # shellcheck disable=SC2086
       llvm-cov report build-fuzz-cov/bin/"$target" -instr-profile="$profiles/all.profdata" $files |
-        awk '/^[A-Za-z]/ && !/^Filename/ { printf "  %-28s lines %6s, missed %6s: %s\n", $1, $8, $9, $10 }' 
+        awk '/^[A-Za-z]/ && !/^Filename/ { printf "  %-28s lines %6s, missed %6s: %s\n", $1, $8, $9, $10 }'
       rm -rf "$profiles"
     done
     ;;
@@ -129,6 +130,12 @@ case "$mode" in
       rm -rf "fuzz/corpus/$target"
       mv "$merged" "fuzz/corpus/$target"
       chmod 755 "fuzz/corpus/$target"
+      # Large inputs add little that small ones and the seeds do not reach, and weigh on the
+      # repository and on every short run.
+      find "fuzz/corpus/$target" -type f -size +8k -delete
+    done
+    python3 fuzz/make_seeds.py
+    for target in "${targets[@]}"; do
       echo "== $target: $(ls "fuzz/corpus/$target" | wc -l) inputs, $(du -sk "fuzz/corpus/$target" | cut -f1) KiB"
     done
     ;;
