@@ -6,8 +6,8 @@ The seeds are well-formed inputs of every kind a target reads, so that fuzzing s
 records, libraries, updates and files that reach deep into the parsers; libFuzzer mutates them
 from there. Records and texts the stand-in server really sends are taken from a session with
 build/bin/zandrel-server or build-asan/bin/zandrel-server (build one first; its playlist stamps
-differ from run to run). Standard
-library only. `scripts/fuzz.sh --merge` then keeps those seeds and findings that add coverage.
+differ from run to run). Standard library only. `scripts/fuzz.sh --merge` keeps these seeds beside
+the findings that add coverage.
 
     python3 fuzz/make_seeds.py
 """
