@@ -42,13 +42,16 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 // A click of the pointer at a point of the screen, through the X server as a user's would come:
-// on a connection of its own, without waiting for anything to handle it.
-bool ClickAt(wxPoint at)
+// on a connection of its own, without waiting for anything to handle it. `clicked` is the time
+// the button goes down, after the connection to the X server was made.
+bool ClickAt(wxPoint at, Clock::time_point& clicked)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
     XTestFakeMotionEvent(display, -1, at.x, at.y, 0);
+    XFlush(display);
+    clicked = Clock::now();
     XTestFakeButtonEvent(display, 1, True, 0);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
@@ -108,14 +111,25 @@ TEST(Flood, AClickGoesOutAtOnceWhileSmallRecordsPourIn)
     std::atomic<bool> clickDone{false};
     std::thread user([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the flood is under way
-        clicked = Clock::now();
-        ClickAt(at);
+        ClickAt(at, clicked);
         clickDone = true;
+    });
+    // The record's arrival is seen on a thread of its own, not between the flooded loop's
+    // dispatches.
+    std::atomic<bool> arrived{false};
+    Clock::time_point arrivedAt{};
+    std::thread watcher([&] {
+        const auto until = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < until && !HasPlayCommand(peer.Received()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        arrivedAt = Clock::now();
+        arrived = HasPlayCommand(peer.Received());
     });
     RunUntil([&] { return clickDone.load(); }, 10000);
     user.join();
-    const bool arrived = RunUntil([&] { return HasPlayCommand(peer.Received()); }, 5000);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+    RunUntil([&] { return arrived.load(); }, 5000);
+    watcher.join();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(arrivedAt - clicked).count();
     const bool stillFlooding = sending.load();
 
     doc.OnDisconnect();

@@ -200,6 +200,7 @@ TEST_F(Reconnect, ConnectWhileTryingTriesAtOnce)
     EXPECT_TRUE(doc.IsConnected());
     EXPECT_FALSE(doc.IsReconnecting());
     EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(peer.WaitForClient()); // or the close below finds nobody to close
 
     // And when that fails, the box says so and the tries go on.
     peer.Close();

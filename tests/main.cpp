@@ -1,5 +1,7 @@
 // Test main: starts wxWidgets (GUI, so that windows, timers and sockets work under Xvfb) and
 // keeps an event loop active for the whole run; tests pump it with PumpUntil.
+#include "base/MessageBox.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -18,6 +20,20 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
         << "wx assertion failed in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
+// A message box that no test answers would wait for a click forever under Xvfb and stop the
+// whole run; each test starts with one that fails the test and answers at once. Tests that
+// expect boxes put their own handler in its place.
+class UnexpectedBoxes : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        SetMessageBoxHandler([](const wxString& text, long style) {
+            ADD_FAILURE() << "unexpected message box: " << text.utf8_string();
+            return (style & wxYES_NO) ? wxNO : (style & wxCANCEL) ? wxCANCEL : wxOK;
+        });
+    }
+};
+
 class TestApp : public wxApp
 {
 public:
@@ -28,6 +44,7 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedBoxes);
     // Settings written by tests must never reach the developer's own settings.
     char dir[] = "/tmp/zandrel-tests-XXXXXX";
     if (const char* made = mkdtemp(dir)) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,12 +24,15 @@ TestPeer::TestPeer()
     socklen_t len = sizeof addr;
     ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
     m_port = ntohs(addr.sin_port);
+    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_thread = std::thread([this] { AcceptLoop(); });
 }
 
 TestPeer::~TestPeer()
 {
     m_stop = true;
+    const uint64_t one = 1;
+    (void)!::write(m_wake, &one, sizeof one);
     if (m_thread.joinable())
         m_thread.join();
     int fd = m_client.exchange(-1);
@@ -36,17 +40,46 @@ TestPeer::~TestPeer()
         ::close(fd);
     if (m_listen >= 0)
         ::close(m_listen);
+    ::close(m_wake);
+}
+
+void TestPeer::CloseClient(int fd, Ending how)
+{
+    if (how == Ending::Reset) {
+        linger l{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    } else if (how == Ending::Close) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    ::close(fd);
 }
 
 void TestPeer::AcceptLoop()
 {
     while (!m_stop) {
-        int fd = m_client.load();
-        pollfd p{};
-        p.fd = fd >= 0 ? fd : m_listen;
-        p.events = POLLIN;
-        if (::poll(&p, 1, 20) <= 0)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_ending != Ending::None) {
+                const int fd = m_client.exchange(-1);
+                if (fd >= 0)
+                    CloseClient(fd, m_ending);
+                m_ending = Ending::None;
+                m_cv.notify_all();
+            }
+        }
+        const int fd = m_client.load();
+        pollfd p[2]{};
+        p[0].fd = fd >= 0 ? fd : m_listen;
+        p[0].events = POLLIN;
+        p[1].fd = m_wake;
+        p[1].events = POLLIN;
+        if (::poll(p, 2, 20) <= 0)
             continue;
+        if (p[1].revents) {
+            uint64_t count = 0;
+            (void)!::read(m_wake, &count, sizeof count);
+            continue; // the ending first
+        }
         if (fd < 0) {
             int c = ::accept(m_listen, nullptr, nullptr);
             if (c >= 0) {
@@ -65,11 +98,22 @@ void TestPeer::AcceptLoop()
         } else {
             // The client is gone; the next one may connect.
             m_clientClosed = true;
-            if (m_client.compare_exchange_strong(fd, -1))
-                ::close(fd);
+            if (m_client.exchange(-1) == fd)
+                CloseClient(fd, Ending::None);
         }
         m_cv.notify_all();
     }
+}
+
+void TestPeer::End(Ending how)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_client.load() < 0)
+        return;
+    m_ending = how;
+    const uint64_t one = 1;
+    (void)!::write(m_wake, &one, sizeof one);
+    m_cv.wait(lock, [this] { return m_ending == Ending::None; });
 }
 
 bool TestPeer::WaitForClient(int timeoutMs)
@@ -80,41 +124,45 @@ bool TestPeer::WaitForClient(int timeoutMs)
 
 bool TestPeer::Send(const std::vector<uint8_t>& bytes, std::size_t chunk, int pauseMs)
 {
-    int fd = m_client.load();
+    // A number of its own, which only this call closes: the client may be closed meanwhile
+    // (the writes fail then), and its number handed on, without this call noticing.
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int client = m_client.load();
+        if (client < 0)
+            return false;
+        fd = ::dup(client);
+    }
     if (fd < 0)
         return false;
     if (chunk == 0)
         chunk = bytes.size();
     std::size_t sent = 0;
+    bool ok = true;
     while (sent < bytes.size()) {
         std::size_t piece = std::min(chunk, bytes.size() - sent);
         ssize_t n = ::send(fd, bytes.data() + sent, piece, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
         sent += static_cast<std::size_t>(n);
         if (pauseMs > 0 && sent < bytes.size())
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
-    return true;
+    ::close(fd);
+    return ok;
 }
 
 void TestPeer::Close()
 {
-    int fd = m_client.exchange(-1);
-    if (fd >= 0) {
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
-    }
+    End(Ending::Close);
 }
 
 void TestPeer::Reset()
 {
-    int fd = m_client.exchange(-1);
-    if (fd >= 0) {
-        linger l{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        ::close(fd);
-    }
+    End(Ending::Reset);
 }
 
 std::vector<uint8_t> TestPeer::Received() const

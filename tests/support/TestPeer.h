@@ -3,6 +3,10 @@
 // It listens on an ephemeral port, accepts one client at a time, records every byte it
 // receives (on its own thread) and sends raw bytes in the chunks a test chooses. It can close
 // the connection cleanly or reset it.
+//
+// Only the peer's own thread closes the client socket (Close and Reset ask it to; Send writes
+// through a duplicate): a number closed under another thread's feet could be handed to the next
+// socket the test process opens, often the client's own.
 #pragma once
 
 #include <atomic>
@@ -42,10 +46,15 @@ public:
     bool ClientClosed() const { return m_clientClosed.load(); }
 
 private:
+    enum class Ending { None, Close, Reset };
     void AcceptLoop();
+    void End(Ending how);
+    void CloseClient(int fd, Ending how);
 
     int m_listen = -1;
+    int m_wake = -1; // an eventfd that wakes the thread for an ending
     int m_port = 0;
+    Ending m_ending = Ending::None; // asked for, under m_mutex
     std::atomic<int> m_client{-1};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_clientClosed{false};
