@@ -203,9 +203,9 @@ void CEqualizer::ApplyPreset(int index)
 void CEqualizer::SetEqValue(int value, int index)
 {
     if (index >= 0 && index < kEqBandCount) {
-        m_pBands[static_cast<size_t>(index)]->SetPos(value);
+        m_pBands[static_cast<size_t>(index)]->SetReportedPos(value);
     } else if (index == EQ_PREAMP) {
-        m_pPreamp->SetPos(value);
+        m_pPreamp->SetReportedPos(value);
     } else if (index == EQ_ON) {
         m_pOn->m_bDown = value != 0;
         m_pOn->Refresh();

@@ -7,6 +7,8 @@
 #include <wx/dcclient.h>
 #include <wx/event.h>
 
+#include <utility>
+
 CSkinnedSlider::CSkinnedSlider(wxWindow* parent, int id, bool vertical)
     : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
       m_bVertical(vertical)
@@ -42,8 +44,9 @@ void CSkinnedSlider::SetSkin(const wxString& trackPath, const wxString& thumbPat
     const SkinRect place = PlaceSkinRect(x, y, SliderWindowSize(b), SkinLimitFor(*this));
     PlaceSkinControl(*this, place);
     m_background = CaptureBackground(*this, viewBackground, place.left, place.top);
-    const wxSize client = GetClientSize();
-    m_rcTrack = SliderTrackRect(client.x, client.y, b);
+    // From the place the skin gives, not from the window: the toolkit may not have laid the
+    // window out yet when the first pointer event arrives.
+    m_rcTrack = SliderTrackRect(place.Width(), place.Height(), b);
     Refresh();
 }
 
@@ -58,12 +61,38 @@ int CSkinnedSlider::GetPos() const
     return m_bEnabled ? m_nPos : 0;
 }
 
+void CSkinnedSlider::SetReportedPos(int value)
+{
+    if (m_bGesture) {
+        m_reported = value;
+        return;
+    }
+    SetPos(value);
+}
+
+void CSkinnedSlider::BeginGesture()
+{
+    if (!m_bGesture)
+        m_reported.reset();
+    m_bGesture = true;
+}
+
+void CSkinnedSlider::EndGesture(bool released)
+{
+    m_bGesture = false;
+    const std::optional<int> reported = std::exchange(m_reported, std::nullopt);
+    if (!released && reported)
+        SetPos(*reported);
+}
+
 void CSkinnedSlider::SetEnabled(bool enabled)
 {
     if (wxWindow* holder = wxWindow::GetCapture())
         holder->ReleaseMouse();
     m_bTracking = false;
     m_bEnabled = enabled;
+    if (m_bGesture)
+        EndGesture(false);
     Refresh(false);
 }
 
@@ -113,6 +142,7 @@ void CSkinnedSlider::OnPenDown(wxMouseEvent& event)
         return;
     TakeCapture();
     m_bTracking = true;
+    BeginGesture();
     TrackPen(event.GetPosition());
 }
 
@@ -122,14 +152,15 @@ void CSkinnedSlider::OnPenMove(wxMouseEvent& event)
         return;
     TakeCapture();
     m_bTracking = true;
+    BeginGesture();
     TrackPen(event.GetPosition());
 }
 
-void CSkinnedSlider::OnPenUp(wxMouseEvent& event)
+void CSkinnedSlider::OnPenUp(wxMouseEvent&)
 {
-    // Without the capture a pen lifted elsewhere never reaches this window.
-    const bool mine = m_bTracking || GetClientRect().Contains(event.GetPosition());
-    if (!m_bEnabled || !mine)
+    // Only a pen that went down here is lifted here: the release of a press made elsewhere (a
+    // double tap that changed the screen under the pointer) must not send a value.
+    if (!m_bEnabled || !m_bTracking)
         return;
     m_bTracking = false;
     DropCapture();
@@ -138,21 +169,34 @@ void CSkinnedSlider::OnPenUp(wxMouseEvent& event)
 
 void CSkinnedSlider::NotifyRelease(bool post)
 {
-    wxWindow* parent = GetParent();
-    if (!parent)
-        return;
-    wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, GetId(), 0,
-                          m_bVertical ? wxVERTICAL : wxHORIZONTAL);
-    release.SetEventObject(this);
+    // Posted through the slider itself, so that the gesture ends exactly when the parent has
+    // the release: whatever the server reports before that cannot change the value sent.
     if (post)
-        wxQueueEvent(parent, release.Clone());
+        CallAfter(&CSkinnedSlider::DeliverRelease);
     else
+        DeliverRelease();
+}
+
+void CSkinnedSlider::DeliverRelease()
+{
+    if (wxWindow* parent = GetParent()) {
+        wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, GetId(), 0,
+                              m_bVertical ? wxVERTICAL : wxHORIZONTAL);
+        release.SetEventObject(this);
         parent->GetEventHandler()->ProcessEvent(release);
+    }
+    AfterRelease();
+    // A pen that went down again meanwhile goes on with the same gesture.
+    if (!m_bTracking && m_bGesture)
+        EndGesture(true);
 }
 
 void CSkinnedSlider::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
+    // The press was taken away before its release: nothing goes out.
     m_bTracking = false;
+    if (m_bGesture)
+        EndGesture(false);
 }
 
 // ---- CBalanceSlider ----
@@ -232,8 +276,13 @@ void CTrackSlider::OnPenMove(wxMouseEvent& event)
 
 void CTrackSlider::OnPenUp(wxMouseEvent& event)
 {
-    const bool mine = m_bTracking || GetClientRect().Contains(event.GetPosition());
+    // The pen-up report follows the release notification (AfterRelease).
     CSkinnedSlider::OnPenUp(event);
-    if (m_bEnabled && mine)
-        PostWindowMessage(GetParent(), UM_TRACK_DRAG, GetPos(), 0);
+}
+
+void CTrackSlider::AfterRelease()
+{
+    // The release was made while enabled; its pen-up report goes out even if a disconnect
+    // came in between, so that the owner's drag ends.
+    PostWindowMessage(GetParent(), UM_TRACK_DRAG, GetPos(), 0);
 }

@@ -8,9 +8,17 @@
 
 #include <wx/window.h>
 
-// When the pen is lifted from an enabled slider it posts a wxScrollEvent of type
-// wxEVT_SCROLL_THUMBRELEASE to its parent, with the slider as event object and wxHORIZONTAL or
-// wxVERTICAL as orientation. The parent checks the object is a CSkinnedSlider and calls SendValue.
+#include <optional>
+
+// When the pen is lifted from an enabled slider that it went down on, the slider posts a
+// wxScrollEvent of type wxEVT_SCROLL_THUMBRELEASE to its parent (queued on the slider, then
+// handed to the parent), with the slider as event object and wxHORIZONTAL or wxVERTICAL as
+// orientation. The parent checks the object is a CSkinnedSlider and calls SendValue.
+//
+// From the pen going down until that release has been handed to the parent the user's gesture
+// is not finished: values the server or the clock report meanwhile (SetReportedPos) do not move
+// the thumb, so the value that goes out is the user's. A gesture that ends without a release
+// (capture lost, slider disabled) shows the last such report instead.
 class CSkinnedSlider : public wxWindow
 {
 public:
@@ -26,6 +34,11 @@ public:
     virtual void SetPos(int value);
     // The position while enabled, 0 while disabled.
     virtual int GetPos() const;
+    // A value the server or the clock reports: SetPos, unless the user's gesture is not finished
+    // (then kept, and shown only if the gesture ends without a release).
+    void SetReportedPos(int value);
+    // The pen went down on the slider and its release has not been handed to the parent yet.
+    bool IsInGesture() const { return m_bGesture; }
 
     // Releases any pointer capture, stores the flag, redraws.
     void SetEnabled(bool enabled);
@@ -57,16 +70,24 @@ protected:
     void DropCapture();
     // The release notification, posted or (band sliders leaving) sent at once.
     void NotifyRelease(bool post);
+    // Called right after the release notification reached the parent.
+    virtual void AfterRelease() {}
+    void BeginGesture();
+    // `released`: the release went to the parent, so a report kept meanwhile is stale.
+    void EndGesture(bool released);
 
     bool m_bVertical;
     int m_nPos = 0;
     bool m_bEnabled = false;
     bool m_bTracking = false; // the pen went down on the slider and has not left or lifted
+    bool m_bGesture = false;  // from the pen going down until its release reached the parent
+    std::optional<int> m_reported; // the last report that came during the gesture
     SkinRect m_rcTrack;
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void DeliverRelease();
 
     PixelBuffer m_background;
     PixelBuffer m_track;
@@ -103,4 +124,7 @@ public:
     void OnPenDown(wxMouseEvent& event) override;
     void OnPenMove(wxMouseEvent& event) override;
     void OnPenUp(wxMouseEvent& event) override;
+
+protected:
+    void AfterRelease() override;
 };

@@ -230,7 +230,7 @@ void MainControl::SetElapsed(int seconds)
     ShowTime(ShownSeconds(m_nElapsed, m_nTrackLength, m_bRemaining));
     const bool hasLength = m_nTrackLength >= 1;
     if (hasLength)
-        m_pPosition->SetPos(TrackSliderPosition(m_nElapsed, m_nTrackLength));
+        m_pPosition->SetReportedPos(TrackSliderPosition(m_nElapsed, m_nTrackLength));
     // Enabling releases any pointer capture, so only a change of state does it.
     if (m_pPosition->IsSliderEnabled() != hasLength)
         m_pPosition->SetEnabled(hasLength);
@@ -246,7 +246,7 @@ void MainControl::OnTick()
         m_pHost->PostCommand(ID_REFRESH);
     if (m_bFollow) {
         ShowTime(ShownSeconds(m_nElapsed, m_nTrackLength, m_bRemaining));
-        m_pPosition->SetPos(m_nTrackLength >= 1 ? TrackSliderPosition(m_nElapsed, m_nTrackLength) : 0);
+        m_pPosition->SetReportedPos(m_nTrackLength >= 1 ? TrackSliderPosition(m_nElapsed, m_nTrackLength) : 0);
     }
 }
 
@@ -283,8 +283,9 @@ void MainControl::SetRepeatShuffle(bool shuffle, bool repeat)
 
 void MainControl::SetVolumeBalance(int volume, int balance)
 {
-    m_pVolume->SetPos(volume);
-    m_pBalance->SetPos(balance);
+    // Not while the user holds or has just let go of the slider: the value sent is the user's.
+    m_pVolume->SetReportedPos(volume);
+    m_pBalance->SetReportedPos(balance);
 }
 
 void MainControl::ShowStatus(const wxString& text) { m_pMarquee->SetStatus(text); }

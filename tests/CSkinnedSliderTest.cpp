@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -174,4 +175,62 @@ TEST_F(SkinnedSliderTest, TheTrackSliderReportsItsDrag)
     }
     // The release notification comes before the last drag report.
     EXPECT_EQ(m_parent.order, (std::vector<int>{1, 1, 2, 1}));
+}
+
+TEST_F(SkinnedSliderTest, AReleaseWithoutAPressOnTheSliderIsIgnored)
+{
+    auto* plain = Make<CSkinnedSlider>(1015, false, 0, 255);
+    auto* balance = Make<CBalanceSlider>(1016, false, -127, 127);
+    auto* track = Make<CTrackSlider>(1017, false, 0, 1000);
+    auto* band = Make<CEqBandSlider>(1002, true, 0, 63);
+    CSkinnedSlider* sliders[] = {plain, balance, track, band};
+    for (CSkinnedSlider* s : sliders) {
+        s->SetEnabled(true);
+        SendMouse(s, wxEVT_LEFT_UP, 7, 6); // inside the slider
+    }
+    PumpFor(20);
+    EXPECT_TRUE(m_parent.releases.empty());
+    EXPECT_TRUE(m_parent.messages.empty()); // nor a pen-up report of the track slider
+}
+
+// Values reported while the user's gesture is not finished wait; the gesture's end decides
+// whether they are shown: not after a release (the user's value went out), yes after a gesture
+// cut short (nothing went out, so the slider shows what the server has).
+TEST_F(SkinnedSliderTest, AReportDuringTheGestureWaitsForItsEnd)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(CSkinnedSlider*)> end;
+        int shownAfter;
+    };
+    const Row rows[] = {
+        {"released", [](CSkinnedSlider* s) { SendMouse(s, wxEVT_LEFT_UP, 55, 6); }, 127},
+        {"disabled", [](CSkinnedSlider* s) { s->SetEnabled(false); }, 200},
+        {"capture lost", [](CSkinnedSlider* s) {
+             wxMouseCaptureLostEvent lost(s->GetId());
+             s->GetEventHandler()->ProcessEvent(lost);
+         }, 200},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* s = Make<CSkinnedSlider>(1015, false, 0, 255);
+        s->SetEnabled(true);
+        s->SetReportedPos(10);
+        EXPECT_EQ(s->GetStoredPos(), 10); // no gesture: shown at once
+        SendMouse(s, wxEVT_LEFT_DOWN, 55, 6, true);
+        EXPECT_TRUE(s->IsInGesture());
+        s->SetReportedPos(90);
+        s->SetReportedPos(200); // the last report counts
+        EXPECT_EQ(s->GetStoredPos(), 127);
+        r.end(s);
+        EXPECT_EQ(s->GetStoredPos(), r.shownAfter);
+        PumpFor(10); // the release, if any, reaches the parent
+        EXPECT_FALSE(s->IsInGesture());
+        EXPECT_EQ(s->GetStoredPos(), r.shownAfter);
+        s->SetReportedPos(33);
+        EXPECT_EQ(s->GetStoredPos(), 33);
+        s->Destroy();
+    }
+    EXPECT_EQ(m_parent.releases.size(), 1u);
 }

@@ -296,3 +296,65 @@ TEST_F(MainControlTest, DisconnectResetsTheViewAndAnInterruptedDragDoesNotStopTh
     m_view->SetElapsed(60);
     EXPECT_EQ(m_view->GetPositionSlider()->GetStoredPos(), 250);
 }
+
+// The server's report of the value a slider shows (the echo of an earlier change, or another
+// client's) can be read while the user's gesture on that slider is not finished: while the pen
+// is down, or after it was lifted but before the posted release reached the view. Socket data
+// are handled before posted events, so the report is in the socket before the loop runs. The
+// value that goes out, and stays shown, is the user's.
+TEST_F(MainControlTest, AReportDuringTheUsersGestureDoesNotChangeTheValueSent)
+{
+    Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
+    struct Row
+    {
+        const char* name;
+        CSkinnedSlider* slider;
+        int x;          // where the pen goes down and up
+        CMsg report;    // what the server reports meanwhile
+        int value;      // the user's value
+        int subCode;
+    };
+    const Row rows[] = {
+        {"volume", m_view->GetVolumeSlider(), 55, CMsg(MSG_VOLUME_BALANCE, 200, 0), 127, SLIDER_VOLUME},
+        {"balance", m_view->GetBalanceSlider(), 105, CMsg(MSG_VOLUME_BALANCE, 160, 0), 127, SLIDER_BALANCE},
+        {"position", m_view->GetPositionSlider(), 55, CMsg(MSG_PAUSED, 40, 240), 500, SLIDER_POSITION},
+    };
+    for (const bool whilePenDown : {true, false}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (whilePenDown ? ", pen down" : ", before the release"));
+            const size_t before = PeerRecords(m_peer).size();
+            wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, r.x, 5, true);
+            r.slider->OnPenDown(down);
+            wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, r.x, 5, false);
+            if (!whilePenDown)
+                r.slider->OnPenUp(up);
+            ASSERT_TRUE(m_peer.Send(EncodeMsg(r.report)));
+            wxMilliSleep(50); // the report waits in the client's socket
+            if (whilePenDown) {
+                PumpFor(30);
+                r.slider->OnPenUp(up);
+            }
+            const std::vector<CMsg> got = WaitRecords(before + 1);
+            ASSERT_EQ(got.size(), before + 1);
+            ExpectRecord(got.back(), MSG_SLIDER_VALUE, r.value, r.subCode);
+            PumpFor(30);
+            EXPECT_EQ(r.slider->GetPos(), r.value);
+        }
+    }
+}
+
+// A left-button release over a slider that never saw the press (the pointer went down on
+// another window, which a double tap then replaced) sends nothing.
+TEST_F(MainControlTest, AReleaseWithoutAPressOnTheSliderSendsNothing)
+{
+    Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
+    CSkinnedSlider* sliders[] = {m_view->GetPositionSlider(), m_view->GetVolumeSlider(),
+                                 m_view->GetBalanceSlider()};
+    for (CSkinnedSlider* slider : sliders) {
+        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+        slider->OnPenUp(up);
+    }
+    EXPECT_TRUE(SettleRecords().empty());
+    EXPECT_TRUE(m_view->IsFollowing());
+    EXPECT_EQ(m_view->GetElapsed(), 30);
+}

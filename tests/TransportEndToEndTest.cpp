@@ -117,9 +117,8 @@ TEST_F(TransportEndToEnd, PlaybackRoundTrips)
 
     m_view->VolumeUp();
     ASSERT_TRUE(PumpUntil([&] { return m_rig->CountSent({MSG_SLIDER_VALUE, 165, SLIDER_VOLUME}) == 1; }));
-    // The server's echo of the volume carries the balance too; let it arrive before the pen
-    // moves the balance, or it may reset the slider before the posted release is handled.
-    PumpFor(100);
+    // The server's echo of the volume carries its balance (0); it may come while the pen is on
+    // the balance slider, and must not change the value that goes out.
     CSkinnedSlider* balance = m_view->GetBalanceSlider();
     wxMouseEvent right = PenEvent(wxEVT_LEFT_DOWN, 105, 5, true);
     balance->OnPenDown(right);
