@@ -11,19 +11,25 @@
 //   I<id>                compare the identifier, then set it
 //   S<name>\n<album>\n<title>   look up the artist, album and track
 //   L<xml>               load a new whole library
+//   u<xml>, a<name>\n<xml>, l<xml>   the same merge, replacement and load with the text parsed
+//                        first, as the worker thread does with large records
 #include "fuzz/FuzzCheck.h"
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
 #include "media/CMediaLibrary.h"
 #include "media/CXmlDocument.h"
 #include "media/LibraryViews.h"
+#include "media/XmlWellFormed.h"
 
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -85,13 +91,38 @@ std::vector<std::string_view> Lines(std::string_view text, size_t count)
     return lines;
 }
 
-// Nothing of a merge stays outside the library's root, and the Music element is findable.
+// Nothing of a merge stays outside the library's root, and the artist index finds, for every
+// name, the first artist of that name in the library.
 void CheckShape(const CMediaLibrary& library)
 {
+    if (!library.GetLibrary())
+        return;
     pugi::xml_node root;
     if (library.GetLibrary()->GetDocumentElement(root) == XML_OK)
         Check(!root.next_sibling());
+    pugi::xml_node music;
+    if (library.SelectMusic(music) == XML_OK) {
+        std::unordered_set<std::string_view> seen;
+        for (pugi::xml_node artist : music.children("Artist")) {
+            const pugi::xml_attribute name = artist.attribute("name");
+            if (name && seen.insert(name.value()).second)
+                Check(library.Artists().Find(name.value()) == artist);
+        }
+    }
     (void)library.GetLibrary()->GetXml();
+}
+
+// A text as the reader hands a large one to the worker: UTF-8, scanned as it arrived.
+Utf8Buffer Received(const wxString& text, long& fault, size_t& offset)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    Utf8Buffer buffer;
+    if (char* room = buffer.Reserve(utf8.length() + 1)) {
+        std::memcpy(room, utf8.data(), utf8.length());
+        buffer.Commit(utf8.length());
+    }
+    fault = FindUncheckedFault(buffer.View(), offset);
+    return buffer;
 }
 
 void Run(CMediaLibrary& library, std::string_view op)
@@ -138,6 +169,34 @@ void Run(CMediaLibrary& library, std::string_view op)
         library.SelectArtist(Text(parts[0]), node);
         library.SelectAlbum(Text(parts[0]), Text(parts[1]), node);
         library.SelectTrack(Text(parts[0]), Text(parts[1]), Text(parts[2]), node);
+        break;
+    }
+    case 'u': {
+        long fault = 0;
+        size_t offset = 0;
+        Utf8Buffer text = Received(Text(rest), fault, offset);
+        library.MergeUpdate(ParseReceivedText(std::move(text), fault, offset), tree, playlists);
+        break;
+    }
+    case 'a': {
+        const auto parts = Lines(rest, 2);
+        long fault = 0;
+        size_t offset = 0;
+        Utf8Buffer text = Received(Text(parts[1]), fault, offset);
+        pugi::xml_node placed;
+        if (library.ReplaceArtist(Text(parts[0]), ParseReceivedText(std::move(text), fault, offset), placed) ==
+            XML_OK) {
+            pugi::xml_node music;
+            Check(library.SelectMusic(music) == XML_OK && placed.parent() == music);
+        }
+        break;
+    }
+    case 'l': {
+        long fault = 0;
+        size_t offset = 0;
+        Utf8Buffer text = Received(Text(rest), fault, offset);
+        std::unique_ptr<CXmlDocument> old;
+        library.AdoptLibrary(ParseReceivedLibrary(std::move(text), fault, offset), old);
         break;
     }
     default:

@@ -1,9 +1,17 @@
 // Feeds arbitrary bytes, in pieces of arbitrary size, to the record reader: whatever a peer
 // sends, the reader must neither crash nor read past what arrived. The pieces go in either by
 // Append or as the socket writes them, straight into room from PrepareAppend, of which
-// CommitAppend keeps only what "arrived". However the bytes are cut, the same records must come
-// out as from the whole input at once, and each must encode and decode again to itself.
+// CommitAppend keeps only what "arrived"; texts above a size chosen by the input are streamed
+// as UTF-8 as they arrive, and a bound on a record's size may be set low. However the bytes are
+// cut and whether texts are streamed or not, the same records with the same texts must come
+// out as from the whole input at once, the reader must refuse a record that is too large at the
+// same point, and each record must encode and decode again to itself.
+//
+// Input: two bytes choosing the piece size, whether PrepareAppend is used and how much spare
+// room the socket asks for, whether and from which size texts are streamed, and whether records
+// are bounded low; then the bytes of the peer.
 #include "fuzz/FuzzCheck.h"
+
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 
@@ -15,41 +23,56 @@
 
 namespace {
 
+constexpr std::size_t kLowBound = 600; // bytes of one record, when the input asks for a low bound
+
 bool SameRecord(const CMsg& a, const CMsg& b)
 {
     return a.m_bEnd == b.m_bEnd && a.m_nCode == b.m_nCode && a.m_nValue1 == b.m_nValue1 &&
            a.m_nValue2 == b.m_nValue2 && a.m_strText1 == b.m_strText1 && a.m_strText2 == b.m_strText2;
 }
 
+struct Result
+{
+    std::vector<CMsg> records;
+    bool tooLarge = false;
+};
 
-// The records of the whole input, handed over in one piece.
-std::vector<CMsg> AtOnce(const uint8_t* data, size_t size)
+// The records of the whole input, handed over in one piece and decoded at once.
+Result AtOnce(const uint8_t* data, size_t size, size_t bound)
 {
     CMsgReader reader;
+    reader.SetMaxRecordBytes(bound);
     reader.Append(data, size);
-    std::vector<CMsg> records;
+    Result result;
     CMsg msg;
     while (reader.Next(msg))
-        records.push_back(msg);
-    return records;
+        result.records.push_back(msg);
+    result.tooLarge = reader.IsTooLarge();
+    return result;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    // Every way of cutting shows within a few records; longer inputs only take longer, piece by
+    // piece, and a long text's length fields reach every path without its bytes.
+    if (size < 2 || size > 16384)
         return 0;
-    // The first two bytes choose how the input is cut: the piece size, whether the pieces go
-    // through PrepareAppend, and how much spare room the socket asks for each time.
     const size_t piece = 1 + data[0] % 64;
+    const bool streams = (data[0] & 0x40) != 0;
+    const size_t bound = (data[0] & 0x80) != 0 ? kLowBound : kMaxRecordBytes;
     const bool prepared = (data[1] & 1) != 0;
     const size_t spare = data[1] >> 1;
+    const size_t streamFrom = 1 + (data[1] >> 1);
     data += 2;
     size -= 2;
 
-    const std::vector<CMsg> expected = AtOnce(data, size);
+    const Result expected = AtOnce(data, size, bound);
     CMsgReader reader;
+    reader.SetMaxRecordBytes(bound);
+    if (streams)
+        reader.SetStreamFrom(streamFrom);
     size_t got = 0;
     for (size_t at = 0; at < size; at += piece) {
         const size_t n = std::min(piece, size - at);
@@ -61,16 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             reader.Append(data + at, n);
         }
-        CMsg msg;
-        while (reader.Next(msg)) {
-            Check(got < expected.size() && SameRecord(msg, expected[got]));
+        ReceivedRecord record;
+        while (reader.Read(record) == CMsgReader::Status::Record) {
+            CMsg msg = record.msg;
+            msg.m_strText1 = record.Text(0);
+            msg.m_strText2 = record.Text(1);
+            Check(got < expected.records.size() && SameRecord(msg, expected.records[got]));
             ++got;
             CMsgReader again;
             again.Append(EncodeMsg(msg));
             CMsg copy;
             Check(again.Next(copy) && SameRecord(copy, msg) && !again.HasBufferedBytes());
+            record = ReceivedRecord();
         }
     }
-    Check(got == expected.size());
+    Check(got == expected.records.size());
+    Check(reader.IsTooLarge() == expected.tooLarge);
     return 0;
 }

@@ -5,7 +5,8 @@ dictionaries (the words of each input format) into fuzz/TARGET.dict.
 The seeds are well-formed inputs of every kind a target reads, so that fuzzing starts from
 records, libraries, updates and files that reach deep into the parsers; libFuzzer mutates them
 from there. Records and texts the stand-in server really sends are taken from a session with
-build/bin/zandrel-server (build it first). Standard library only; the same bytes on every run.
+build/bin/zandrel-server (build it first; its playlist stamps differ from run to run). Standard
+library only. `scripts/fuzz.sh --merge` then keeps those seeds and findings that add coverage.
 
     python3 fuzz/make_seeds.py
 """
@@ -191,9 +192,12 @@ def main():
     artist_name, artist_xml = by_code[ARTIST_DATA][4], by_code[ARTIST_DATA][5]
 
     # --- the document's read loop: what a server sends (first byte: flags) ---------------------
-    doc = "fuzz-doc-dispatch"
-    write(doc, "session", b"\x00" + session)
-    write(doc, "session-closed-two-parts", b"\x03" + session)
+    docs = ["fuzz-doc-dispatch", "fuzz-frame-dispatch"]
+    for doc in docs:
+        write(doc, "session", b"\x00" + session)
+        write(doc, "session-closed-two-parts", b"\x03" + session)
+    # Texts from 1280 bytes on go to the worker thread, as large texts do.
+    write("fuzz-doc-dispatch", "session-worker", bytes([40 << 2]) + session)
     small = [
         record(STATE_STAMPS, 0, 0, "lib-1", "t-1"), record(STATE_STAMPS, 0, 0, "", "1"),
         record(REPEAT_SHUFFLE, 1, 0), record(STREAM_FORMAT, 44, 320), record(CURRENT_INDEX, 2),
@@ -213,12 +217,14 @@ def main():
         record(LIBRARY, 0, 0, '<ZandrelMedia id="lib-1"><Playlists/><Music/></ZandrelMedia>'),
     ] + [record(EQ_VALUE, v, i) for i, v in enumerate([10, 20, 30, 40, 50, 60, 63, 0, 5, 15, 32, 1, 0])]
     for i, r in enumerate(small):
-        write(doc, "record-%02d" % i, b"\x01" + r)
-    write(doc, "all-small", b"\x00" + b"".join(small))
-    write(doc, "eight-bit", b"\x00" + record(STATE_STAMPS, 0, 0, "lib-\xe9", "t", eight_bit=True) +
-          record(ZONE_LIST, 0, 0, "K\xfcche:1:", "K\xfcche", eight_bit=True))
-    write(doc, "end-record", b"\x00" + record(STATE_STAMPS, 0, 0, "a", "b") + record(0, end=1))
-    write(doc, "partial", b"\x01" + record(STATE_STAMPS, 0, 0, "lib-1", "t-1")[:-3])
+        for doc in docs:
+            write(doc, "record-%02d" % i, b"\x01" + r)
+    for doc in docs:
+        write(doc, "all-small", b"\x00" + b"".join(small))
+        write(doc, "eight-bit", b"\x00" + record(STATE_STAMPS, 0, 0, "lib-\xe9", "t", eight_bit=True) +
+              record(ZONE_LIST, 0, 0, "K\xfcche:1:", "K\xfcche", eight_bit=True))
+        write(doc, "end-record", b"\x00" + record(STATE_STAMPS, 0, 0, "a", "b") + record(0, end=1))
+        write(doc, "partial", b"\x01" + record(STATE_STAMPS, 0, 0, "lib-1", "t-1")[:-3])
 
     # --- the library: whole text, then operations -------------------------------------------------
     lib = "fuzz-media-library"
@@ -288,10 +294,10 @@ def main():
     for name, text in [("disconnect", "32773\n"), ("auto-connect", "32831\n"), ("spaced", " 32773 \nmore")]:
         write("fuzz-instance-command", name, text)
     # The record reader: the session cut every way (first two bytes: piece size, how it arrives).
-    write("fuzz-msg-reader", "session-pieces", b"\x07\x01" + session[:60000])
+    write("fuzz-msg-reader", "session-pieces", b"\x07\x01" + session[:16000])
     write("fuzz-msg-reader", "small-appended", b"\x00\x00" + b"".join(small))
     write("fuzz-msg-reader", "eight-bit", b"\x05\x41" + record(ZONE_LIST, 0, 0, "K\xfcche", "x" * 300, eight_bit=True))
-    write("fuzz-msg-reader", "long-lengths", b"\x3f\x00" + record(LIBRARY, 0, 0, "y" * 32000))
+    write("fuzz-msg-reader", "long-lengths", b"\x3f\x00" + record(LIBRARY, 0, 0, "y" * 8000))
 
     # --- the skin loader: a skin file (first byte even) or a bitmap file (odd) ----------------------
     skin = "fuzz-skin-file"
@@ -324,6 +330,7 @@ def main():
     # --- dictionaries -------------------------------------------------------------------------
     write_dict("fuzz-msg-reader", code_words()[32:40])
     write_dict("fuzz-doc-dispatch", code_words())
+    write_dict("fuzz-frame-dispatch", code_words())
     write_dict("fuzz-server-records", code_words() + XML_WORDS + ["40045", "40046", "40047", "40048"])
     write_dict("fuzz-media-library", XML_WORDS + ["\0U", "\0A", "\0D", "\0I", "\0S", "\0L", artist_name])
     write_dict("fuzz-server-list", XML_WORDS)

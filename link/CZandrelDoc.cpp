@@ -176,7 +176,7 @@ void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
     m_pSocket->ApplyKeepAlive(m_keepAlive);
     ++m_nSocketId;
     m_pArchiveIn = std::make_unique<CMsgReader>();
-    m_pArchiveIn->SetStreamFrom(kLargeTextBytes);
+    m_pArchiveIn->SetStreamFrom(m_nLargeTextBytes);
     m_pArchiveOut = std::make_unique<std::vector<uint8_t>>();
     m_nOutPos = 0;
     m_bInRead = false;

@@ -86,6 +86,11 @@ public:
     bool ReceiveMsg();
     // Texts of at least this many bytes on the wire are streamed and readied on the worker.
     static constexpr std::size_t kLargeTextBytes = 256 * 1024;
+    // Another size for that, from the next connection on (the fuzz targets send small texts
+    // down the worker's path).
+    void SetLargeTextBytes(std::size_t bytes) { m_nLargeTextBytes = bytes; }
+    // A large record is on the worker thread; nothing behind it is dispatched until it is back.
+    bool IsPreparing() const { return m_bPreparing; }
 
     // Framework steps: empties the document and posts auto-connect / empties the document.
     bool OnNewDocument();
@@ -213,6 +218,7 @@ private:
 
     int m_nSocketId = 0;             // counts connections, so that late calls of an old one are dropped
     int m_nConnectTimeoutMs = kConnectTimeoutMs;
+    std::size_t m_nLargeTextBytes = kLargeTextBytes;
     bool m_bConnecting = false;      // a connect is waiting for its answer
     bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)
     bool m_bReadAgain = false;       // data arrived while it ran

@@ -278,8 +278,12 @@ XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocum
     pugi::xml_node placed;
     if ((hr = CopyIn(music, incoming, old, placed)) != XML_OK)
         return Report(hr);
-    // The first artist of that name is now this one, at the old one's place.
-    m_artists.Replace(XmlToUtf8(name), placed);
+    // The first artist of that name is now this one, at the old one's place; an artist sent
+    // under another name changes which artist comes first under both names.
+    if (std::string_view(placed.attribute(kName).value()) == XmlToUtf8(name))
+        m_artists.Replace(XmlToUtf8(name), placed);
+    else
+        RebuildIndex();
     newArtist = placed;
     return XML_OK;
 }

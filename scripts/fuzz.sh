@@ -8,8 +8,11 @@
 #                                           cores; fails when any target finds a fault
 #   scripts/fuzz.sh --merge [TARGET...]     minimises the committed corpus fuzz/corpus/TARGET
 #                                           together with the inputs found by earlier runs
-# A target's seeds are fuzz/corpus/TARGET/, its dictionary fuzz/TARGET.dict. Inputs that make a
-# target fail are written to build-asan/fuzz/artifacts/.
+#   scripts/fuzz.sh --coverage [TARGET...]  line coverage of each target's sources
+#                                           (fuzz/coverage-files.txt) from its corpora, built
+#                                           with clang's coverage in build-fuzz-cov/
+# A target's seeds are fuzz/corpus/TARGET/, its dictionary fuzz/TARGET.dict, options of its own
+# fuzz/TARGET.args (one a line). Inputs that make a target fail go to build-asan/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +21,18 @@ mode=run
 case "${1:-}" in
   --smoke) mode=smoke; shift; seconds="${1:-20}"; [ $# -gt 0 ] && shift ;;
   --merge) mode=merge; shift ;;
+  --coverage) mode=coverage; shift ;;
   *) seconds="${1:-60}"; [ $# -gt 0 ] && shift ;;
 esac
 
 bash scripts/install-deps.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target zandrel-fuzz
+if [ "$mode" = coverage ]; then
+  cmake -S . -B build-fuzz-cov -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZANDREL_FUZZ=ON -DZANDREL_COVERAGE=ON -DZANDREL_TESTS=OFF -DZANDREL_BENCH=OFF >/dev/null
+  cmake --build build-fuzz-cov --target zandrel-fuzz
+fi
 
 bin=build-asan/bin
 work=build-asan/fuzz
@@ -42,11 +51,14 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
-# The options of one target: its dictionary, where findings go, the bounds of one input.
+# The options of one target: its dictionary, where findings go, the bounds of one input. An input
+# is a hang only after a minute: on a loaded machine a quick one may wait that long for a core.
 options() {
   local target="$1"
-  local opts=(-max_len=65536 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$work/artifacts/$target-")
+  local opts=(-max_len=65536 -rss_limit_mb=2048 -timeout=60 -artifact_prefix="$work/artifacts/$target-")
   [ -f "fuzz/$target.dict" ] && opts+=(-dict="fuzz/$target.dict")
+  # Options of the target's own, one a line.
+  [ -f "fuzz/$target.args" ] && mapfile -t -O "${#opts[@]}" opts < <(grep -v '^#' "fuzz/$target.args")
   printf '%s\n' "${opts[@]}"
 }
 
@@ -89,6 +101,24 @@ case "$mode" in
         exit 1
       fi' || status=1
     exit $status
+    ;;
+  coverage)
+    # Every input of the committed corpus and of earlier runs once, then the report.
+    for target in "${targets[@]}"; do
+      files="$(sed -n "s/^$target: //p" fuzz/coverage-files.txt)"
+      [ -n "$files" ] || { echo "== $target: no sources listed in fuzz/coverage-files.txt"; continue; }
+      profiles="$(mktemp -d)"
+      mkdir -p "$work/corpus/$target" "fuzz/corpus/$target"
+      mapfile -t opts < <(options "$target")
+      LLVM_PROFILE_FILE="$profiles/%p.profraw" build-fuzz-cov/bin/"$target" "${opts[@]}" -runs=0 \
+        "fuzz/corpus/$target" "$work/corpus/$target" >"$work/logs/$target-coverage.log" 2>&1 || true
+      llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
+      echo "== $target"
+      # shellcheck disable=SC2086
+      llvm-cov report build-fuzz-cov/bin/"$target" -instr-profile="$profiles/all.profdata" $files |
+        awk '/^[A-Za-z]/ && !/^Filename/ { printf "  %-28s lines %6s, missed %6s: %s\n", $1, $8, $9, $10 }' 
+      rm -rf "$profiles"
+    done
     ;;
   merge)
     for target in "${targets[@]}"; do

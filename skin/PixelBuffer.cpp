@@ -1,6 +1,6 @@
 #include "skin/PixelBuffer.h"
 
-#include "skin/BmpPalette.h"
+#include "skin/BmpDecoding.h"
 #include "skin/SkinLimits.h"
 
 #include <wx/file.h>
@@ -94,7 +94,7 @@ PixelBuffer LoadBitmapBytes(const unsigned char* bytes, size_t size)
     if (!AcceptBmpHeader(bytes, size, width, height))
         return {};
     std::vector<unsigned char> padded;
-    if (!FillBmpPalette(bytes, size, padded))
+    if (!PrepareBmpForDecoder(bytes, size, padded))
         return {};
     if (!padded.empty()) {
         bytes = padded.data();

@@ -276,6 +276,24 @@ TEST_F(CMediaLibraryTest, ReplacingAnArtistPutsTheNewOneAtTheOldPlace)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A server may send the artist under another name than the one asked for: lookups then find
+// the artists as the library now holds them, by the names they now have.
+TEST_F(CMediaLibraryTest, AnArtistSentUnderAnotherNameIsFoundByItsNewName)
+{
+    Load(kLibrary);
+    pugi::xml_node placed;
+    ASSERT_EQ(XML_OK, lib.ReplaceArtist("B", "<Artist name=\"C\"><Album title=\"new\"/></Artist>", placed));
+    pugi::xml_node found;
+    EXPECT_EQ(XML_FALSE, lib.SelectArtist("B", found));
+    ASSERT_EQ(XML_OK, lib.SelectArtist("C", found));
+    EXPECT_EQ(found, placed); // the first "C" in the library now
+    ASSERT_EQ(XML_OK, lib.ReplaceArtist("C", "<Artist name=\"D\"/>", placed));
+    ASSERT_EQ(XML_OK, lib.SelectArtist("C", found)); // the one that was second
+    EXPECT_STREQ("Z", found.first_child().attribute("title").value());
+    ASSERT_EQ(XML_OK, lib.SelectArtist("D", found));
+    EXPECT_EQ(found, placed);
+}
+
 struct BadArtist
 {
     const char* name;

@@ -1,0 +1,50 @@
+// The same hostile server as fuzz-doc-dispatch, in front of the real main frame with its real
+// views and the shipped skin: what the server sends reaches the current playlist, the saved
+// playlists, the library tree, the editor, the transport and the equalizer as in the program.
+// One frame serves every input, as one program serves connection after connection; each input
+// is one connection, and disconnecting empties the views again.
+//
+// Input: as fuzz-doc-dispatch.
+#include "fuzz/FuzzServerPeer.h"
+
+#include "app/CMainFrame.h"
+#include "app/CSettingsStore.h"
+#include "link/CAppSettings.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+CAppSettings* g_app = nullptr;
+CZandrelDoc* g_doc = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzpeer::Start("fuzz-frame-dispatch");
+    char folder[] = "/tmp/fuzz-frame-dispatch-XXXXXX";
+    if (!mkdtemp(folder))
+        std::exit(1);
+    static CSettingsStore store(std::string(folder) + "/Zandrel.conf");
+    static CAppSettings app;
+    app.m_strSkin = "Default_Skin";
+    app.m_strServer = "127.0.0.1";
+    app.m_nPort = fuzzpeer::g_port;
+    static CZandrelDoc doc(app);
+    auto* frame = new CMainFrame(doc, app, store);
+    Check(frame->Create());
+    doc.SetFrame(frame);
+    frame->Show();
+    fuzzpeer::Pump();
+    g_app = &app;
+    g_doc = &doc;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    fuzzpeer::Serve(*g_doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0);
+    return 0;
+}
