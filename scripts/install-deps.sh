@@ -11,6 +11,7 @@ PACKAGES=(
   desktop-file-utils groff-base
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
+  libmpdclient-dev mpd mpc sox flac
 )
 
 missing=()

@@ -127,6 +127,12 @@ TEST_F(PlaylistsViewTest, LoadOrAddWithNoPlaylistChosenChangesNothing)
         {"Add, no saved playlists", "", false, tap(ID_ADD_TO_PLAYLIST)},
         {"Load, none selected", "<P title=\"Mix\" id=\"7\"/>", true, tap(ID_LOAD_INTO_PLAYLIST)},
         {"Add, none selected", "<P title=\"Mix\" id=\"7\"/>", true, tap(ID_ADD_TO_PLAYLIST)},
+        // A double tap chooses the row under it; below the rows it chooses none.
+        {"double tap below the rows", "<P title=\"Mix\" id=\"7\"/>", false,
+         [this](ListFrameTest&) {
+             const wxRect last = Playlists().GetRowRect(Playlists().GetRowCount() - 1);
+             user::DoubleClick(*Playlists().GetRowWindow(), wxPoint(last.x + 10, last.GetBottom() + 40));
+         }},
     };
     int stamp = 0;
     for (const Case& c : cases) {

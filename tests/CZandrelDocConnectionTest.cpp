@@ -5,14 +5,12 @@
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/codec/CMsg.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RecordingFrame.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -57,19 +55,6 @@ struct Box
 };
 
 // A port on 127.0.0.1 where nothing listens.
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 Bytes Join(const std::vector<CMsg>& msgs)
 {
     Bytes out;

@@ -439,6 +439,51 @@ TEST_F(PlayMakerTest, DraggingRowsInsideTheEditorMovesThem)
     EXPECT_FALSE(Editor().IsDragging());
 }
 
+TEST_F(PlayMakerTest, EscapeEndsADragWithoutAChange)
+{
+    m_rig.frame->GetMakerSplitter()->SetRowInfo(0, 110);
+    m_rig.frame->GetMakerSplitter()->RecalcLayout();
+    PumpFor(30);
+    AddTracks(3);
+    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
+            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
+    Tree().Expand(Artist("S"));
+    Tree().Expand(Album("S", "One"));
+    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    Tree().EnsureVisible(item);
+    PumpFor(30);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    const std::vector<std::string> before = Titles();
+
+    // From the tree: Escape over the editor, then the release there adds nothing.
+    user::LeftDown(Tree(), from);
+    for (int dy = 4; dy <= 28; dy += 6)
+        user::MoveTo(Tree(), from + wxPoint(0, dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    user::MoveTo(*Editor().GetRowWindow(), RowPoint(1));
+    user::Key(WXK_ESCAPE);
+    EXPECT_FALSE(Tree().IsDragging());
+    user::MoveTo(*Editor().GetRowWindow(), RowPoint(1, 2));
+    user::LeftUp();
+    EXPECT_EQ(Titles(), before);
+    EXPECT_EQ(Editor().GetFocusedRow(), -1); // no drop row left shown
+
+    // Inside the editor: Escape, then the release over another row moves nothing.
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    user::LeftDown(*Editor().GetRowWindow(), RowPoint(0));
+    for (int dy = 3; dy <= 15; dy += 3)
+        user::MoveTo(*Editor().GetRowWindow(), RowPoint(0, dy));
+    ASSERT_TRUE(Editor().IsDragging());
+    user::Key(WXK_ESCAPE);
+    EXPECT_FALSE(Editor().IsDragging());
+    user::MoveTo(*Editor().GetRowWindow(), RowPoint(2, 4));
+    user::LeftUp();
+    EXPECT_EQ(Titles(), before);
+}
+
 TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
 {
     AddTracks(14);

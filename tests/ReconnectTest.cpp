@@ -12,14 +12,12 @@
 #include "server/CServerLogic.h"
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RecordingFrame.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -30,19 +28,6 @@
 namespace {
 
 const char kServerReset[] = "Server has reset the connection";
-
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 std::vector<CMsg> Records(const std::vector<uint8_t>& bytes)
 {

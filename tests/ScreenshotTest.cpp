@@ -2,6 +2,7 @@
 // an unattended run ends by itself even when a message box comes up, and prints no debug lines.
 #include "app/CScreenshotJob.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
@@ -10,11 +11,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,20 +74,6 @@ TEST(ScreenshotJob, UnattendedAnswersChangeNothing)
 }
 
 #ifdef ZANDREL_BIN_DIR
-// A port on 127.0.0.1 where nobody listens: connecting is refused at once.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 // The program itself, with fresh settings and a server that cannot be reached: "Unable to
 // connect" comes up, and the run still writes its picture and ends on its own.
 TEST(ScreenshotRun, EndsByItselfWhenABoxComesUp)

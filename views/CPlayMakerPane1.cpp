@@ -60,6 +60,14 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
     Bind(wxEVT_RIGHT_UP, &CPlayMakerPane1::OnRightUp, this);
     Bind(wxEVT_TIMER, &CPlayMakerPane1::OnDragTimer, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPlayMakerPane1::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        // Escape takes the dragged item back: the release then adds nothing.
+        if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) {
+            CancelDrag();
+            return;
+        }
+        e.Skip();
+    });
     FillFromLibrary();
 }
 
@@ -684,6 +692,13 @@ void CPlayMakerPane1::OnDragTimer(wxTimerEvent&)
         editor->ShowDropRow(drop);
         editor->Update();
     }
+}
+
+void CPlayMakerPane1::CancelDrag()
+{
+    EndDrag();
+    if (CPlayMakerPane2* editor = Editor())
+        editor->ShowDropRow(-1);
 }
 
 void CPlayMakerPane1::EndDrag()

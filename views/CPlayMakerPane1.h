@@ -105,6 +105,7 @@ private:
     void DragMove(const wxPoint& screenPoint);
     void Drop(const wxPoint& screenPoint);
     void EndDrag();
+    void CancelDrag();
 
     std::unique_ptr<IListHost> m_pHost;
     std::unique_ptr<wxImageList> m_pIcons;

@@ -48,6 +48,16 @@ CPlayMakerPane2::CPlayMakerPane2(wxWindow* parent, const wxSize& size, std::uniq
     Bind(wxEVT_TIMER, &CPlayMakerPane2::OnDragTimer, this);
 }
 
+bool CPlayMakerPane2::OnListKeyDown(wxKeyEvent& event)
+{
+    // Escape ends a drag of rows where it is: the release then moves nothing.
+    if (m_bDragging && event.GetKeyCode() == WXK_ESCAPE) {
+        EndDrag();
+        return true;
+    }
+    return false;
+}
+
 CPlayMakerPane2::~CPlayMakerPane2()
 {
     m_dragTimer.Stop();

@@ -71,6 +71,7 @@ protected:
     bool IsCtrlHeld() const override;
     void OnLongPress(const wxPoint& screenPoint) override;
     bool OnListCommand(int command) override;
+    bool OnListKeyDown(wxKeyEvent& event) override;
     bool OnDragMotion(const wxPoint& p) override;
     bool OnDragRelease(const wxPoint& p) override;
     bool SendAutoScrollEvents(wxScrollWinEvent& event) const override;

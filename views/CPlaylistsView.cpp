@@ -213,7 +213,15 @@ void CPlaylistsView::OnLongPress(const wxPoint& screenPoint)
     RunPopup(4, screenPoint);
 }
 
-void CPlaylistsView::OnDoubleTap(const wxPoint&) { m_pHost->RunCommand(ID_LOAD_INTO_PLAYLIST); }
+void CPlaylistsView::OnDoubleTap(const wxPoint& p)
+{
+    // A double tap loads the row under it; below the rows it loads nothing (the selection
+    // there is an earlier choice, and loading replaces the player's playlist).
+    int flags = 0;
+    if (HitTestRow(p, flags) < 0)
+        return;
+    m_pHost->RunCommand(ID_LOAD_INTO_PLAYLIST);
+}
 
 bool CPlaylistsView::OnListKeyDown(wxKeyEvent& event)
 {
