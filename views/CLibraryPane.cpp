@@ -54,7 +54,12 @@ void CLibraryPane::ApplySkin()
     m_pSearch->SetBackgroundColour(colours.back); // where the toolkit lets an entry take colours
     m_pSearch->SetForegroundColour(colours.text);
     m_pNote->SetForegroundColour(colours.text);
+    // The field and the note grow with the zoom, as the tree's rows do.
+    const bool zoomed = ApplyListFont(*m_pSearch, m_pHost->GetZoom());
+    ApplyListFont(*m_pNote, m_pHost->GetZoom());
     m_pTree->ApplySkin();
+    if (zoomed)
+        LayoutChildren();
     Refresh();
 }
 

@@ -17,6 +17,6 @@ struct ListColours
 // list colours in place of what is missing, so a list is never black on black.
 ListColours FindListColours(const CSkinFile* skin, const char* element);
 
-// Gives `window` its own copy of its font: same face and size, not italic, underlined or struck
-// out.
-void ApplyListFont(wxWindow& window);
+// Gives `window` its own font: the face and size of its kind's default font times `zoom`, not
+// italic, underlined or struck out. True when the font changed.
+bool ApplyListFont(wxWindow& window, int zoom = 1);
