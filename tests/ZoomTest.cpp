@@ -9,6 +9,7 @@
 #include "base/CommandIds.h"
 #include "skin/CSkinnedButton.h"
 #include "skin/CSkinnedSlider.h"
+#include "skin/CTitleMarquee.h"
 #include "skin/ControlIds.h"
 #include "skin/MainControl.h"
 #include "skin/SkinZoom.h"
@@ -128,6 +129,65 @@ TEST(SkinZoomControls, AButtonAt2xTestsThePointerInSkinPixels)
     }
     // The frame is composed in skin pixels, as at 1x.
     EXPECT_EQ(button->ComposeFrame().width, 20);
+}
+
+// Every pixel of `two` is the pixel of `one` at half its coordinates.
+int PixelsNotDoubled(const wxImage& one, const wxImage& two)
+{
+    if (!one.IsOk() || two.GetSize() != one.GetSize() * 2)
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < two.GetHeight(); ++y)
+        for (int x = 0; x < two.GetWidth(); ++x)
+            if (two.GetRed(x, y) != one.GetRed(x / 2, y / 2) || two.GetGreen(x, y) != one.GetGreen(x / 2, y / 2) ||
+                two.GetBlue(x, y) != one.GetBlue(x / 2, y / 2))
+                ++differing;
+    return differing;
+}
+
+// The marquee's text is drawn in skin pixels and enlarged: standing still and scrolling (the
+// zoomed strip placed at twice the offset), a frame at 2x is the 1x frame doubled.
+TEST(SkinZoomControls, TheMarqueeAt2xIsThe1xMarqueeDoubled)
+{
+    SkinTestParent parent;
+    SkinElement e;
+    e.x = 10;
+    e.y = 5;
+    e.width = 100;
+    e.height = 15;
+    e.color_txt = MakeColour(255, 255, 200);
+    PixelBuffer background(240, 96, MakeColour(0, 0, 80));
+    for (int x = 0; x < 240; ++x)
+        background.Set(x, 9, MakeColour(x, 40, 0)); // a line that shows where each pixel goes
+    CTitleMarquee* marquees[2];
+    for (int zoom : {1, 2}) {
+        auto* marquee = new CTitleMarquee(parent.Panel(), 1070 + zoom);
+        marquee->SetZoom(zoom);
+        marquee->SetSkin(e, background);
+        marquee->SetTitle("Crisp at every zoom");
+        marquee->SetLength(185);
+        marquees[zoom - 1] = marquee;
+    }
+    EXPECT_EQ(marquees[1]->GetSize(), wxSize(200, 30));
+    EXPECT_EQ(PixelsNotDoubled(marquees[0]->PaintFrame(), marquees[1]->PaintFrame()), 0) << "standing";
+    marquees[1]->SetStatus("Reconnecting...");
+    marquees[0]->SetStatus("Reconnecting...");
+    EXPECT_EQ(PixelsNotDoubled(marquees[0]->PaintFrame(), marquees[1]->PaintFrame()), 0) << "status";
+    marquees[1]->SetStatus("");
+    marquees[0]->SetStatus("");
+    // The main loop does not run meanwhile, so only these steps move the text.
+    for (CTitleMarquee* marquee : marquees)
+        marquee->SetConnected(true);
+    for (int steps : {0, 25, 60}) {
+        for (int i = 0; i < steps; ++i)
+            for (CTitleMarquee* marquee : marquees)
+                marquee->Step();
+        ASSERT_EQ(marquees[0]->GetScrollOffset(), marquees[1]->GetScrollOffset());
+        EXPECT_EQ(PixelsNotDoubled(marquees[0]->PaintFrame(), marquees[1]->PaintFrame()), 0)
+            << "scrolled to " << marquees[0]->GetScrollOffset();
+    }
+    for (CTitleMarquee* marquee : marquees)
+        marquee->SetConnected(false);
 }
 
 // The real main frame with its real panes: the menu switches the zoom at once, the choice is
