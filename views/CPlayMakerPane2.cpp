@@ -374,7 +374,7 @@ void CPlayMakerPane2::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
-    if (ApplyListFont(*this, m_pHost->GetZoom()) && GetColumnCount() == kColumns) {
+    if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() == kColumns) {
         // Another zoom: headings and cells are measured again in the new font.
         wxClientDC dc(this);
         dc.SetFont(GetFont());

@@ -332,7 +332,7 @@ void CPlaylistControl::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
-    if (ApplyListFont(*this, m_pHost->GetZoom()) && !m_rows.empty()) {
+    if (ApplyRowFont(m_pHost->GetZoom()) && !m_rows.empty()) {
         // Another zoom: the column fits the titles measured in the new font.
         m_nTextWidth = 0;
         for (std::size_t row = 0; row < m_rows.size(); ++row)

@@ -192,7 +192,7 @@ void CPlaylistsView::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistsView);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_bEnabled ? m_colours.text : m_colours.back);
-    if (ApplyListFont(*this, m_pHost->GetZoom()) && GetColumnCount() > 1)
+    if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() > 1)
         FitTitleColumn(); // another zoom
     Refresh();
     Update();

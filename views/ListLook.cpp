@@ -21,10 +21,10 @@ ListColours FindListColours(const CSkinFile* skin, const char* element)
     return {FromSkin(e.color_back), FromSkin(e.color_txt)};
 }
 
-bool ApplyListFont(wxWindow& window, int zoom)
+bool ApplyListFont(wxWindow& window, int zoom, const wxFont& base)
 {
     // From the default, not the window's font, so that zooming again does not compound.
-    wxFont font = window.GetDefaultAttributes().font;
+    wxFont font = base.IsOk() ? base : window.GetDefaultAttributes().font;
     if (!font.IsOk())
         font = window.GetFont();
     if (!font.IsOk())
