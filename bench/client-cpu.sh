@@ -9,19 +9,10 @@ seconds="${1:-20}"
 zoom="${2:-1}"
 [ -x build/bin/zandrel ] || bash scripts/build.sh
 bin=build/bin
-scratch="$(mktemp -d)"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"; }
-trap cleanup EXIT
-
-# A display of our own, so that nothing else draws on it.
-exec 3>"$scratch/display"
-screen=800x600x24
-[ "$zoom" = 1 ] || screen=1920x1200x24
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+# A window zoomed 3x is taller than the usual display.
+bench_screen=800x600x24
+[ "$zoom" = 1 ] || bench_screen=1920x1200x24
+. bench/display.sh
 
 "$bin/zandrel-server" --port 0 --play >"$scratch/server.log" &
 pids+=($!)

@@ -8,7 +8,6 @@
 #include "skin/MainControl.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TestPeer.h"
-#include "link/codec/CMsgReader.h"
 
 #include <pugixml.hpp>
 
@@ -158,17 +157,6 @@ wxMouseEvent PenEvent(wxEventType type, int x, int y, bool leftDown)
     event.SetPosition(wxPoint(x, y));
     event.m_leftDown = leftDown;
     return event;
-}
-
-std::vector<CMsg> PeerRecords(const TestPeer& peer)
-{
-    CMsgReader reader;
-    reader.Append(peer.Received());
-    std::vector<CMsg> records;
-    CMsg msg;
-    while (reader.Next(msg))
-        records.push_back(msg);
-    return records;
 }
 
 bool FeedRecord(TestPeer& peer, const CMsg& msg, const std::function<bool()>& done)

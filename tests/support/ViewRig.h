@@ -8,6 +8,7 @@
 #include "link/CZandrelDoc.h"
 #include "link/IFrame.h"
 #include "skin/CSkinFile.h"
+#include "tests/support/PeerRecords.h"
 
 #include <wx/frame.h>
 
@@ -99,7 +100,5 @@ wxMouseEvent PenEvent(wxEventType type, int x, int y, bool leftDown);
 
 class TestPeer;
 class CMsg;
-// Every complete record the peer has received so far (end records included).
-std::vector<CMsg> PeerRecords(const TestPeer& peer);
 // Sends `msg` to the client and pumps until `done` holds (or one second passed).
 bool FeedRecord(TestPeer& peer, const CMsg& msg, const std::function<bool()>& done);
