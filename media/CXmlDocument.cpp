@@ -132,6 +132,9 @@ XmlResult Outcome(const pugi::xml_parse_result& result, pugi::xml_node first, co
 // Faults the parser would let pass, found in the bytes before they are parsed; notes where.
 XmlResult CheckBeforeParse(std::string_view utf8)
 {
+    // Most texts are plain; only the others need the whole look.
+    if (IsPlainXml(utf8))
+        return XML_OK;
     std::size_t offset = 0;
     const long fault = FindUncheckedFault(utf8, offset);
     if (fault == 0)
@@ -220,24 +223,21 @@ CXmlDocument::~CXmlDocument() = default;
 
 XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
-    Utf8Scratch utf8(text);
-    if (!utf8.bytes) {
-        Clear();
-        return XML_E_OUTOFMEMORY;
-    }
-    if (XmlResult hr = CheckBeforeParse(std::string_view(utf8.bytes.get(), utf8.size)); hr != XML_OK) {
-        Clear();
-        return hr;
-    }
-    // The document owns an exact copy and keeps its strings in it.
-    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(utf8.size ? utf8.size : 1));
+    // The document owns the UTF-8 form, written once into a buffer of its exact size, and keeps
+    // its strings in it.
+    const std::size_t size = XmlUtf8Size(text.wc_str(), text.length());
+    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
     if (!bytes) {
         Clear();
         return XML_E_OUTOFMEMORY;
     }
-    std::memcpy(bytes, utf8.bytes.get(), utf8.size);
-    utf8.bytes.reset();
-    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, utf8.size, kParseFlags, pugi::encoding_utf8);
+    XmlEncodeUtf8(text.wc_str(), text.length(), bytes);
+    if (XmlResult hr = CheckBeforeParse(std::string_view(bytes, size)); hr != XML_OK) {
+        pugi::get_memory_deallocation_function()(bytes);
+        Clear();
+        return hr;
+    }
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, size, kParseFlags, pugi::encoding_utf8);
     m_text.reset();
     XmlResult hr = Outcome(result, m_doc.first_child(), &text, {});
     if (hr != XML_OK)

@@ -144,7 +144,109 @@ std::string_view NameBefore(std::string_view s, std::size_t q)
     return s.substr(p, end - p);
 }
 
+// The first of `a` and `b` at `i` or after it, or `n`.
+std::size_t FindEither(const char* d, std::size_t i, std::size_t n, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb))))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == a || d[i] == b)
+            return i;
+    return n;
+}
+
+// No byte the scanner judges as a character: see IsPlainXml.
+bool HasPlainCharacters(std::string_view s)
+{
+    const char* d = s.data();
+    const std::size_t n = s.size();
+    // '&' stops the look as the third character; two '<' fill the set.
+    for (std::size_t i = FindStop(d, 0, n, {'&', '&', '&'}); i < n; i = FindStop(d, i + 1, n, {'&', '&', '&'})) {
+        const auto c = static_cast<uint8_t>(d[i]);
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c < 0x20)
+            return false;
+        if (c == '&') {
+            if (i + 1 >= n || d[i + 1] == '#')
+                return false;
+            continue;
+        }
+        // 0xEF; a text that ends in the character is left to the scanner.
+        if (i + 2 >= n || NonCharacterAt(s, i))
+            return false;
+    }
+    return true;
+}
+
+// The tags of a text without markup other than elements: see IsPlainXml. It follows the
+// scanner's places; a text ending anywhere ends the look (the parser judges what is cut off).
+bool HasPlainTags(std::string_view s)
+{
+    constexpr std::size_t kFew = 16;
+    std::string_view names[kFew];
+    const char* d = s.data();
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    for (;;) {
+        const void* lt = i < n ? std::memchr(d + i, '<', n - i) : nullptr;
+        if (!lt)
+            return true;
+        i = static_cast<std::size_t>(static_cast<const char*>(lt) - d) + 1;
+        if (i >= n)
+            return true;
+        if (d[i] == '!' || d[i] == '?')
+            return false;
+        if (d[i] == '/') {
+            // An end tag: passed over up to its ">", as the scanner does.
+            const void* gt = std::memchr(d + i, '>', n - i);
+            if (!gt)
+                return true;
+            i = static_cast<std::size_t>(static_cast<const char*>(gt) - d) + 1;
+            continue;
+        }
+        std::size_t count = 0;
+        for (;;) {
+            while (i < n && d[i] != '"' && d[i] != '\'' && d[i] != '>')
+                ++i;
+            if (i >= n)
+                return true;
+            if (d[i] == '>') {
+                ++i;
+                break;
+            }
+            const char quote = d[i];
+            const std::string_view name = NameBefore(s, i);
+            if (!name.empty()) {
+                if (count == kFew)
+                    return false;
+                for (std::size_t k = 0; k < count; ++k)
+                    if (names[k] == name)
+                        return false;
+                names[count++] = name;
+            }
+            const std::size_t end = FindEither(d, i + 1, n, quote, '<');
+            if (end >= n)
+                return true;
+            if (d[end] == '<')
+                return false;
+            i = end + 1;
+        }
+    }
+}
+
 } // namespace
+
+bool IsPlainXml(std::string_view utf8)
+{
+    return HasPlainCharacters(utf8) && HasPlainTags(utf8);
+}
 
 bool XmlFaultScanner::AddName(std::string_view text, std::string_view name)
 {
