@@ -398,7 +398,7 @@ XmlResult CXmlDocument::GetXml(wxString& text) const
         m_doc.save(writer, "", kWriteFlags, pugi::encoding_utf8);
         // Whatever a value holds, the text written parses again.
         ReplaceUnwritableCharacters(writer.bytes);
-        text = XmlFromUtf8(writer.bytes);
+        XmlFromUtf8(writer.bytes).swap(text); // the long text is not copied again
     } catch (const std::bad_alloc&) {
         text.clear();
         return XML_E_OUTOFMEMORY;
