@@ -3,6 +3,7 @@
 #include "media/XmlParseError.h"
 #include "media/XmlWellFormed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -86,6 +87,40 @@ void RemoveFromOldPlace(pugi::xml_node node)
 {
     if (node.parent())
         DestroySubtree(node);
+}
+
+// The UTF-8 form of `text` in memory from pugixml's allocator, about its size. The wide text
+// (four bytes a character) is read once: the first guess is a byte a character, and only when
+// the rest of the text may not fit is the rest's exact size counted.
+char* EncodeForParse(const wxString& text, std::size_t& size)
+{
+    const wchar_t* wide = text.wc_str();
+    const std::size_t n = text.length();
+    constexpr std::size_t kChunk = 4096;
+    std::size_t capacity = n + 1, used = 0;
+    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+    for (std::size_t i = 0; bytes && i < n;) {
+        const std::size_t chunk = std::min(kChunk, n - i);
+        if (capacity - used >= 4 * chunk) {
+            used += XmlEncodeUtf8(wide + i, chunk, bytes + used);
+            i += chunk;
+            continue;
+        }
+        const std::size_t rest = XmlUtf8Size(wide + i, n - i);
+        if (capacity - used < rest) {
+            auto* grown = static_cast<char*>(pugi::get_memory_allocation_function()(used + rest + 1));
+            if (grown)
+                std::memcpy(grown, bytes, used);
+            pugi::get_memory_deallocation_function()(bytes);
+            bytes = grown;
+            if (!bytes)
+                break;
+        }
+        used += XmlEncodeUtf8(wide + i, n - i, bytes + used);
+        break;
+    }
+    size = used;
+    return bytes;
 }
 
 // The result of a parse whose top-level nodes start at `first`; notes where a parse failed.
@@ -223,15 +258,13 @@ CXmlDocument::~CXmlDocument() = default;
 
 XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
-    // The document owns the UTF-8 form, written once into a buffer of its exact size, and keeps
-    // its strings in it.
-    const std::size_t size = XmlUtf8Size(text.wc_str(), text.length());
-    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
+    // The document owns the UTF-8 form and keeps its strings in it.
+    std::size_t size = 0;
+    char* bytes = EncodeForParse(text, size);
     if (!bytes) {
         Clear();
         return XML_E_OUTOFMEMORY;
     }
-    XmlEncodeUtf8(text.wc_str(), text.length(), bytes);
     if (XmlResult hr = CheckBeforeParse(std::string_view(bytes, size)); hr != XML_OK) {
         pugi::get_memory_deallocation_function()(bytes);
         Clear();

@@ -90,12 +90,6 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
     if (pugi::xml_attribute id = root.attribute(kId))
         m_pHost->GetDocument().SetPlaylistStamp(wxString::FromUTF8(id.value()));
 
-    if (m_rows.empty()) {
-        std::size_t children = 0;
-        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
-            ++children;
-        m_rows.Reserve(children);
-    }
     const std::size_t rowsBefore = m_rows.size();
     int firstChanged = INT_MAX, lastChanged = -1;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {

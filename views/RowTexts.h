@@ -20,7 +20,6 @@ public:
         return std::string_view(m_bytes).substr(s.at, s.size);
     }
 
-    void Reserve(std::size_t rows) { m_rows.reserve(rows); }
     void Append(std::string_view text);
     void Set(std::size_t row, std::string_view text);
     // Drops the last `count` rows (all of them when there are fewer).
