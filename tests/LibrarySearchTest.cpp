@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <wx/srchctrl.h>
 
+#include <functional>
+
 namespace {
 
 const char kMusic[] =
@@ -209,6 +211,73 @@ TEST_F(LibrarySearchFrameTest, TypingFiltersAndClearingRestores)
     EXPECT_TRUE(Tree().IsExpanded(Tree().FindArtist("Night Crew")));
     EXPECT_EQ(Pane().GetNote(), "");
     EXPECT_FALSE(Pane().IsFiltering());
+}
+
+namespace {
+
+const char kOceanMusic[] =
+    "<Artist name=\"Sky Trio\"><Album title=\"Ocean Floor\"><Track title=\"Blue\" trk=\"1\"/><Track title=\"Dark\" trk=\"2\"/>"
+    "</Album><Album title=\"Blue Hour\"><Track title=\"Ocean Blue\" trk=\"1\"/><Track title=\"Night\" trk=\"2\"/></Album></Artist>"
+    "<Artist name=\"Ocean Band\"><Album title=\"Blue Ocean\"><Track title=\"Ocean Drive\" trk=\"1\"/>"
+    "<Track title=\"Deep\" trk=\"2\"/><Track title=\"Ocean Drive\" trk=\"3\"/></Album>"
+    "<Album title=\"Sand\"><Track title=\"Blue Sky\" trk=\"1\"/><Track title=\"Waves\" trk=\"2\"/></Album></Artist>"
+    "<Artist name=\"blue note\"><Album title=\"Jazz\"><Track title=\"Oceanic\" trk=\"1\"/><Track title=\"Swing\" trk=\"2\"/></Album></Artist>";
+
+} // namespace
+
+TEST_F(LibrarySearchFrameTest, EachKeystrokeShowsWhatAFreshSearchShows)
+{
+    // The results of one keystroke are changed into the next one's; they must read as the same
+    // search run on the whole tree: items, order, bold, open and closed, nothing selected.
+    Feed(CMsg(MSG_LIBRARY, 0, 0,
+              wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kOceanMusic + "</Music></ZandrelMedia>")));
+    auto describe = [this] {
+        std::string out;
+        std::function<void(const wxTreeItemId&, int)> walk = [&](const wxTreeItemId& parent, int depth) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = Tree().GetFirstChild(parent, cookie); c.IsOk(); c = Tree().GetNextChild(parent, cookie)) {
+                out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + Tree().GetItemText(c).utf8_string();
+                out += Tree().IsBold(c) ? " *" : "";
+                out += Tree().IsExpanded(c) ? " +" : "";
+                out += "\n";
+                walk(c, depth + 1);
+            }
+        };
+        walk(Tree().GetRootItem(), 0);
+        const wxTreeItemId selected = Tree().GetSelection();
+        if (selected.IsOk() && selected != Tree().GetRootItem())
+            out += "selected " + Tree().GetItemText(selected).utf8_string() + "\n";
+        return out;
+    };
+    auto search = [this](const char* query) {
+        Pane().GetSearchField()->ChangeValue(query);
+        Pane().RunSearch();
+    };
+    struct Step
+    {
+        const char* query;
+        bool userCloses; // before the keystroke the user selects and closes the first artist
+    };
+    const Step steps[] = {{"o", false},        {"oc", false},   {"ocean", false}, {"ocean b", true},
+                          {"ocean bl", false}, {"ocean", false}, {"blue", true},   {"sky", false},
+                          {"blue", false},     {"drive", false}, {"blue oc", true}, {"zzz", false},
+                          {"blue", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.query);
+        search(step.query);
+        const std::string typed = describe();
+        search("");
+        search(step.query);
+        const std::string fresh = describe();
+        EXPECT_EQ(typed, fresh);
+        if (step.userCloses) {
+            wxTreeItemIdValue cookie;
+            const wxTreeItemId first = Tree().GetFirstChild(Tree().GetRootItem(), cookie);
+            ASSERT_TRUE(first.IsOk());
+            Tree().SelectItem(first);
+            Tree().Collapse(first);
+        }
+    }
 }
 
 TEST_F(LibrarySearchFrameTest, ShortQueriesSayNothingAndNoMatchShowsNothing)

@@ -220,6 +220,8 @@ void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
 
 void CPlayMakerPane1::OnCollapsing(wxTreeEvent& event)
 {
+    if (m_opening == Opening::Results)
+        return; // the results close what they no longer hold open, tracks and all
     const wxTreeItemId item = event.GetItem();
     const wxTreeItemId parent = GetItemParent(item);
     if (parent != GetRootItem()) {
@@ -344,68 +346,190 @@ long CPlayMakerPane1::RefreshAlbum(pugi::xml_node album)
 
 // Search results ------------------------------------------------------------------------------
 
+namespace {
+// One item the results show: its text, whether it matched, whether it is open, what it holds.
+struct ResultNode
+{
+    wxString text;
+    bool bold = false;
+    bool open = false;
+    std::vector<ResultNode> children;
+};
+
+ResultNode* FindNode(std::vector<ResultNode>& nodes, const wxString& text)
+{
+    for (ResultNode& node : nodes)
+        if (node.text == text)
+            return &node;
+    return nullptr;
+}
+
+// The results as items: a matching artist brings all its albums, a matching album all its
+// tracks; the artists and albums holding other matches are open.
+std::vector<ResultNode> ResultNodes(const LibraryIndex& index, const SearchResult& result)
+{
+    auto text = [](std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
+    std::vector<ResultNode> artists;
+    int lastArtist = -1, lastAlbum = -1;
+    bool albumsListed = false; // the current artist's albums are all there
+    bool albumFilled = false;  // the current album's tracks are all there
+    ResultNode* album = nullptr;
+    for (const SearchHit& hit : result.hits) {
+        if (hit.artist != lastArtist) {
+            lastArtist = hit.artist;
+            lastAlbum = -1;
+            artists.push_back(ResultNode{text(index.ArtistName(hit.artist)), false, false, {}});
+            albumsListed = false;
+        }
+        ResultNode& artist = artists.back();
+        if (hit.album < 0) {
+            artist.bold = true;
+            for (int b = 0; b < index.AlbumCount(hit.artist); ++b)
+                artist.children.push_back(ResultNode{text(index.AlbumTitle(hit.artist, b)), false, false, {}});
+            albumsListed = true;
+            continue;
+        }
+        if (hit.album != lastAlbum) {
+            lastAlbum = hit.album;
+            wxString title = text(index.AlbumTitle(hit.artist, hit.album));
+            album = albumsListed ? FindNode(artist.children, title) : nullptr;
+            if (album == nullptr) {
+                artist.children.push_back(ResultNode{std::move(title), false, false, {}});
+                album = &artist.children.back();
+            }
+            albumFilled = false;
+            artist.open = true;
+        }
+        if (hit.track < 0) {
+            album->bold = true;
+            for (int t = 0; t < index.TrackCount(hit.artist, hit.album); ++t)
+                album->children.push_back(ResultNode{text(index.TrackTitle(hit.artist, hit.album, t)), false, false, {}});
+            albumFilled = true;
+            continue;
+        }
+        wxString title = text(index.TrackTitle(hit.artist, hit.album, hit.track));
+        ResultNode* track = albumFilled ? FindNode(album->children, title) : nullptr;
+        if (track == nullptr) {
+            album->children.push_back(ResultNode{std::move(title), false, false, {}});
+            track = &album->children.back();
+        }
+        track->bold = true;
+        album->open = true;
+    }
+    return artists;
+}
+} // namespace
+
+wxTreeItemId CPlayMakerPane1::SyncChild(const wxTreeItemId& parent, std::vector<wxTreeItemId>& existing,
+                                        std::size_t& next, const wxTreeItemId& previous, const wxString& text, int icon)
+{
+    // The first item of this text at or after the next unused one is kept, those before it go:
+    // a kept item keeps its measured size, which the toolkit would otherwise take again.
+    for (std::size_t k = next; k < existing.size(); ++k) {
+        if (GetItemText(existing[k]) != text)
+            continue;
+        for (std::size_t d = next; d < k; ++d)
+            Delete(existing[d]);
+        next = k + 1;
+        return existing[k];
+    }
+    return previous.IsOk() ? InsertItem(parent, previous, text, icon, icon)
+                           : InsertItem(parent, std::size_t(0), text, icon, icon);
+}
+
+std::vector<wxTreeItemId> CPlayMakerPane1::ChildrenOf(const wxTreeItemId& parent) const
+{
+    std::vector<wxTreeItemId> children;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = GetFirstChild(parent, cookie); c.IsOk(); c = GetNextChild(parent, cookie))
+        children.push_back(c);
+    return children;
+}
+
 void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult& result)
 {
     if (m_bDragging)
         EndDrag();
     m_contextItem = wxTreeItemId();
-    m_bShowingResults = true;
+    std::vector<ResultNode> artists = ResultNodes(index, result);
+    // The artists in the tree's order (as a sort of the items gives it); the map of names
+    // takes the first of a name in the library's order.
+    std::vector<std::size_t> order(artists.size());
+    std::vector<std::string> keys(artists.size());
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        order[i] = i;
+        keys[i] = Utf8(artists[i].text);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return CompareNoCase(keys[a], keys[b]) < 0; });
+
     Freeze();
-    DeleteAllItems();
+    // The items of the results shown before are changed into the new ones (typing changes
+    // little at a time); the whole library's items all go.
+    if (!m_bShowingResults)
+        DeleteAllItems();
+    else
+        Unselect(); // as when the items were all replaced: nothing selected
+    m_bShowingResults = true;
     m_artists.clear();
     const wxTreeItemId root = Root();
-    auto text = [](std::string_view utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); };
-    int lastArtist = -1, lastAlbum = -1;
-    wxTreeItemId artistItem, albumItem;
-    std::vector<wxTreeItemId> open;
-    bool albumsListed = false; // the current artist's album items are all there
-    bool albumFilled = false;  // the current album's tracks are all there
-    for (const SearchHit& hit : result.hits) {
-        if (hit.artist != lastArtist) {
-            lastArtist = hit.artist;
-            lastAlbum = -1;
-            artistItem = AppendItem(root, text(index.ArtistName(hit.artist)), kArtistIcon, kArtistIcon);
-            m_artists.emplace(std::string(index.ArtistName(hit.artist)), artistItem);
-            albumsListed = false;
+    struct Placed
+    {
+        wxTreeItemId item;
+        const ResultNode* node;
+    };
+    std::vector<Placed> placed; // every artist and album, for their bold and opening
+    std::vector<wxTreeItemId> artistItems(artists.size());
+    std::vector<wxTreeItemId> existingArtists = ChildrenOf(root);
+    std::size_t nextArtist = 0;
+    wxTreeItemId previousArtist;
+    for (std::size_t i : order) {
+        const ResultNode& artist = artists[i];
+        const wxTreeItemId artistItem = SyncChild(root, existingArtists, nextArtist, previousArtist, artist.text, kArtistIcon);
+        previousArtist = artistItem;
+        artistItems[i] = artistItem;
+        placed.push_back(Placed{artistItem, &artist});
+        std::vector<wxTreeItemId> existingAlbums = ChildrenOf(artistItem);
+        std::size_t nextAlbum = 0;
+        wxTreeItemId previousAlbum;
+        for (const ResultNode& album : artist.children) {
+            const wxTreeItemId albumItem = SyncChild(artistItem, existingAlbums, nextAlbum, previousAlbum, album.text, kAlbumIcon);
+            previousAlbum = albumItem;
+            placed.push_back(Placed{albumItem, &album});
+            std::vector<wxTreeItemId> existingTracks = ChildrenOf(albumItem);
+            std::size_t nextTrack = 0;
+            wxTreeItemId previousTrack;
+            for (const ResultNode& track : album.children) {
+                const wxTreeItemId trackItem = SyncChild(albumItem, existingTracks, nextTrack, previousTrack, track.text, kTrackIcon);
+                previousTrack = trackItem;
+                if (IsBold(trackItem) != track.bold)
+                    SetItemBold(trackItem, track.bold);
+            }
+            for (std::size_t d = nextTrack; d < existingTracks.size(); ++d)
+                Delete(existingTracks[d]);
         }
-        if (hit.album < 0) {
-            // The artist matched: all its albums, to be opened as usual.
-            SetItemBold(artistItem);
-            for (int b = 0; b < index.AlbumCount(hit.artist); ++b)
-                AppendItem(artistItem, text(index.AlbumTitle(hit.artist, b)), kAlbumIcon, kAlbumIcon);
-            albumsListed = true;
-            continue;
-        }
-        const wxString albumTitle = text(index.AlbumTitle(hit.artist, hit.album));
-        if (hit.album != lastAlbum) {
-            lastAlbum = hit.album;
-            albumItem = albumsListed ? FindChild(artistItem, albumTitle)
-                                     : AppendItem(artistItem, albumTitle, kAlbumIcon, kAlbumIcon);
-            albumFilled = false;
-            open.push_back(artistItem);
-        }
-        if (hit.track < 0) {
-            SetItemBold(albumItem);
-            for (int t = 0; t < index.TrackCount(hit.artist, hit.album); ++t)
-                AppendItem(albumItem, text(index.TrackTitle(hit.artist, hit.album, t)), kTrackIcon, kTrackIcon);
-            albumFilled = true;
-            continue;
-        }
-        const wxString title = text(index.TrackTitle(hit.artist, hit.album, hit.track));
-        wxTreeItemId trackItem = albumFilled ? FindChild(albumItem, title) : wxTreeItemId();
-        if (!trackItem.IsOk())
-            trackItem = AppendItem(albumItem, title, kTrackIcon, kTrackIcon);
-        SetItemBold(trackItem);
-        open.push_back(albumItem);
+        for (std::size_t d = nextAlbum; d < existingAlbums.size(); ++d)
+            Delete(existingAlbums[d]);
     }
-    SortChildren(root);
+    for (std::size_t d = nextArtist; d < existingArtists.size(); ++d)
+        Delete(existingArtists[d]);
+    for (std::size_t i = 0; i < artists.size(); ++i)
+        m_artists.emplace(keys[i], artistItems[i]);
+
+    // Bold where they matched; open where they hold matches, every other item closed.
     m_opening = Opening::Results;
     m_resultsOpened.clear();
-    for (const wxTreeItemId& item : open)
-        if (!IsExpanded(item)) {
-            Expand(item);
-            m_resultsOpened.insert(PathOf(item));
+    for (const Placed& p : placed) {
+        if (IsBold(p.item) != p.node->bold)
+            SetItemBold(p.item, p.node->bold);
+        if (p.node->open) {
+            if (!IsExpanded(p.item))
+                Expand(p.item);
+            m_resultsOpened.insert(PathOf(p.item));
+        } else if (IsExpanded(p.item)) {
+            Collapse(p.item);
         }
+    }
     m_opening = Opening::User;
     Thaw();
     wxTreeItemIdValue cookie;

@@ -85,6 +85,11 @@ private:
     std::string PathOf(const wxTreeItemId& item) const;
     wxTreeItemId FindPath(const std::string& path) const;
     long RefreshAlbum(pugi::xml_node album);
+    std::vector<wxTreeItemId> ChildrenOf(const wxTreeItemId& parent) const;
+    // The item of `text` for the next place among `parent`'s children: a kept one of
+    // `existing` (from `next` on; the ones skipped are deleted), or a new one after `previous`.
+    wxTreeItemId SyncChild(const wxTreeItemId& parent, std::vector<wxTreeItemId>& existing, std::size_t& next,
+                           const wxTreeItemId& previous, const wxString& text, int icon);
     void AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node album, long& hr);
     CPlayMakerPane2* Editor() const;
     wxTreeItemId Root();
