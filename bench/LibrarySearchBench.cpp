@@ -1,6 +1,7 @@
 // Finding in a 5,000-artist, 100,000-track library after a keystroke, beside a plain
 // case-sensitive substring scan over the same names in the same run ("ratio", target 3), and
-// the whole step the user waits for: the search and the filtered tree ("pane_ms", target 30).
+// the whole step the user waits for: the search and the filtered tree ("pane_ms", target 30;
+// "slowest_ms" is the keystroke of the six that takes longest).
 // "index_ms" is the one-time copy and folding of the names when the library changed.
 #include "bench/BenchGui.h"
 #include "bench/LibraryGenerator.h"
@@ -13,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -99,15 +101,27 @@ void BM_LibrarySearchPane(benchmark::State& state)
     const char* queries[] = {"oce", "ocea", "ocean", "ocean b", "ocean bl", "ocean"};
     std::size_t k = 0;
     double total = 0;
+    double perQuery[6] = {};
+    int runs[6] = {};
     for (auto _ : state) {
-        pane->GetSearchField()->ChangeValue(queries[k++ % 6]);
+        const std::size_t q = k++ % 6;
+        pane->GetSearchField()->ChangeValue(queries[q]);
         const auto a = std::chrono::steady_clock::now();
         pane->RunSearch();
         const auto b = std::chrono::steady_clock::now();
         total += Seconds(a, b);
+        perQuery[q] += Seconds(a, b);
+        ++runs[q];
         state.SetIterationTime(Seconds(a, b));
     }
+    // The keystroke that changes the most ("ocean b" and back: other artists among the first
+    // 400 matches), on average over its runs.
+    double slowest = 0;
+    for (int q = 0; q < 6; ++q)
+        if (runs[q] > 0)
+            slowest = std::max(slowest, perQuery[q] / runs[q]);
     state.counters["pane_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["tree_items"] = static_cast<double>(pane->GetTree()->GetCount());
     state.SetLabel("target pane_ms <= 30");
     frame->Destroy();

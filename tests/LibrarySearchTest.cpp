@@ -74,6 +74,9 @@ TEST(LibrarySearch, MatchesEveryWordAcrossArtistAlbumAndTitle)
         {"night blue", "[\xC3\x85ngstr\xC3\xB6m Trio/Night Lights/Blue Night]"},
         {"trio blue", "[\xC3\x85ngstr\xC3\xB6m Trio/Night Lights/Blue Night]"}, // artist and title
         {"crew morning", "[Night Crew/Day/Morning]"},
+        // In library order, though the first word is found in the last hit's artist only.
+        {"o night",
+         "[\xC3\x85ngstr\xC3\xB6m Trio/Night Lights][\xC3\x85ngstr\xC3\xB6m Trio/Night Lights/Blue Night][Night Crew/Day/Morning]"},
         {"crew trio", ""},
         {"zzz", ""},
         {"", ""},

@@ -219,6 +219,7 @@ SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size
     std::vector<std::uint32_t> touched;
     const std::string_view keys(m_keys);
     for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::size_t runStart = touched.size();
         const std::string_view word(words[w]);
         std::size_t entry = 0;
         for (std::size_t at = FindIn(keys, word, 0); at != std::string_view::npos; at = FindIn(keys, word, at + 1)) {
@@ -228,9 +229,9 @@ SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size
             m_found[entry] |= 1u << w;
             at = m_entries[entry].key + m_entries[entry].keyLength; // the next name
         }
+        // Each word's new entries come in library order: merged into the runs before them.
+        std::inplace_merge(touched.begin(), touched.begin() + static_cast<std::ptrdiff_t>(runStart), touched.end());
     }
-    if (words.size() > 1)
-        std::sort(touched.begin(), touched.end()); // library order
     // Entries lie in library order: an artist, its first album, that album's tracks, ...
     for (std::uint32_t e : touched) {
         const std::uint32_t mask = m_found[e];
