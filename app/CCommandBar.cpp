@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <functional>
 
 const std::array<CommandBarButtonInfo, CCommandBar::BUTTON_COUNT> CCommandBar::BUTTONS = {{
@@ -110,17 +111,16 @@ CCommandBar::CCommandBar(wxWindow* parent, wxMenu* menu, wxEvtHandler* target)
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     SetMinSize(wxSize(-1, HEIGHT));
 
-    m_pMenuButton = new CBarButton(this, wxSize(56, BUTTON_HEIGHT), [this] { PopupOptions(); });
+    m_pMenuButton = new CBarButton(this, wxSize(MENU_BUTTON_WIDTH, BUTTON_HEIGHT), [this] { PopupOptions(); });
     m_pMenuButton->SetText(MENU_TITLE);
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const int position = i + 1;
         auto* button = new CBarButton(this, wxSize(BUTTON_WIDTH, BUTTON_HEIGHT), [this, position] { Tap(position); });
         button->command = BUTTONS[i].command;
         button->check = BUTTONS[i].check;
-        button->SetImage(m_images.GetSubBitmap(wxRect(i * COMMAND_BAR_IMAGE_SIZE, 0,
-                                                      COMMAND_BAR_IMAGE_SIZE, COMMAND_BAR_IMAGE_SIZE)));
         m_buttons[i] = button;
     }
+    ApplyImages();
     Bind(wxEVT_IDLE, &CCommandBar::OnIdle, this);
     Bind(wxEVT_SIZE, &CCommandBar::OnSize, this);
     DoLayout();
@@ -258,17 +258,47 @@ void CCommandBar::OnSize(wxSizeEvent& event)
 
 void CCommandBar::DoLayout()
 {
-    const int top = (HEIGHT - BUTTON_HEIGHT) / 2;
+    const int z = m_nZoom;
+    const int top = (HEIGHT - BUTTON_HEIGHT) / 2 * z;
     int x = 0;
-    m_pMenuButton->SetSize(x, top, m_pMenuButton->GetMinSize().x, BUTTON_HEIGHT);
-    x += m_pMenuButton->GetMinSize().x;
+    m_pMenuButton->SetSize(x, top, MENU_BUTTON_WIDTH * z, BUTTON_HEIGHT * z);
+    x += MENU_BUTTON_WIDTH * z;
     for (CBarButton* button : m_buttons) {
         button->Show(button->shown);
         if (!button->shown)
             continue;
-        button->SetSize(x, top, BUTTON_WIDTH, BUTTON_HEIGHT);
-        x += BUTTON_WIDTH;
+        button->SetSize(x, top, BUTTON_WIDTH * z, BUTTON_HEIGHT * z);
+        x += BUTTON_WIDTH * z;
     }
+}
+
+void CCommandBar::ApplyImages()
+{
+    const wxImage strip = m_images.ConvertToImage();
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        wxImage image = strip.GetSubImage(wxRect(i * COMMAND_BAR_IMAGE_SIZE, 0, COMMAND_BAR_IMAGE_SIZE,
+                                                 COMMAND_BAR_IMAGE_SIZE));
+        if (m_nZoom > 1)
+            image.Rescale(image.GetWidth() * m_nZoom, image.GetHeight() * m_nZoom, wxIMAGE_QUALITY_NEAREST);
+        m_buttons[i]->SetImage(wxBitmap(image));
+    }
+}
+
+void CCommandBar::SetZoom(int zoom)
+{
+    zoom = std::clamp(zoom, 1, 3);
+    if (zoom == m_nZoom)
+        return;
+    m_nZoom = zoom;
+    SetMinSize(wxSize(-1, HEIGHT * zoom));
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    if (font.IsOk()) {
+        font.SetFractionalPointSize(font.GetFractionalPointSize() * zoom);
+        m_pMenuButton->SetFont(font);
+    }
+    ApplyImages();
+    DoLayout();
+    Refresh();
 }
 
 void CCommandBar::PopupOptions()

@@ -59,15 +59,23 @@ public:
     // A tap on the button at `position` (or 0, the menu), as the user makes it.
     void Tap(int position);
 
+    // The sizes above are at zoom 1; the bar, its buttons, their images (nearest neighbour)
+    // and the menu's label grow with the zoom.
+    void SetZoom(int zoom);
+    int GetZoom() const { return m_nZoom; }
+
 private:
     void OnIdle(wxIdleEvent& event);
     void OnSize(wxSizeEvent& event);
     void DoLayout();
     void PopupOptions();
+    void ApplyImages();
 
     wxMenu* m_pMenu;
     wxEvtHandler* m_pTarget;
     wxBitmap m_images;
     CBarButton* m_pMenuButton = nullptr;
+    int m_nZoom = 1;
+    static constexpr int MENU_BUTTON_WIDTH = 56;
     std::array<CBarButton*, BUTTON_COUNT> m_buttons{};
 };

@@ -30,7 +30,8 @@ std::unique_ptr<IViewHost> FrameViewHost(wxWindow* parent)
         return nullptr;
     return std::make_unique<CDocViewHost>(
         frame->GetDocument(), [frame] { return &frame->GetSkinFile(); }, frame,
-        [frame] { return frame->SuspendFullScreen(); }, [frame] { frame->GetSkinFile().FallBackToEmpty(); });
+        [frame] { return frame->SuspendFullScreen(); }, [frame] { frame->GetSkinFile().FallBackToEmpty(); },
+        [frame] { return frame->GetZoom(); });
 }
 
 void LoadFrameSkin(CMainFrame& frame, const wxString& skin, int& mainHeight, int& eqHeight)

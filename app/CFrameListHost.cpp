@@ -19,3 +19,4 @@ bool CFrameListHost::IsCtrlLatched() const { return m_frame.IsCtrlLatched(); }
 void CFrameListHost::SetCtrlLatched(bool latched) { m_frame.SetCtrlLatched(latched); }
 bool CFrameListHost::IsInputPanelVisible() const { return m_frame.IsInputPanelVisible(); }
 wxWindow* CFrameListHost::GetEditorWindow() const { return m_frame.GetEditor(); }
+int CFrameListHost::GetZoom() const { return m_frame.GetZoom(); }

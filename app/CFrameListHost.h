@@ -19,6 +19,7 @@ public:
     void SetCtrlLatched(bool latched) override;
     bool IsInputPanelVisible() const override;
     wxWindow* GetEditorWindow() const override;
+    int GetZoom() const override;
 
 private:
     CMainFrame& m_frame;

@@ -6,12 +6,15 @@
 #include "app/CFrameHooks.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/CSettingsStore.h"
+#include "app/ZoomChoice.h"
+#include "skin/SkinZoom.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 
 #include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 
@@ -41,11 +44,14 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::Create()
 {
-    SetClientSize(VIEW_WIDTH, ROWS_HEIGHT + CCommandBar::HEIGHT);
+    m_nZoom = ZoomAtStart();
+    SetClientSize(Zoomed(VIEW_WIDTH), Zoomed(ROWS_HEIGHT + CCommandBar::HEIGHT));
     if (!CreateClient())
         return false;
 
     m_pCommandBar = new CCommandBar(this, CreateOptionsMenu(), this);
+    m_pCommandBar->SetZoom(m_nZoom);
+    CheckMenuItem(ID_ZOOM_1 + m_nZoom - 1, true);
     m_pCommandBar->SetCheckStyle(2, true);
     m_pCommandBar->SetCheckStyle(3, true);
     m_pCommandBar->ShowButton(ID_LOAD_INTO_PLAYLIST, false);
@@ -102,13 +108,13 @@ bool CMainFrame::CreateClient()
     m_pMakerSplitter = new CRemSplitterWnd;
     if (m_pMakerSplitter->Create(this, AFX_IDW_PANE_FIRST, 2, 1)) {
         m_pMakerSplitter->Hide();
-        m_pMakerSplitter->SetGaps(7, 7);
+        m_pMakerSplitter->SetGaps(Zoomed(7), Zoomed(7));
         m_pMakerSplitter->EnableDragging(true);
-        const wxSize treeSize(VIEW_WIDTH, area.height - EDITOR_ROW_HEIGHT);
+        const wxSize treeSize(Zoomed(VIEW_WIDTH), area.height - Zoomed(EDITOR_ROW_HEIGHT));
         m_pMakerSplitter->AddPane(0, 0, hooks.libraryTree(m_pMakerSplitter, treeSize), treeSize);
         m_pEditorSplitter = new CRemSplitterWnd(m_pMakerSplitter, CRemSplitterWnd::IdFromRowCol(1, 0), 1, 2, wxBORDER_SIMPLE);
-        m_pMakerSplitter->SetRowInfo(1, EDITOR_ROW_HEIGHT);
-        const wxSize editorSize(EDITOR_TOOL_WIDTH, EDITOR_ROW_HEIGHT);
+        m_pMakerSplitter->SetRowInfo(1, Zoomed(EDITOR_ROW_HEIGHT));
+        const wxSize editorSize(Zoomed(EDITOR_TOOL_WIDTH), Zoomed(EDITOR_ROW_HEIGHT));
         m_pEditorSplitter->AddPane(0, 0, hooks.editorToolBar(m_pEditorSplitter, editorSize), editorSize);
         m_pEditorSplitter->AddPane(0, 1, hooks.editor(m_pEditorSplitter, editorSize), editorSize);
         m_pMakerSplitter->SetId(0);
@@ -123,7 +129,7 @@ bool CMainFrame::CreateClient()
     if (!m_pMainSplitter->Create(this, AFX_IDW_PANE_FIRST, 3, 1))
         return false;
     m_pMainSplitter->SetFlat();
-    const wxSize mainSize(VIEW_WIDTH, m_nMainHeight), eqSize(VIEW_WIDTH, m_nEqHeight);
+    const wxSize mainSize(Zoomed(VIEW_WIDTH), Zoomed(m_nMainHeight)), eqSize(Zoomed(VIEW_WIDTH), Zoomed(m_nEqHeight));
     wxWindow* transport = hooks.mainControl(m_pMainSplitter, mainSize);
     wxWindow* equalizer = hooks.equalizer(m_pMainSplitter, eqSize);
     if (!transport || !equalizer)
@@ -132,7 +138,7 @@ bool CMainFrame::CreateClient()
     m_pMainSplitter->AddPane(1, 0, equalizer, eqSize);
     m_pPlaylistSplitter = new CRemSplitterWnd(m_pMainSplitter, CRemSplitterWnd::IdFromRowCol(2, 0), 1, 2);
     m_pPlaylistSplitter->SetFlat();
-    const wxSize listSize(0, ROWS_HEIGHT - m_nEqHeight - m_nMainHeight);
+    const wxSize listSize(0, Zoomed(ROWS_HEIGHT - m_nEqHeight - m_nMainHeight));
     wxWindow* tools = hooks.playlistToolBar(m_pPlaylistSplitter, listSize);
     wxWindow* list = hooks.playlistControl(m_pPlaylistSplitter, listSize);
     if (!tools || !list)
@@ -166,6 +172,10 @@ wxMenu* CMainFrame::CreateOptionsMenu()
     auto* view = new wxMenu;
     view->AppendCheckItem(MenuIdFor(ID_SHOW_EQ), "Equalizer");
     view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen");
+    view->AppendSeparator();
+    view->AppendRadioItem(MenuIdFor(ID_ZOOM_1), "Zoom 1x");
+    view->AppendRadioItem(MenuIdFor(ID_ZOOM_2), "Zoom 2x");
+    view->AppendRadioItem(MenuIdFor(ID_ZOOM_3), "Zoom 3x");
     view->Check(MenuIdFor(ID_SHOW_EQ), true);
     menu->AppendSubMenu(view, "View");
     menu->AppendSeparator();
@@ -343,21 +353,84 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 
 // Layout --------------------------------------------------------------------------------------
 
-wxRect CMainFrame::GetPaneArea() const
+wxRect CMainFrame::GetContentRect() const
 {
     const wxSize client = GetClientSize();
-    return wxRect(0, 0, client.x, std::max(0, client.y - CCommandBar::HEIGHT));
+    if (!IsFullScreen())
+        return wxRect(client);
+    return CentredContent(client, wxSize(Zoomed(VIEW_WIDTH), Zoomed(ROWS_HEIGHT + CCommandBar::HEIGHT)));
+}
+
+wxRect CMainFrame::GetPaneArea() const
+{
+    const wxRect content = GetContentRect();
+    return wxRect(content.x, content.y, content.width,
+                  std::max(0, content.height - Zoomed(CCommandBar::HEIGHT)));
 }
 
 void CMainFrame::RecalcLayout()
 {
     const wxRect area = GetPaneArea();
     if (m_pCommandBar)
-        m_pCommandBar->SetSize(0, area.GetBottom() + 1, area.width, CCommandBar::HEIGHT);
+        m_pCommandBar->SetSize(area.x, area.GetBottom() + 1, area.width, Zoomed(CCommandBar::HEIGHT));
     for (wxWindow* child : GetChildren()) {
         if (child->GetId() == AFX_IDW_PANE_FIRST && child->IsShown())
             child->SetSize(area);
     }
     if (m_pPlaylistsView)
         m_pPlaylistsView->SetSize(area);
+}
+
+// Zoom ----------------------------------------------------------------------------------------
+
+int CMainFrame::ZoomAtStart() const
+{
+    if (const std::optional<int> chosen = ZoomFromSetting(m_store.ReadInt(SECTION_MISC, VALUE_ZOOM, NO_ZOOM_SETTING)))
+        return *chosen;
+    // The frame is not shown yet: the screen it will open on is the primary one.
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    return ZoomForScreen(display.GetGeometry().height, display.GetPPI().y, ROWS_HEIGHT + CCommandBar::HEIGHT);
+}
+
+void CMainFrame::OnZoomCommand(int zoom)
+{
+    m_store.WriteInt(SECTION_MISC, VALUE_ZOOM, ClampZoom(zoom));
+    SetZoom(zoom);
+}
+
+void CMainFrame::SetZoom(int zoom)
+{
+    zoom = ClampZoom(zoom);
+    CheckMenuItem(ID_ZOOM_1 + zoom - 1, true);
+    if (zoom == m_nZoom)
+        return;
+    const int from = m_nZoom;
+    m_nZoom = zoom;
+    // Every row and column keeps its size in skin pixels.
+    const auto rescale = [from, zoom](int pixels) { return pixels * zoom / from; };
+    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter}) {
+        if (!splitter)
+            continue;
+        for (int row = 0; row < splitter->GetRowCount(); ++row)
+            splitter->SetRowInfo(row, rescale(splitter->GetRowIdeal(row)));
+        for (int col = 0; col < splitter->GetColumnCount(); ++col)
+            splitter->SetColumnInfo(col, rescale(splitter->GetColumnIdeal(col)));
+    }
+    if (m_pMakerSplitter)
+        m_pMakerSplitter->SetGaps(Zoomed(7), Zoomed(7));
+    if (m_pCommandBar)
+        m_pCommandBar->SetZoom(zoom);
+    if (!IsFullScreen()) {
+        const wxSize client = GetClientSize();
+        SetClientSize(Zoomed(VIEW_WIDTH), rescale(client.y));
+    }
+    RecalcLayout();
+    ApplySkinToPanes();
+    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter})
+        if (splitter)
+            splitter->RecalcLayout();
+    PlaylistToolBarPane().LayoutButtons();
+    EditorToolBarPane().LayoutButtons();
+    Refresh();
 }

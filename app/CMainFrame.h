@@ -33,6 +33,8 @@ public:
     static constexpr int EDITOR_ROW_HEIGHT = 93;
     static constexpr int TOOL_COLUMN_WIDTH = 21;
     static constexpr int EDITOR_TOOL_WIDTH = 18;
+    // These sizes, the skin's row heights and the command bar's are in skin pixels: the frame
+    // lays them out times its zoom (skin/SkinZoom.h).
 
     // The frame reads its settings from `store` and the application's values from `app`.
     CMainFrame(CZandrelDoc& doc, CAppSettings& app, CSettingsStore& store);
@@ -106,8 +108,15 @@ public:
     bool IsEditorMaximised() const { return m_bEditorMaximised; }
     bool IsEqShown() const { return m_bShowEq; }
     bool AreToolsShown() const { return m_bToolsShown; }
-    int GetMainHeight() const { return m_nMainHeight; }
-    int GetEqHeight() const { return m_nEqHeight; }
+    int GetMainHeight() const { return m_nMainHeight; } // skin pixels
+    int GetEqHeight() const { return m_nEqHeight; }     // skin pixels
+    // The zoom of the skinned window: the user's choice (the View menu, kept in the settings)
+    // or, without one, a choice from the screen at start.
+    int GetZoom() const { return m_nZoom; }
+    // Takes the zoom at once: the window, its rows and every pane follow. Not stored.
+    void SetZoom(int zoom);
+    // `pixels` of the skin on the screen.
+    int Zoomed(int pixels) const { return pixels * m_nZoom; }
     int GetButtonAction(int key) const { return m_nButtonAction[key]; }
     void SetButtonAction(int key, int action) { m_nButtonAction[key] = action; }
     // A key's hot key is registered exactly while its action is above 0. The key messages are
@@ -172,8 +181,12 @@ public:
     // Places the command bar at the bottom and the shown screen over the rest.
     void RecalcLayout();
 
-    // The client area the screens share (the client rectangle above the command bar).
+    // The client area the screens share (the client rectangle above the command bar; in
+    // full-screen mode, that of the window's own size, centred).
     wxRect GetPaneArea() const;
+    // Where the window's contents go: the client rectangle, or in full-screen mode the window's
+    // own size centred on it.
+    wxRect GetContentRect() const;
 
 protected:
     // Commands the frame leaves alone go on to the document.
@@ -193,6 +206,9 @@ private:
     void ApplyScreenButtons(Screen screen);
     void CheckMenuItem(int id, bool check);
     void SetMakerRowsForEditor();
+    void OnZoomCommand(int zoom);
+    int ZoomAtStart() const;
+    void ApplyFullScreenBackground();
     void InstallKeyFilter();
 
     CZandrelDoc& m_doc;
@@ -212,6 +228,7 @@ private:
     wxEvtHandler* m_pSetupPage = nullptr;
     int m_nMainHeight = 0;
     int m_nEqHeight = 0;
+    int m_nZoom = 1;
     bool m_bPlaylistsShown = false;
     bool m_bMakerShown = false;
     bool m_bPlaylistMaximised = false;

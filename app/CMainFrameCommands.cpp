@@ -39,6 +39,9 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
     case ID_ZONE_CHOSEN: OnZonesChosen(); break;
     case ID_SKIN_CHOSEN: OnSkinChanged(); break;
     case ID_APP_EXIT: Close(); break;
+    case ID_ZOOM_1:
+    case ID_ZOOM_2:
+    case ID_ZOOM_3: OnZoomCommand(command - ID_ZOOM_1 + 1); break;
     case ID_FIND_IN_LIBRARY:
         if (GetScreen() == Screen::Maker)
             LibraryTreePane().FocusSearch();
@@ -133,6 +136,7 @@ void CMainFrame::OnSkinChanged()
     // skin before it follow, so that the whole window shows the same skin.
     if (!wasEmpty && m_skin.IsEmptyFallback())
         ApplySkinToPanes();
+    ApplyFullScreenBackground();
     ShowSelectedRow();
 }
 

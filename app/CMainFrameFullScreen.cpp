@@ -6,6 +6,8 @@
 #include "app/CFrameHooks.h"
 #include "app/CRemSplitterWnd.h"
 #include "base/CommandIds.h"
+#include "skin/SkinNames.h"
+#include "views/ListLook.h"
 
 void CMainFrame::OnFullScreen()
 {
@@ -17,6 +19,7 @@ void CMainFrame::ApplyFullScreen(bool fullScreen)
 {
     if (fullScreen != IsFullScreen())
         ShowFullScreen(fullScreen, wxFULLSCREEN_ALL);
+    ApplyFullScreenBackground();
     if (fullScreen && !m_bRefitting)
         m_bDeactivatedInFullScreen = false;
     RecalcLayout();
@@ -26,6 +29,13 @@ void CMainFrame::ApplyFullScreen(bool fullScreen)
         EditorToolBarPane().LayoutButtons();
     }
     CheckMenuItem(ID_FULL_SCREEN, fullScreen);
+}
+
+void CMainFrame::ApplyFullScreenBackground()
+{
+    // Around the centred contents the screen shows the skin's list colour.
+    SetBackgroundColour(IsFullScreen() ? FindListColours(&m_skin, SkinNames::PlaylistBackground).back : wxNullColour);
+    Refresh();
 }
 
 void CMainFrame::OnSizeEvent(wxSizeEvent& event)

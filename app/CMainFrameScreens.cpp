@@ -100,8 +100,8 @@ void CMainFrame::SetMakerRowsForEditor()
 {
     if (!m_pMakerSplitter)
         return;
-    m_pMakerSplitter->SetRowInfo(1, EDITOR_ROW_HEIGHT);
-    m_pMakerSplitter->SetRowInfo(0, GetPaneArea().height - EDITOR_ROW_HEIGHT);
+    m_pMakerSplitter->SetRowInfo(1, Zoomed(EDITOR_ROW_HEIGHT));
+    m_pMakerSplitter->SetRowInfo(0, GetPaneArea().height - Zoomed(EDITOR_ROW_HEIGHT));
 }
 
 void CMainFrame::OnPlaylistToggle()
@@ -123,9 +123,9 @@ void CMainFrame::OnPlaylistToggle()
         m_pMainSplitter->SetRowInfo(0, 0);
         m_pMainSplitter->SetRowInfo(1, 0);
     } else {
-        m_pMainSplitter->SetRowInfo(0, m_nMainHeight);
+        m_pMainSplitter->SetRowInfo(0, Zoomed(m_nMainHeight));
         if (m_bShowEq)
-            m_pMainSplitter->SetRowInfo(1, m_nEqHeight);
+            m_pMainSplitter->SetRowInfo(1, Zoomed(m_nEqHeight));
     }
     m_bPlaylistMaximised = !m_bPlaylistMaximised;
     if (m_bFullScreen)
@@ -146,7 +146,7 @@ void CMainFrame::ApplyShowEq(bool show)
         m_pMainSplitter->HideRow(1, 0);
     } else {
         m_pMainSplitter->ShowRow(1, 0);
-        m_pMainSplitter->SetRowInfo(1, m_nEqHeight);
+        m_pMainSplitter->SetRowInfo(1, Zoomed(m_nEqHeight));
         m_pMainSplitter->RecalcLayout();
     }
     CheckMenuItem(ID_SHOW_EQ, show);
@@ -157,7 +157,7 @@ void CMainFrame::OnTogglePlaylistTools()
     m_bToolsShown = !m_bToolsShown;
     if (!m_pPlaylistSplitter)
         return;
-    m_pPlaylistSplitter->SetColumnInfo(0, m_bToolsShown ? TOOL_COLUMN_WIDTH : 0);
+    m_pPlaylistSplitter->SetColumnInfo(0, m_bToolsShown ? Zoomed(TOOL_COLUMN_WIDTH) : 0);
     PlaylistPane().SetEditMode(m_bToolsShown);
     m_pPlaylistSplitter->RecalcLayout();
 }

@@ -3,6 +3,8 @@
 #include "base/CommandIds.h"
 #include "link/CZone.h"
 
+#include <algorithm>
+
 const ScreenButtons& ButtonsForScreen(Screen screen)
 {
     static const ScreenButtons kMain{ID_SHOW_MEDIA_LIBRARY, false, ID_SHOW_PLAYLISTS, false,
@@ -56,4 +58,11 @@ wxString FrameTitle(const CZone* currentZone)
     if (currentZone)
         title << TITLE_SEPARATOR << currentZone->m_strName;
     return title;
+}
+
+wxRect CentredContent(const wxSize& client, const wxSize& content)
+{
+    const int w = std::clamp(content.x, 0, std::max(0, client.x));
+    const int h = std::clamp(content.y, 0, std::max(0, client.y));
+    return wxRect((client.x - w) / 2, (client.y - h) / 2, w, h);
 }

@@ -1,6 +1,7 @@
 // The main frame's decisions, as plain functions of its state.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <array>
@@ -39,6 +40,10 @@ bool RefitAfterSize(bool fullScreen, bool& refitting);
 // Activation by other means than a tap ends full-screen mode. Only a real return to the
 // window counts: one that follows a deactivation in full-screen mode.
 bool LeaveFullScreenOnActivate(bool fullScreen, bool active, bool byTap, bool deactivatedSinceEntering);
+
+// Full-screen mode shows the window's contents at their own size, `content`, centred on the
+// screen's `client` area (held to it when the screen is smaller).
+wxRect CentredContent(const wxSize& client, const wxSize& content);
 
 // The text of the frame's title: "Zandrel", or "Zandrel - " and the zone's name.
 inline constexpr char PROGRAM_TITLE[] = "Zandrel";

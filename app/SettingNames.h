@@ -34,6 +34,10 @@ inline constexpr char DEFAULT_MRU4[] = "";
 // "Misc"
 inline constexpr char VALUE_SKIN[] = "Skin"; // text
 inline constexpr char DEFAULT_SKIN[] = "Default_Skin";
+// The zoom of the skinned window, 1 to 3; absent (or another value) until the user picks one
+// from the View menu, and then the first start's choice comes from the screen.
+inline constexpr char VALUE_ZOOM[] = "Zoom"; // integer
+inline constexpr int NO_ZOOM_SETTING = 0;
 
 // "Btns": one action number per hardware key (-1 means the same as 0, no action).
 struct ButtonSetting

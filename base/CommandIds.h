@@ -34,6 +34,9 @@ enum CommandId : int {
     ID_SKINS = 32833,
     ID_TOGGLE_PLAYLIST_TOOLS = 32834,
     ID_FIND_IN_LIBRARY = 32900,   // Ctrl+F on the playlist maker: the library's search field
+    ID_ZOOM_1 = 32901,            // "Zoom 1x" of the View menu; 2x and 3x follow
+    ID_ZOOM_2 = 32902,
+    ID_ZOOM_3 = 32903,
     // "About Zandrel..." and "Exit" (Ctrl+Q). The toolkit takes menu identifiers only below
     // 0x7FFF, so these two use its own standard identifiers in place of 57664 and 57665.
     ID_APP_ABOUT = wxID_ABOUT,

@@ -12,16 +12,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
 [ -x build/bin/zandrel ] && [ -x build/bin/zandrel-genlib ] || bash scripts/build.sh
 bin=build/bin
-scratch="$(mktemp -d)"
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$scratch"; }
-trap cleanup EXIT
-
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+. bench/display.sh
 
 value() { sed -n "s/^$1 //p" "$2" 2>/dev/null | head -n 1; }
 

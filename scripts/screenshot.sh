@@ -2,10 +2,13 @@
 # Takes a screenshot of the real program's main window on a virtual display, connected to a
 # stand-in server that this script starts (playing), and writes a PNG.
 #   scripts/screenshot.sh [--skin NAME] [--screen main|playlists|maker] [--scale 1|2]
-#                         [--shuffle] [--out FILE] [--server HOST --port N] [program options]
+#                         [--zoom 1|2|3] [--shuffle] [--out FILE] [--server HOST --port N]
+#                         [program options]
 #     --skin     the skin to show (default Default_Skin)
 #     --screen   the screen to show (default main)
 #     --scale    the display's scale factor (GDK_SCALE; default 1)
+#     --zoom     the program's own zoom of its window (the View menu's; default: the choice a
+#                first start makes on the virtual display, 1x)
 #     --shuffle  switch the player's shuffle on before the client connects
 #     --out      where to write (default docs/screenshots/main.png)
 #     --server/--port  use that server instead of starting one (--shuffle then does nothing)
@@ -16,6 +19,7 @@ cd "$(dirname "$0")/.."
 skin="Default_Skin"
 screen="main"
 scale=1
+zoom=""
 shuffle=0
 out="docs/screenshots/main.png"
 server=""
@@ -26,6 +30,7 @@ while [ $# -gt 0 ]; do
     --skin) skin="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
     --scale) scale="$2"; shift 2 ;;
+    --zoom) zoom="$2"; shift 2 ;;
     --shuffle) shuffle=1; shift ;;
     --out) out="$2"; shift 2 ;;
     --server) server="$2"; shift 2 ;;
@@ -71,11 +76,16 @@ fi
 
 mkdir -m 700 "$scratch/config" "$scratch/runtime" "$scratch/config/Kelvane"
 printf '[Misc]\nSkin=%s\n' "$skin" >"$scratch/config/Kelvane/Zandrel.conf"
+display="1024x768x24"
+if [ -n "$zoom" ]; then
+  printf 'Zoom=%s\n' "$zoom" >>"$scratch/config/Kelvane/Zandrel.conf"
+  display="1920x1200x24"
+fi
 connect=()
 [ -n "$server" ] && connect+=(--server "$server")
 [ -n "$port" ] && connect+=(--port "$port")
 GDK_SCALE="$scale" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
-  timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+  timeout 60 xvfb-run -a -s "-screen 0 $display" \
   build/bin/zandrel "${connect[@]}" --screen "$screen" --screenshot "$out" \
   --screenshot-delay "${SCREENSHOT_DELAY_MS:-2500}" "${extra[@]}"
 echo "wrote $out"

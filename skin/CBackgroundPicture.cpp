@@ -5,9 +5,8 @@
 #include <wx/dcclient.h>
 
 CBackgroundPicture::CBackgroundPicture(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxPoint(0, 0), parent->GetClientSize(), kSkinControlStyle)
+    : CSkinWindow(parent, id, wxPoint(0, 0), parent->GetClientSize())
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CBackgroundPicture::OnPaint, this);
 }
 
@@ -33,10 +32,13 @@ void CBackgroundPicture::OnPaint(wxPaintEvent&)
         fill = MakeColour(c.Red(), c.Green(), c.Blue());
     if (size.x <= 0 || size.y <= 0)
         return;
-    if (!m_bitmap.IsOk() || m_bitmapSize != size || m_bitmapFill != fill) {
-        m_bitmap = wxBitmap(PixelBufferToImage(m_pixels.Crop(0, 0, size.x, size.y, fill)));
+    if (!m_bitmap.IsOk() || m_bitmapSize != size || m_bitmapFill != fill || m_nBitmapZoom != GetZoom()) {
+        const wxSize skinSize = GetSkinSize();
+        const PixelBuffer piece = m_pixels.Crop(0, 0, skinSize.x, skinSize.y, fill);
+        m_bitmap = wxBitmap(PixelBufferToImage(ZoomPixels(piece, GetZoom())));
         m_bitmapSize = size;
         m_bitmapFill = fill;
+        m_nBitmapZoom = GetZoom();
     }
     dc.DrawBitmap(m_bitmap, 0, 0, false);
 }

@@ -4,13 +4,12 @@
 // a view must create its picture before its controls, or the picture covers them.
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/PixelBuffer.h"
 
 #include <wx/bitmap.h>
 
-#include <wx/window.h>
-
-class CBackgroundPicture : public wxWindow
+class CBackgroundPicture : public CSkinWindow
 {
 public:
     // The picture control's id on the original platform (65535) lies outside wx's id range, so
@@ -30,4 +29,5 @@ private:
     wxBitmap m_bitmap;
     wxSize m_bitmapSize;
     SkinColour m_bitmapFill = 0;
+    int m_nBitmapZoom = 1;
 };

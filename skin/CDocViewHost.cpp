@@ -5,9 +5,11 @@
 #include <wx/window.h>
 
 CDocViewHost::CDocViewHost(CZandrelDoc& doc, SkinSource skin, wxWindow* mainWindow,
-                           FullScreenSuspender suspendFullScreen, SkinFailureHandler skinFailed)
+                           FullScreenSuspender suspendFullScreen, SkinFailureHandler skinFailed,
+                           ZoomSource zoom)
     : m_doc(doc), m_skin(std::move(skin)), m_pMainWindow(mainWindow),
-      m_suspendFullScreen(std::move(suspendFullScreen)), m_skinFailed(std::move(skinFailed))
+      m_suspendFullScreen(std::move(suspendFullScreen)), m_skinFailed(std::move(skinFailed)),
+      m_zoom(std::move(zoom))
 {
 }
 

@@ -7,6 +7,7 @@
 #include "skin/CEqPresetsDlg.h"
 #include "skin/CNumberDisplay.h"
 #include "skin/CSkinFile.h"
+#include "skin/CSkinWindow.h"
 #include "skin/CSkinnedButton.h"
 #include "skin/CSkinnedSlider.h"
 #include "skin/ControlIds.h"
@@ -92,6 +93,8 @@ void CEqualizer::ApplySkinFrom(const CSkinFile* skin)
 {
     using namespace SkinNames;
 
+    // The controls lay themselves out in skin pixels at the host's zoom.
+    SetZoomOfControls(*this, m_pHost ? m_pHost->GetZoom() : 1);
     SkinElement e = FindViewElement(skin, EqBackground);
     m_pBackground->SetPicture(ViewBitmapPath(skin, e.file));
     const PixelBuffer& background = m_pBackground->Pixels();
@@ -124,7 +127,7 @@ void CEqualizer::ApplySkinFrom(const CSkinFile* skin)
     const wxString thumb = ViewBitmapPath(skin, e.thumbFile);
     const SkinPoint origin = ClampSkinPosition(e.x, e.y, SkinLimitFor(*m_pBands[0]));
     m_pBands[0]->SetSkin(track, thumb, origin.x, origin.y, background);
-    const int w = m_pBands[0]->GetClientSize().x;
+    const int w = m_pBands[0]->GetSkinSize().x;
     for (int band = 1; band < kEqBandCount; ++band)
         m_pBands[static_cast<size_t>(band)]->SetSkin(track, thumb, origin.x + band * w, origin.y, background);
 

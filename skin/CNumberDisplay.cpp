@@ -1,14 +1,12 @@
 #include "skin/CNumberDisplay.h"
 
-#include "skin/COffscreenDC.h"
 #include "skin/SkinControl.h"
 
 #include <wx/dcclient.h>
 
 CNumberDisplay::CNumberDisplay(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle)
+    : CSkinWindow(parent, id)
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CNumberDisplay::OnPaint, this);
 }
 
@@ -17,7 +15,7 @@ void CNumberDisplay::SetSkin(const SkinElement& element, const PixelBuffer& view
     m_clrLit = element.color_txt;
     m_clrUnlit = element.color_back;
     m_background = CaptureBackground(*this, viewBackground, element.x, element.y);
-    m_rcClient = GetClientRect();
+    m_rcClient = GetSkinRect();
     m_sizes = SegmentSizesFor(m_rcClient.height);
     m_bLaidOut = true;
     Refresh(false);
@@ -38,7 +36,7 @@ void CNumberDisplay::SetText(const wxString& text)
 
 PixelBuffer CNumberDisplay::ComposeFrame() const
 {
-    const wxRect rc = GetClientRect();
+    const wxRect rc = GetSkinRect();
     PixelBuffer frame(rc.width, rc.height);
     ComposeNumberDisplay(frame, m_background, m_strText, m_clrLit, m_clrUnlit, m_bLaidOut);
     return frame;
@@ -47,6 +45,5 @@ PixelBuffer CNumberDisplay::ComposeFrame() const
 void CNumberDisplay::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const PixelBuffer frame = ComposeFrame();
-    COffscreenDC offscreen(dc, GetClientRect(), &frame);
+    DrawFrame(dc, ComposeFrame());
 }

@@ -1,12 +1,11 @@
 // CNumberDisplay: a left-aligned row of seven-segment digits (bit rate, sample rate).
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/DisplayGeometry.h"
 #include "skin/SkinElement.h"
 
-#include <wx/window.h>
-
-class CNumberDisplay : public wxWindow
+class CNumberDisplay : public CSkinWindow
 {
 public:
     CNumberDisplay(wxWindow* parent, int id);

@@ -17,9 +17,8 @@ const SkinColour kOutsideColour = MakeColour(255, 255, 255);
 } // namespace
 
 CSkinnedButton::CSkinnedButton(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle), m_holdTimer(this)
+    : CSkinWindow(parent, id), m_holdTimer(this)
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CSkinnedButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CSkinnedButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CSkinnedButton::OnLeftDown, this);
@@ -84,7 +83,7 @@ PixelBuffer CSkinnedButton::ComposeFrame() const
 void CSkinnedButton::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    DrawPixelBuffer(dc, ComposeFrame());
+    DrawFrame(dc, ComposeFrame());
 }
 
 void CSkinnedButton::TakeCapture()
@@ -101,9 +100,10 @@ void CSkinnedButton::DropCapture()
 
 void CSkinnedButton::OnLeftDown(wxMouseEvent& event)
 {
-    if (!HitTestShape(event.GetPosition()))
+    const wxPoint p = ToSkin(event);
+    if (!HitTestShape(p))
         return; // outside the shape the button is not there
-    PenDown(event.GetPosition());
+    PenDown(p);
 }
 
 void CSkinnedButton::PenDown(const wxPoint& p)
@@ -153,7 +153,7 @@ void CSkinnedButton::OnMotion(wxMouseEvent& event)
 {
     if (!m_bPenDown)
         return;
-    const wxPoint p = event.GetPosition();
+    const wxPoint p = ToSkin(event);
     if (m_bHoldPending) {
         // Moving away ends the recogniser's wait: it was not a hold.
         if (std::abs(p.x - m_ptDown.x) > kHoldSlop || std::abs(p.y - m_ptDown.y) > kHoldSlop ||
@@ -172,7 +172,7 @@ void CSkinnedButton::OnLeftUp(wxMouseEvent& event)
 {
     if (!m_bPenDown)
         return;
-    PenUp(event.GetPosition());
+    PenUp(ToSkin(event));
 }
 
 void CSkinnedButton::PenUp(const wxPoint& p)
@@ -207,16 +207,17 @@ void CSkinnedButton::PenUp(const wxPoint& p)
 void CSkinnedButton::OnRightDown(wxMouseEvent& event)
 {
     // On the desktop a right click is the tap-and-hold gesture.
-    if (!(m_nFlags & kHoldCapable) || m_bPenDown || !HitTestShape(event.GetPosition()))
+    const wxPoint p = ToSkin(event);
+    if (!(m_nFlags & kHoldCapable) || m_bPenDown || !HitTestShape(p))
         return;
-    PenDown(event.GetPosition());
+    PenDown(p);
     RecogniserHold();
 }
 
 void CSkinnedButton::OnRightUp(wxMouseEvent& event)
 {
     if (m_bPenDown && (m_nFlags & kHoldCapable))
-        PenUp(event.GetPosition());
+        PenUp(ToSkin(event));
 }
 
 void CSkinnedButton::OnCaptureLost(wxMouseCaptureLostEvent&)

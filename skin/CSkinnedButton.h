@@ -3,12 +3,12 @@
 // different notifications).
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/PixelBuffer.h"
 #include "skin/SkinGeometry.h"
 
 #include <wx/region.h>
 #include <wx/timer.h>
-#include <wx/window.h>
 
 #include <vector>
 
@@ -18,7 +18,7 @@
 // - ZEVT_WINDOW_MESSAGE UM_BUTTON_HELD, int = control id: a hold-capable button was held.
 // Child windows cannot be shaped on GTK, so the shape is a hit test plus drawing: outside the
 // mask the button shows the view's background piece given to SetSkin.
-class CSkinnedButton : public wxWindow
+class CSkinnedButton : public CSkinWindow
 {
 public:
     enum Flag : int { kSticky = 1, kHoldCapable = 2 };
@@ -26,7 +26,8 @@ public:
     CSkinnedButton(wxWindow* parent, int id);
     ~CSkinnedButton() override;
 
-    // Loads the bitmap at `path` and moves the button to x, y, sized one frame; a bitmap that
+    // Loads the bitmap at `path` and moves the button to x, y (skin pixels of the view), sized
+    // one frame (times the zoom); a bitmap that
     // does not load makes the button 0 x 0 without a shape. `viewBackground` is the view's
     // background bitmap, whose piece at x, y shows around the shape.
     void SetSkin(const wxString& path, int x, int y,
@@ -38,7 +39,7 @@ public:
     // Flag bits, set by the owner after creation.
     int m_nFlags = 0;
 
-    // True when the point (client coordinates) lies inside the shape.
+    // True when the point (in skin pixels: a window point through ToSkin) lies inside the shape.
     bool HitTestShape(const wxPoint& p) const;
     const std::vector<SkinRect>& GetShape() const { return m_shape; }
     // The frame as it would be painted now.
@@ -48,7 +49,7 @@ public:
     static void SetHoldTimeMs(int ms);
     static int GetHoldTimeMs();
 
-    // Pointer handlers (tests drive them with synthetic wxMouseEvents).
+    // Pointer handlers (tests drive them with synthetic wxMouseEvents, in window coordinates).
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);

@@ -10,10 +10,8 @@
 #include <utility>
 
 CSkinnedSlider::CSkinnedSlider(wxWindow* parent, int id, bool vertical)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
-      m_bVertical(vertical)
+    : CSkinWindow(parent, id), m_bVertical(vertical)
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CSkinnedSlider::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnPenDown(e); });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnPenDown(e); });
@@ -113,7 +111,7 @@ PixelBuffer CSkinnedSlider::ComposeFrame() const
 void CSkinnedSlider::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    DrawPixelBuffer(dc, ComposeFrame());
+    DrawFrame(dc, ComposeFrame());
 }
 
 void CSkinnedSlider::TakeCapture()
@@ -143,7 +141,7 @@ void CSkinnedSlider::OnPenDown(wxMouseEvent& event)
     TakeCapture();
     m_bTracking = true;
     BeginGesture();
-    TrackPen(event.GetPosition());
+    TrackPen(ToSkin(event));
 }
 
 void CSkinnedSlider::OnPenMove(wxMouseEvent& event)
@@ -153,7 +151,7 @@ void CSkinnedSlider::OnPenMove(wxMouseEvent& event)
     TakeCapture();
     m_bTracking = true;
     BeginGesture();
-    TrackPen(event.GetPosition());
+    TrackPen(ToSkin(event));
 }
 
 void CSkinnedSlider::OnPenUp(wxMouseEvent&)
@@ -226,14 +224,15 @@ int CEqBandSlider::GetPos() const
 
 void CEqBandSlider::OnPenMove(wxMouseEvent& event)
 {
-    if (m_bTracking && !GetClientRect().Contains(event.GetPosition())) {
+    const bool onBand = GetSkinRect().Contains(ToSkin(event));
+    if (m_bTracking && !onBand) {
         // Off the band: the value goes out now, not when the pen is lifted somewhere else.
         m_bTracking = false;
         DropCapture();
         NotifyRelease(false);
         return;
     }
-    if (!GetClientRect().Contains(event.GetPosition()))
+    if (!onBand)
         return;
     CSkinnedSlider::OnPenMove(event);
 }
@@ -251,7 +250,7 @@ void CTrackSlider::SetPos(int value)
     // The clock moves this thumb once a second: show it now, not at the next idle time.
     if (CanDrawNow(*this)) {
         wxClientDC dc(this);
-        DrawPixelBuffer(dc, ComposeFrame());
+        DrawFrame(dc, ComposeFrame());
         return;
     }
     Refresh(false);

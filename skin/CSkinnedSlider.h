@@ -2,11 +2,10 @@
 // pen moves the thumb to where it touches and the value goes out when the pen is lifted.
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/PixelBuffer.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SkinMessages.h"
-
-#include <wx/window.h>
 
 #include <optional>
 
@@ -19,13 +18,14 @@
 // is not finished: values the server or the clock report meanwhile (SetReportedPos) do not move
 // the thumb, so the value that goes out is the user's. A gesture that ends without a release
 // (capture lost, slider disabled) shows the last such report instead.
-class CSkinnedSlider : public wxWindow
+class CSkinnedSlider : public CSkinWindow
 {
 public:
     CSkinnedSlider(wxWindow* parent, int id, bool vertical);
     ~CSkinnedSlider() override;
 
-    // Loads the track and thumb bitmaps, moves to x, y with the size the bitmaps give and takes
+    // Loads the track and thumb bitmaps, moves to x, y (skin pixels of the view) with the size
+    // the bitmaps give (times the zoom) and takes
     // the piece of `viewBackground` under it. A track that does not load makes the slider 0 x 0.
     void SetSkin(const wxString& trackPath, const wxString& thumbPath, int x, int y,
                  const PixelBuffer& viewBackground);
@@ -48,7 +48,7 @@ public:
     void SendValue(const SkinSender& send) const;
 
     bool IsVertical() const { return m_bVertical; }
-    SkinRect GetTrackRect() const { return m_rcTrack; }
+    SkinRect GetTrackRect() const { return m_rcTrack; } // in skin pixels
     int GetStoredPos() const { return m_nPos; }
     // The frame as it would be painted now.
     PixelBuffer ComposeFrame() const;
@@ -59,12 +59,13 @@ public:
     int m_nMax = 0;
     int m_nMin = 0;
 
-    // Pointer handlers (tests drive them with synthetic wxMouseEvents).
+    // Pointer handlers (tests drive them with synthetic wxMouseEvents, in window coordinates).
     virtual void OnPenDown(wxMouseEvent& event);
     virtual void OnPenMove(wxMouseEvent& event);
     virtual void OnPenUp(wxMouseEvent& event);
 
 protected:
+    // `p` in skin pixels.
     void TrackPen(const wxPoint& p);
     void TakeCapture();
     void DropCapture();

@@ -1,16 +1,14 @@
 #include "skin/CTimeDisplay.h"
 
 #include "link/WindowMessage.h"
-#include "skin/COffscreenDC.h"
 #include "skin/SkinControl.h"
 #include "skin/SkinMessages.h"
 
 #include <wx/dcclient.h>
 
 CTimeDisplay::CTimeDisplay(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle)
+    : CSkinWindow(parent, id)
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CTimeDisplay::OnPaint, this);
     Bind(ZEVT_WINDOW_MESSAGE, &CTimeDisplay::OnSetTime, this, UM_SET_TIME);
     Bind(wxEVT_LEFT_UP, &CTimeDisplay::OnLeftUp, this);
@@ -29,7 +27,7 @@ void CTimeDisplay::SetSkin(const SkinElement& element, const PixelBuffer& viewBa
 
 void CTimeDisplay::LayOutSegments()
 {
-    m_rcClient = GetClientRect();
+    m_rcClient = GetSkinRect();
     m_sizes = SegmentSizesFor(m_rcClient.height);
     m_bLaidOut = true;
 }
@@ -40,7 +38,7 @@ void CTimeDisplay::SetTime(int value)
     // A new time comes every second while playing: drawn at once, without a toolkit repaint.
     if (m_bLaidOut && CanDrawNow(*this)) {
         wxClientDC dc(this);
-        DrawPixelBuffer(dc, PaintFrame());
+        DrawFrame(dc, PaintFrame());
         return;
     }
     Refresh(false);
@@ -53,7 +51,7 @@ void CTimeDisplay::OnSetTime(wxThreadEvent& event)
 
 PixelBuffer CTimeDisplay::PaintFrame()
 {
-    m_rcClient = GetClientRect();
+    m_rcClient = GetSkinRect();
     PixelBuffer frame(m_rcClient.width, m_rcClient.height);
     const TimeDisplayState state{m_nPlayState, m_strText, m_bMinus, m_clrLit, m_clrUnlit};
     if (ComposeTimeDisplay(frame, m_background, state, m_bLaidOut))
@@ -64,13 +62,12 @@ PixelBuffer CTimeDisplay::PaintFrame()
 void CTimeDisplay::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const PixelBuffer frame = PaintFrame();
-    COffscreenDC offscreen(dc, m_rcClient, &frame);
+    DrawFrame(dc, PaintFrame());
 }
 
 void CTimeDisplay::OnLeftUp(wxMouseEvent& event)
 {
-    if (!GetClientRect().Contains(event.GetPosition()))
+    if (!GetSkinRect().Contains(ToSkin(event)))
         return;
     wxCommandEvent tap(wxEVT_BUTTON, GetId());
     tap.SetEventObject(this);

@@ -2,16 +2,15 @@
 // and the minus sign of remaining-time mode.
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/DisplayGeometry.h"
 #include "skin/SkinElement.h"
-
-#include <wx/window.h>
 
 class wxThreadEvent;
 
 // Receives UM_SET_TIME (ZEVT_WINDOW_MESSAGE, int = minutes * 100 + seconds). A tap sends
 // wxEVT_BUTTON with the control id to the parent.
-class CTimeDisplay : public wxWindow
+class CTimeDisplay : public CSkinWindow
 {
 public:
     CTimeDisplay(wxWindow* parent, int id);
@@ -29,7 +28,7 @@ public:
     SkinColour GetLitColour() const { return m_clrLit; }
     SkinColour GetUnlitColour() const { return m_clrUnlit; }
     SegmentSizes GetSegmentSizes() const { return m_sizes; }
-    // Composes the frame as a paint does (and, like a paint, empties the text when the state is
+    // Composes the frame (in skin pixels) as a paint does (and, like a paint, empties the text when the state is
     // stopped or unknown).
     PixelBuffer PaintFrame();
 

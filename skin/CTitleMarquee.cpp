@@ -32,10 +32,8 @@ wxFont MakeBannerFont(int cellHeight)
 } // namespace
 
 CTitleMarquee::CTitleMarquee(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(0, 0), kSkinControlStyle),
-      m_nScrollStep(kMarqueeStep)
+    : CSkinWindow(parent, id), m_nScrollStep(kMarqueeStep)
 {
-    InitSkinControl(*this);
     Bind(wxEVT_PAINT, &CTitleMarquee::OnPaint, this);
 }
 
@@ -68,7 +66,7 @@ void CTitleMarquee::SetConnected(bool connected)
 
 void CTitleMarquee::StartScrolling()
 {
-    m_nScrollOffset = GetClientSize().x;
+    m_nScrollOffset = GetSkinSize().x;
     StopTimer();
     m_bScrolling = true;
     // A timer of the toolkit's main loop itself: wx's own timer runs the idle handling of every
@@ -125,7 +123,7 @@ bool CTitleMarquee::RenderFrame()
     if (!m_frame.IsOk() || m_frame.GetSize() != size)
         m_frame = wxBitmap(size.x, size.y, 24);
     wxMemoryDC memory(m_frame);
-    DrawFrame(memory);
+    DrawMarquee(memory);
     return true;
 }
 
@@ -142,41 +140,68 @@ void CTitleMarquee::StopTimer()
     m_nTimerSource = 0;
 }
 
-void CTitleMarquee::DrawFrame(wxDC& dc)
+void CTitleMarquee::DrawMarquee(wxDC& dc)
 {
     const wxSize size = GetClientSize();
+    const wxSize skinSize = GetSkinSize();
+    const int zoom = GetZoom();
     if (size.x <= 0 || size.y <= 0)
         return;
+    if (m_nCachedZoom != zoom) {
+        m_backgroundBitmap = wxBitmap();
+        m_textStrip = wxBitmap();
+        m_nTextWidth = -1;
+        m_nCachedZoom = zoom;
+    }
     if (!m_backgroundBitmap.IsOk() || m_backgroundBitmap.GetWidth() != size.x ||
         m_backgroundBitmap.GetHeight() != size.y)
-        m_backgroundBitmap = wxBitmap(PixelBufferToImage(m_background.Crop(0, 0, size.x, size.y)));
+        m_backgroundBitmap = wxBitmap(PixelBufferToImage(ZoomPixels(m_background.Crop(0, 0, skinSize.x, skinSize.y), zoom)));
 
     dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
     if (!m_bConnected || !m_strStatus.empty()) {
-        dc.SetFont(m_font);
-        dc.SetBackgroundMode(wxTRANSPARENT);
-        dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
-        dc.DrawText(m_strStatus.empty() ? wxString(kMarqueeNotConnected) : m_strStatus, 0, 0);
+        DrawStandingText(dc, m_strStatus.empty() ? wxString(kMarqueeNotConnected) : m_strStatus, 0);
         return;
     }
-    if (m_nTextWidth < 0 || !m_textStrip.IsOk() || m_textStrip.GetHeight() != size.y)
-        RenderTextStrip(size.y);
+    if (m_nTextWidth < 0 || !m_textStrip.IsOk() || m_textStrip.GetHeight() != skinSize.y * zoom)
+        RenderTextStrip(skinSize.y);
     const int w = m_nTextWidth;
     m_nScrollOffset = MarqueeWrap(m_nScrollOffset, w);
-    const int copies = MarqueeCopies(size.x, w);
+    const int copies = MarqueeCopies(skinSize.x, w);
     if (!m_textStrip.IsOk()) {
         // A text too long to keep as a strip is drawn afresh on every frame.
         if (w <= 0)
             return;
-        dc.SetFont(m_font);
-        dc.SetBackgroundMode(wxTRANSPARENT);
-        dc.SetTextForeground(wxColour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText)));
         for (int k = 0; k < copies; ++k)
-            dc.DrawText(m_strText, m_nScrollOffset + k * w, 0);
+            DrawStandingText(dc, m_strText, m_nScrollOffset + k * w);
         return;
     }
     for (int k = 0; k < copies; ++k)
-        dc.DrawBitmap(m_textStrip, m_nScrollOffset + k * w, 0, true);
+        dc.DrawBitmap(m_textStrip, (m_nScrollOffset + k * w) * zoom, 0, true);
+}
+
+void CTitleMarquee::DrawStandingText(wxDC& dc, const wxString& text, int x)
+{
+    const wxColour colour(ColourRed(m_clrText), ColourGreen(m_clrText), ColourBlue(m_clrText));
+    const int zoom = GetZoom();
+    if (zoom == 1) {
+        dc.SetFont(m_font);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        dc.SetTextForeground(colour);
+        dc.DrawText(text, x, 0);
+        return;
+    }
+    // Drawn over the background in skin pixels, then enlarged: the same pixels as at 1x.
+    const wxSize skinSize = GetSkinSize();
+    wxBitmap piece(PixelBufferToImage(m_background.Crop(0, 0, skinSize.x, skinSize.y)));
+    {
+        wxMemoryDC memory(piece);
+        memory.SetFont(m_font);
+        memory.SetBackgroundMode(wxTRANSPARENT);
+        memory.SetTextForeground(colour);
+        memory.DrawText(text, x, 0);
+    }
+    const wxImage image = piece.ConvertToImage().Scale(skinSize.x * zoom, skinSize.y * zoom, wxIMAGE_QUALITY_NEAREST);
+    dc.DrawBitmap(wxBitmap(image), 0, 0, false);
 }
 
 void CTitleMarquee::RenderTextStrip(int height)
@@ -187,8 +212,11 @@ void CTitleMarquee::RenderTextStrip(int height)
         measure.SetFont(m_font);
         m_nTextWidth = measure.GetTextExtent(m_strText).x;
     }
-    if (m_nTextWidth <= 0 || height <= 0 ||
-        std::int64_t(m_nTextWidth) * height > kMaxMarqueeStripPixels || m_nTextWidth > kMaxMarqueeStripWidth)
+    // The strip is kept zoomed, so the limits hold for its zoomed size.
+    const std::int64_t zoomedWidth = std::int64_t(m_nTextWidth) * GetZoom();
+    const std::int64_t zoomedHeight = std::int64_t(height) * GetZoom();
+    if (m_nTextWidth <= 0 || height <= 0 || zoomedWidth * zoomedHeight > kMaxMarqueeStripPixels ||
+        zoomedWidth > kMaxMarqueeStripWidth)
         return;
     // White glyphs on black give the coverage of every pixel; it becomes the alpha of a strip
     // in the text colour, so the strip lies over the background as drawn text would.
@@ -213,6 +241,9 @@ void CTitleMarquee::RenderTextStrip(int height)
         rgb[3 * i + 1] = ColourGreen(m_clrText);
         rgb[3 * i + 2] = ColourBlue(m_clrText);
     }
+    const int zoom = GetZoom();
+    if (zoom > 1)
+        image = image.Scale(image.GetWidth() * zoom, image.GetHeight() * zoom, wxIMAGE_QUALITY_NEAREST);
     m_textStrip = wxBitmap(image);
 }
 

@@ -2,6 +2,7 @@
 // scrolling right to left while connected, "Not Connected" standing still otherwise.
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/PixelBuffer.h"
 #include "skin/SkinElement.h"
 
@@ -9,9 +10,11 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/image.h>
-#include <wx/window.h>
 
-class CTitleMarquee : public wxWindow
+// The text is laid out in skin pixels, in the skin's font height, and shown zoomed like the
+// rest of the skin: the scrolling strip and the background are kept zoomed, and each frame
+// places the strip at the offset times the zoom.
+class CTitleMarquee : public CSkinWindow
 {
 public:
     CTitleMarquee(wxWindow* parent, int id);
@@ -38,7 +41,8 @@ public:
     int GetScrollOffset() const { return m_nScrollOffset; }
     SkinColour GetTextColour() const { return m_clrText; }
 
-    // Composes one frame as a paint does (wrapping the offset as a paint does).
+    // Composes one frame as a paint does (wrapping the offset as a paint does), at the window's
+    // size.
     wxImage PaintFrame();
     // One tick of the scroll timer.
     void Step();
@@ -50,7 +54,9 @@ private:
     void StartScrolling();
     void StopScrolling();
     // Draws the current frame onto `dc`: the background piece, then the text.
-    void DrawFrame(wxDC& dc);
+    void DrawMarquee(wxDC& dc);
+    // A standing text over the background, drawn in skin pixels and then zoomed.
+    void DrawStandingText(wxDC& dc, const wxString& text, int x);
     // Composes the current frame in m_frame; false when the window has no size.
     bool RenderFrame();
     // Lays the scrolling text out once into m_textStrip and m_nTextWidth.
@@ -74,5 +80,6 @@ private:
     wxBitmap m_backgroundBitmap;
     wxBitmap m_frame;
     wxBitmap m_textStrip; // the scrolling text once, in its colour, transparent around the glyphs
-    int m_nTextWidth = -1;
+    int m_nTextWidth = -1; // in skin pixels
+    int m_nCachedZoom = 1; // the zoom the two bitmaps above were made for
 };

@@ -1,5 +1,5 @@
 // IViewHost: what the transport and equalizer views need of the program around them: the
-// current skin, the document's send operation and its automatic-refresh setting, and the main
+// current skin and its zoom, the document's send operation and its automatic-refresh setting, and the main
 // window (commands posted to it, the presets dialog placed against it, its full-screen mode).
 #pragma once
 
@@ -24,6 +24,8 @@ public:
     // Clears the main window's full-screen flag without changing the screen; true when it was
     // set (the caller posts "Full Screen" afterwards to bring the mode back).
     virtual bool SuspendFullScreen() = 0;
+    // The zoom the views show the skin at (SkinZoom.h); 1 unless the host zooms.
+    virtual int GetZoom() const { return 1; }
     // A view could not apply the current skin (it goes on with the empty one): the host reports
     // it once and puts the empty skin in place for every view.
     virtual void SkinFailed() = 0;

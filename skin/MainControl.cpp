@@ -5,6 +5,7 @@
 #include "link/WindowMessage.h"
 #include "skin/CBackgroundPicture.h"
 #include "skin/CSkinFile.h"
+#include "skin/CSkinWindow.h"
 #include "skin/CSkinnedButton.h"
 #include "skin/CSkinnedSlider.h"
 #include "skin/CTimeDisplay.h"
@@ -103,6 +104,8 @@ void MainControl::ApplySkinFrom(const CSkinFile* skin)
 {
     using namespace SkinNames;
 
+    // The controls lay themselves out in skin pixels at the host's zoom.
+    SetZoomOfControls(*this, m_pHost ? m_pHost->GetZoom() : 1);
     // The background goes first: every control copies the piece of it that lies under it.
     SkinElement e = FindViewElement(skin, MainBackground);
     m_pBackground->SetPicture(ViewBitmapPath(skin, e.file));

@@ -2,9 +2,9 @@
 
 #include <wx/utils.h>
 
-PixelBuffer CaptureBackground(const wxWindow& window, const PixelBuffer& viewBackground, int x, int y)
+PixelBuffer CaptureBackground(const CSkinWindow& window, const PixelBuffer& viewBackground, int x, int y)
 {
-    const wxSize size = window.GetClientSize();
+    const wxSize size = window.GetSkinSize();
     SkinColour fill = 0;
     if (const wxWindow* parent = window.GetParent()) {
         const wxColour c = parent->GetBackgroundColour();
@@ -19,16 +19,17 @@ void InitSkinControl(wxWindow& window)
     window.SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
-SkinSize SkinLimitFor(const wxWindow& control)
+SkinSize SkinLimitFor(const CSkinWindow& control)
 {
     const wxWindow* parent = control.GetParent();
     const wxSize size = parent ? parent->GetClientSize() : wxSize(0, 0);
-    return SkinViewLimit(size.x, size.y);
+    const int zoom = control.GetZoom();
+    return SkinViewLimit(UnzoomCoordinate(size.x, zoom), UnzoomCoordinate(size.y, zoom));
 }
 
-void PlaceSkinControl(wxWindow& control, const SkinRect& rect)
+void PlaceSkinControl(CSkinWindow& control, const SkinRect& rect)
 {
-    control.SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+    control.PlaceInView(rect);
 }
 
 bool CanDrawNow(const wxWindow& window)

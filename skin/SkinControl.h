@@ -1,20 +1,23 @@
 // Helpers shared by the skinned controls.
 #pragma once
 
+#include "skin/CSkinWindow.h"
 #include "skin/PixelBuffer.h"
 #include "skin/SkinLimits.h"
 
 #include <wx/window.h>
 
-// The piece of the view's background under `window` (at x, y, the window's client size); what
-// lies outside the background reads as the parent's background colour.
-PixelBuffer CaptureBackground(const wxWindow& window, const PixelBuffer& viewBackground, int x, int y);
+// The piece of the view's background under `window` (at x, y, the window's size in skin
+// pixels); what lies outside the background reads as the parent's background colour.
+PixelBuffer CaptureBackground(const CSkinWindow& window, const PixelBuffer& viewBackground, int x, int y);
 
-// The extent a control may take in its view (SkinViewLimit of the parent's client size).
-SkinSize SkinLimitFor(const wxWindow& control);
+// The extent a control may take in its view (SkinViewLimit of the parent's client size in skin
+// pixels).
+SkinSize SkinLimitFor(const CSkinWindow& control);
 
-// Moves and sizes a control to `rect` (already clamped by one of the Place functions).
-void PlaceSkinControl(wxWindow& control, const SkinRect& rect);
+// Moves and sizes a control to `rect` of the view's skin pixels (already clamped by one of the
+// Place functions).
+void PlaceSkinControl(CSkinWindow& control, const SkinRect& rect);
 
 // True where a control may draw a new frame straight onto its window (through a wxClientDC)
 // instead of asking the toolkit for a repaint: on X11, while the window is on screen. A repaint

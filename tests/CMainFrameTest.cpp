@@ -161,9 +161,17 @@ TEST_F(MainFrameTest, OptionsMenuHoldsItsItemsInOrder)
     EXPECT_EQ(items, (std::vector<std::string>{"About Zandrel...", "-", "Settings...", "Zones...", "Skins...", "-",
                                                "Connect", "Disconnect", "-", "Refresh", "View", "-", "Exit"}));
     wxMenu* view = menu->FindItem(MenuIdFor(ID_SHOW_EQ))->GetMenu();
-    ASSERT_EQ(view->GetMenuItemCount(), 2u);
+    ASSERT_EQ(view->GetMenuItemCount(), 6u);
     EXPECT_EQ(view->FindItemByPosition(0)->GetItemLabelText(), "Equalizer");
     EXPECT_EQ(view->FindItemByPosition(1)->GetItemLabelText(), "Full Screen");
+    EXPECT_TRUE(view->FindItemByPosition(2)->IsSeparator());
+    const char* zooms[] = {"Zoom 1x", "Zoom 2x", "Zoom 3x"};
+    for (int i = 0; i < 3; ++i) {
+        wxMenuItem* item = view->FindItemByPosition(static_cast<size_t>(3 + i));
+        EXPECT_EQ(item->GetItemLabelText(), zooms[i]);
+        EXPECT_EQ(item->GetKind(), wxITEM_RADIO);
+        EXPECT_EQ(item->GetId(), MenuIdFor(ID_ZOOM_1 + i));
+    }
     const std::unique_ptr<wxAcceleratorEntry> exitKey(menu->FindItem(ID_APP_EXIT)->GetAccel()); // the caller's to delete
     ASSERT_TRUE(exitKey);
     EXPECT_EQ(exitKey->ToString(), "Ctrl+Q");

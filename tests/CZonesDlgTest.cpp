@@ -8,9 +8,9 @@
 #include "link/MsgCodes.h"
 #include "link/ServerList.h"
 #include "link/ZoneList.h"
-#include "link/codec/CMsgReader.h"
 #include "tests/support/MainFrameRig.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
@@ -276,16 +276,7 @@ protected:
         EncodeMsg(CMsg(MSG_ZONE_LIST, 0, 0, list, current), bytes);
         ASSERT_TRUE(peer.Send(bytes));
     }
-    std::vector<CMsg> Sent()
-    {
-        CMsgReader reader;
-        reader.Append(peer.Received());
-        std::vector<CMsg> out;
-        CMsg m;
-        while (reader.Next(m))
-            out.push_back(m);
-        return out;
-    }
+    std::vector<CMsg> Sent() { return PeerRecords(peer); }
 
     MessageBoxRecorder boxes;
     TestPeer peer;

@@ -8,8 +8,8 @@
 #include "link/PlayState.h"
 #include "link/WindowMessage.h"
 #include "link/codec/CMsg.h"
-#include "link/codec/CMsgReader.h"
 #include "media/XmlResult.h"
+#include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RecordingFrame.h"
 #include "tests/support/TestPeer.h"
@@ -109,15 +109,7 @@ protected:
     // (or the wait ran out). With 0 it waits a little so that a stray record would show.
     std::vector<CMsg> Sent(std::size_t count = 0)
     {
-        auto decode = [&] {
-            CMsgReader reader;
-            reader.Append(peer.Received());
-            std::vector<CMsg> out;
-            CMsg m;
-            while (reader.Next(m))
-                out.push_back(m);
-            return out;
-        };
+        auto decode = [&] { return PeerRecords(peer); };
         if (count == 0)
             PumpFor(50);
         else

@@ -1,6 +1,8 @@
 // The transport view on real controls, with the document connected to a socket peer: what the
 // pointer and the hardware actions send, the clock, dragging the position slider, and what the
-// server's reports (good and bad) do to the view.
+// server's reports (good and bad) do to the view. Every case runs at zoom 1 and 2: the pointer
+// goes to the same places of the skin, at window coordinates times the zoom, and the view must
+// do exactly the same.
 #include "link/MsgCodes.h"
 #include "link/codec/CMsg.h"
 #include "skin/CSkinnedButton.h"
@@ -20,11 +22,12 @@
 
 namespace {
 
-class MainControlTest : public ViewRigTest
+class MainControlTest : public ViewRigTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
+        m_nZoom = GetParam();
         ViewRigTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -37,19 +40,25 @@ protected:
         ViewRigTest::TearDown();
     }
 
+    // A pointer event at x, y of the skin's pixels of a control: on its window, times the zoom.
+    wxMouseEvent Pen(wxEventType type, int x, int y, bool leftDown) const
+    {
+        return PenEvent(type, x * m_nZoom, y * m_nZoom, leftDown);
+    }
+
     void Tap(CSkinnedButton* button)
     {
-        wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 10, 10, true);
+        wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, 10, 10, true);
         button->OnLeftDown(down);
-        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 10, 10, false);
+        wxMouseEvent up = Pen(wxEVT_LEFT_UP, 10, 10, false);
         button->OnLeftUp(up);
     }
     void Hold(CSkinnedButton* button)
     {
-        wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 10, 10, true);
+        wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, 10, 10, true);
         button->OnLeftDown(down);
         PumpFor(CSkinnedButton::GetHoldTimeMs() * 3);
-        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 10, 10, false);
+        wxMouseEvent up = Pen(wxEVT_LEFT_UP, 10, 10, false);
         button->OnLeftUp(up);
     }
 
@@ -66,7 +75,7 @@ void ExpectRecord(const CMsg& msg, int code, int v1, int v2)
 
 } // namespace
 
-TEST_F(MainControlTest, EveryButtonTapSendsItsPlayerCommand)
+TEST_P(MainControlTest, EveryButtonTapSendsItsPlayerCommand)
 {
     using namespace TransportIds;
     struct Row { int id; int command; };
@@ -77,7 +86,7 @@ TEST_F(MainControlTest, EveryButtonTapSendsItsPlayerCommand)
     for (const Row& r : rows) {
         CSkinnedButton* button = m_view->GetButton(r.id);
         ASSERT_NE(button, nullptr) << r.id;
-        EXPECT_EQ(button->GetSize(), wxSize(20, 20)) << r.id;
+        EXPECT_EQ(button->GetSize(), wxSize(20 * m_nZoom, 20 * m_nZoom)) << r.id;
         const size_t before = PeerRecords(m_peer).size();
         Tap(button);
         WaitRecords(before + 1);
@@ -92,7 +101,7 @@ TEST_F(MainControlTest, EveryButtonTapSendsItsPlayerCommand)
     EXPECT_FALSE(m_view->GetButton(Forward)->m_bDown);
 }
 
-TEST_F(MainControlTest, TapAndHoldOnForwardAndRewindSendDifferentCommands)
+TEST_P(MainControlTest, TapAndHoldOnForwardAndRewindSendDifferentCommands)
 {
     using namespace TransportIds;
     Tap(m_view->GetButton(Forward));
@@ -108,7 +117,7 @@ TEST_F(MainControlTest, TapAndHoldOnForwardAndRewindSendDifferentCommands)
     ExpectRecord(got[2], MSG_PLAYER_COMMAND, 40144, 0);
 }
 
-TEST_F(MainControlTest, HardwareCommandsAndVolumeSteps)
+TEST_P(MainControlTest, HardwareCommandsAndVolumeSteps)
 {
     using namespace TransportIds;
     EXPECT_TRUE(m_view->HandleCommand(FastForward5s));
@@ -132,20 +141,20 @@ TEST_F(MainControlTest, HardwareCommandsAndVolumeSteps)
     ExpectRecord(got[4], MSG_SLIDER_VALUE, 0, SLIDER_VOLUME);
 }
 
-TEST_F(MainControlTest, ReleasingVolumeAndBalanceSendsTheirValues)
+TEST_P(MainControlTest, ReleasingVolumeAndBalanceSendsTheirValues)
 {
     CSkinnedSlider* volume = m_view->GetVolumeSlider();
     CSkinnedSlider* balance = m_view->GetBalanceSlider();
     EXPECT_EQ(volume->GetTrackRect().left, 5);
     EXPECT_EQ(volume->GetTrackRect().right, 105);
 
-    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 55, 5, true);
+    wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, 55, 5, true);
     volume->OnPenDown(down);
-    wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+    wxMouseEvent up = Pen(wxEVT_LEFT_UP, 55, 5, false);
     volume->OnPenUp(up);
-    wxMouseEvent left = PenEvent(wxEVT_LEFT_DOWN, 0, 5, true);
+    wxMouseEvent left = Pen(wxEVT_LEFT_DOWN, 0, 5, true);
     balance->OnPenDown(left);
-    wxMouseEvent leftUp = PenEvent(wxEVT_LEFT_UP, 0, 5, false);
+    wxMouseEvent leftUp = Pen(wxEVT_LEFT_UP, 0, 5, false);
     balance->OnPenUp(leftUp);
 
     const std::vector<CMsg> got = WaitRecords(2);
@@ -154,7 +163,7 @@ TEST_F(MainControlTest, ReleasingVolumeAndBalanceSendsTheirValues)
     ExpectRecord(got[1], MSG_SLIDER_VALUE, -127, SLIDER_BALANCE);
 }
 
-TEST_F(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
+TEST_P(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
 {
     // Paused on a 240 s track at 30 s: no clock runs, the slider follows the length.
     Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
@@ -162,9 +171,9 @@ TEST_F(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
     EXPECT_TRUE(position->IsSliderEnabled());
     EXPECT_EQ(position->GetPos(), 125);
 
-    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 30, 5, true);
+    wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, 30, 5, true);
     position->OnPenDown(down);
-    wxMouseEvent move = PenEvent(wxEVT_MOTION, 55, 5, true);
+    wxMouseEvent move = Pen(wxEVT_MOTION, 55, 5, true);
     position->OnPenMove(move);
     PumpUntil([&] { return !m_view->IsFollowing() && m_view->GetTimeDisplay()->m_strText == "200"; }, 1000);
     EXPECT_FALSE(m_view->IsFollowing());
@@ -175,7 +184,7 @@ TEST_F(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
     m_view->OnTick();
     EXPECT_EQ(position->GetPos(), 500);
 
-    wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+    wxMouseEvent up = Pen(wxEVT_LEFT_UP, 55, 5, false);
     position->OnPenUp(up);
     const std::vector<CMsg> got = WaitRecords(1);
     ASSERT_EQ(got.size(), 1u);
@@ -187,14 +196,14 @@ TEST_F(MainControlTest, DraggingThePositionShowsTheTimeAndSeeksOnRelease)
     EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "201");
 }
 
-TEST_F(MainControlTest, RemainingTimeModeToggledByATapOnTheTimeDisplay)
+TEST_P(MainControlTest, RemainingTimeModeToggledByATapOnTheTimeDisplay)
 {
     Feed(MSG_PAUSED, 50, 200, [&] { return m_view->GetTrackLength() == 200; });
     EXPECT_EQ(m_view->GetPositionSlider()->GetPos(), 250);
     EXPECT_EQ(m_view->GetTimeDisplay()->m_strText, "50");
 
     CTimeDisplay* display = m_view->GetTimeDisplay();
-    wxMouseEvent tap = PenEvent(wxEVT_LEFT_UP, 3, 3, false);
+    wxMouseEvent tap = Pen(wxEVT_LEFT_UP, 3, 3, false);
     display->ProcessWindowEvent(tap);
     EXPECT_TRUE(m_view->IsRemainingMode());
     EXPECT_TRUE(display->m_bMinus);
@@ -207,7 +216,7 @@ TEST_F(MainControlTest, RemainingTimeModeToggledByATapOnTheTimeDisplay)
     EXPECT_TRUE(SettleRecords().empty()); // the tap sends nothing
 }
 
-TEST_F(MainControlTest, WithoutALengthTheClockAsksForFreshStateEveryFifthTick)
+TEST_P(MainControlTest, WithoutALengthTheClockAsksForFreshStateEveryFifthTick)
 {
     Feed(MSG_PAUSED, 0, -1, [&] { return m_view->GetTrackLength() == -1; });
     EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
@@ -230,7 +239,7 @@ TEST_F(MainControlTest, WithoutALengthTheClockAsksForFreshStateEveryFifthTick)
     EXPECT_EQ(m_rig->m_nRefreshPosts, 1);
 }
 
-TEST_F(MainControlTest, PlayerStatesSetTheDisplayAndTheTitle)
+TEST_P(MainControlTest, PlayerStatesSetTheDisplayAndTheTitle)
 {
     m_rig->m_playlist.m_titles = {"First", "Song"};
     Feed(MSG_CURRENT_INDEX, 1, 0, [&] { return m_view->GetMarquee()->GetTitle() == "Song"; });
@@ -250,7 +259,7 @@ TEST_F(MainControlTest, PlayerStatesSetTheDisplayAndTheTitle)
     EXPECT_FALSE(m_view->GetPositionSlider()->IsSliderEnabled());
 }
 
-TEST_F(MainControlTest, BadValuesFromTheServerAreClampedOrIgnoredAndSendNothing)
+TEST_P(MainControlTest, BadValuesFromTheServerAreClampedOrIgnoredAndSendNothing)
 {
     Feed(MSG_VOLUME_BALANCE, 999, 15, [&] { return m_view->GetVolumeSlider()->GetPos() == 255; });
     EXPECT_EQ(m_view->GetBalanceSlider()->GetPos(), 0); // within 8 % of the centre
@@ -273,11 +282,11 @@ TEST_F(MainControlTest, BadValuesFromTheServerAreClampedOrIgnoredAndSendNothing)
     EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
-TEST_F(MainControlTest, DisconnectResetsTheViewAndAnInterruptedDragDoesNotStopTheClock)
+TEST_P(MainControlTest, DisconnectResetsTheViewAndAnInterruptedDragDoesNotStopTheClock)
 {
     Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
     Feed(MSG_REPEAT_SHUFFLE, 1, 1, [&] { return m_view->GetButton(TransportIds::Repeat)->m_bDown; });
-    wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, 55, 5, true);
+    wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, 55, 5, true);
     m_view->GetPositionSlider()->OnPenDown(down);
     PumpUntil([&] { return !m_view->IsFollowing(); }, 1000);
 
@@ -302,7 +311,7 @@ TEST_F(MainControlTest, DisconnectResetsTheViewAndAnInterruptedDragDoesNotStopTh
 // is down, or after it was lifted but before the posted release reached the view. Socket data
 // are handled before posted events, so the report is in the socket before the loop runs. The
 // value that goes out, and stays shown, is the user's.
-TEST_F(MainControlTest, AReportDuringTheUsersGestureDoesNotChangeTheValueSent)
+TEST_P(MainControlTest, AReportDuringTheUsersGestureDoesNotChangeTheValueSent)
 {
     Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
     struct Row
@@ -323,9 +332,9 @@ TEST_F(MainControlTest, AReportDuringTheUsersGestureDoesNotChangeTheValueSent)
         for (const Row& r : rows) {
             SCOPED_TRACE(std::string(r.name) + (whilePenDown ? ", pen down" : ", before the release"));
             const size_t before = PeerRecords(m_peer).size();
-            wxMouseEvent down = PenEvent(wxEVT_LEFT_DOWN, r.x, 5, true);
+            wxMouseEvent down = Pen(wxEVT_LEFT_DOWN, r.x, 5, true);
             r.slider->OnPenDown(down);
-            wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, r.x, 5, false);
+            wxMouseEvent up = Pen(wxEVT_LEFT_UP, r.x, 5, false);
             if (!whilePenDown)
                 r.slider->OnPenUp(up);
             ASSERT_TRUE(m_peer.Send(EncodeMsg(r.report)));
@@ -345,16 +354,19 @@ TEST_F(MainControlTest, AReportDuringTheUsersGestureDoesNotChangeTheValueSent)
 
 // A left-button release over a slider that never saw the press (the pointer went down on
 // another window, which a double tap then replaced) sends nothing.
-TEST_F(MainControlTest, AReleaseWithoutAPressOnTheSliderSendsNothing)
+TEST_P(MainControlTest, AReleaseWithoutAPressOnTheSliderSendsNothing)
 {
     Feed(MSG_PAUSED, 30, 240, [&] { return m_view->GetTrackLength() == 240; });
     CSkinnedSlider* sliders[] = {m_view->GetPositionSlider(), m_view->GetVolumeSlider(),
                                  m_view->GetBalanceSlider()};
     for (CSkinnedSlider* slider : sliders) {
-        wxMouseEvent up = PenEvent(wxEVT_LEFT_UP, 55, 5, false);
+        wxMouseEvent up = Pen(wxEVT_LEFT_UP, 55, 5, false);
         slider->OnPenUp(up);
     }
     EXPECT_TRUE(SettleRecords().empty());
     EXPECT_TRUE(m_view->IsFollowing());
     EXPECT_EQ(m_view->GetElapsed(), 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, MainControlTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x"; });

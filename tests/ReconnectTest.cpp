@@ -8,11 +8,11 @@
 #include "link/MsgCodes.h"
 #include "link/ReconnectBackoff.h"
 #include "link/codec/CMsg.h"
-#include "link/codec/CMsgReader.h"
 #include "server/CServerLogic.h"
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RecordingFrame.h"
 #include "tests/support/TestPeer.h"
@@ -29,16 +29,6 @@ namespace {
 
 const char kServerReset[] = "Server has reset the connection";
 
-std::vector<CMsg> Records(const std::vector<uint8_t>& bytes)
-{
-    CMsgReader reader;
-    reader.Append(bytes);
-    std::vector<CMsg> out;
-    CMsg m;
-    while (reader.Next(m))
-        out.push_back(m);
-    return out;
-}
 
 class Reconnect : public ::testing::Test
 {
@@ -240,9 +230,9 @@ TEST_F(Reconnect, EqualStampsAfterAReconnectAskForNothing)
     std::vector<uint8_t> first;
     EncodeMsg(CMsg(MSG_STATE_STAMPS, 0, 0, "L1", "S1"), first);
     ASSERT_TRUE(peer.Send(first));
-    ASSERT_TRUE(PumpUntil([&] { return Records(peer.Received()).size() >= 2; }));
-    EXPECT_EQ(Records(peer.Received())[0].m_nCode, MSG_GET_PLAYLIST);
-    EXPECT_EQ(Records(peer.Received())[1].m_nCode, MSG_LIBRARY);
+    ASSERT_TRUE(PumpUntil([&] { return PeerRecords(peer).size() >= 2; }));
+    EXPECT_EQ(PeerRecords(peer)[0].m_nCode, MSG_GET_PLAYLIST);
+    EXPECT_EQ(PeerRecords(peer)[1].m_nCode, MSG_LIBRARY);
     std::vector<uint8_t> answers;
     EncodeMsg(CMsg(MSG_PLAYLIST_CONTENT, 0, 0, "<ZNuItems id=\"S1\"><Item title=\"a\"/></ZNuItems>"), answers);
     EncodeMsg(CMsg(MSG_LIBRARY, 0, 0, "<ZandrelMedia id=\"L1\"><Playlists/><Music/></ZandrelMedia>"), answers);
@@ -257,7 +247,7 @@ TEST_F(Reconnect, EqualStampsAfterAReconnectAskForNothing)
     ASSERT_TRUE(peer.WaitForClient());
     ASSERT_TRUE(peer.Send(first));
     PumpFor(200);
-    EXPECT_TRUE(Records(peer.Received()).empty()) << "nothing asked for";
+    EXPECT_TRUE(PeerRecords(peer).empty()) << "nothing asked for";
     EXPECT_EQ(frame.Count("Playlist.RemoveAllRows()"), 0);
     EXPECT_EQ(frame.Count("Frame.OnConnectionUp()"), 1);
 }

@@ -1,6 +1,7 @@
 // The --screenshot run: the picture is taken and the window closed from the main loop only, and
 // an unattended run ends by itself even when a message box comes up, and prints no debug lines.
 #include "app/CScreenshotJob.h"
+#include "skin/CSkinFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/Pump.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <string>
@@ -104,6 +106,42 @@ TEST(ScreenshotRun, PrintsNoToolkitDebugLines)
     ASSERT_TRUE(run.exitCode.has_value()) << "the screenshot run did not end within 15 s";
     EXPECT_EQ(*run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Debug: "), std::string::npos) << run.output;
+}
+
+// The skinned rows at 2x are the 1x rows with every pixel doubled, exactly: the program itself,
+// with settings that keep the zoom, on the shipped skin, not connected (so nothing moves).
+TEST(ScreenshotRun, TheSkinnedRowsAt2xAreThe1xRowsDoubled)
+{
+    CSkinFile skin;
+    ASSERT_TRUE(skin.LoadSkin(ZANDREL_BIN_DIR "/Skins", "Default_Skin"));
+    const int rows = skin.GetMainHeight() + skin.GetEqHeight();
+    ASSERT_GT(rows, 0);
+    wxImage shots[2];
+    for (int zoom : {1, 2}) {
+        TempDir dir;
+        WriteFileBytes(dir / "Kelvane/Zandrel.conf",
+                       "[Cnct]\nAutoConn=0\n[Misc]\nSkin=Default_Skin\nZoom=" + std::to_string(zoom) + "\n");
+        const std::string png = dir / "shot.png";
+        const ProcessResult run = RunProcess({ZANDREL_BIN_DIR "/zandrel", "--screenshot", png, "--screenshot-delay", "300"},
+                                             {{"XDG_CONFIG_HOME", dir.Path()}, {"XDG_RUNTIME_DIR", dir.Path()}}, 15000);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        ASSERT_TRUE(shots[zoom - 1].LoadFile(png, wxBITMAP_TYPE_PNG));
+    }
+    const wxImage& one = shots[0];
+    const wxImage& two = shots[1];
+    ASSERT_EQ(one.GetWidth(), 240);
+    ASSERT_EQ(two.GetSize(), one.GetSize() * 2);
+    int differing = 0;
+    for (int y = 0; y < 2 * rows; ++y)
+        for (int x = 0; x < two.GetWidth(); ++x)
+            if (two.GetRed(x, y) != one.GetRed(x / 2, y / 2) || two.GetGreen(x, y) != one.GetGreen(x / 2, y / 2) ||
+                two.GetBlue(x, y) != one.GetBlue(x / 2, y / 2)) {
+                if (differing++ == 0)
+                    ADD_FAILURE() << "first difference at " << x << ", " << y;
+            }
+    EXPECT_EQ(differing, 0);
 }
 #endif
 

@@ -11,11 +11,11 @@
 #include "app/SettingsDecisions.h"
 #include "base/CommandIds.h"
 #include "link/MsgCodes.h"
-#include "link/codec/CMsgReader.h"
 #include "skin/MainControl.h"
 #include "skin/CSkinnedSlider.h"
 #include "tests/support/MainFrameRig.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
@@ -197,16 +197,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, command);
         rig.frame->ProcessWindowEvent(event);
     }
-    std::vector<CMsg> Sent()
-    {
-        CMsgReader reader;
-        reader.Append(peer.Received());
-        std::vector<CMsg> out;
-        CMsg m;
-        while (reader.Next(m))
-            out.push_back(m);
-        return out;
-    }
+    std::vector<CMsg> Sent() { return PeerRecords(peer); }
     std::string SettingsFile() const
     {
         return std::filesystem::exists(rig.store.GetPath().utf8_string()) ? ReadFileBytes(rig.store.GetPath().utf8_string())

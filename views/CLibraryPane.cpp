@@ -34,6 +34,8 @@ CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr
     m_pNote = new wxStaticText(this, wxID_ANY, wxString());
     m_pNote->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_pNote->Hide();
+    m_searchFont = m_pSearch->GetFont();
+    m_noteFont = m_pNote->GetFont();
     // The tree gets its host; the pane keeps a host of its own.
     m_pTree = new CPlayMakerPane1(this, size, std::make_unique<CForwardingListHost>(*m_pHost));
     m_pSearch->Bind(wxEVT_TEXT, &CLibraryPane::OnText, this);
@@ -54,7 +56,12 @@ void CLibraryPane::ApplySkin()
     m_pSearch->SetBackgroundColour(colours.back); // where the toolkit lets an entry take colours
     m_pSearch->SetForegroundColour(colours.text);
     m_pNote->SetForegroundColour(colours.text);
+    // The field and the note grow with the zoom, as the tree's rows do.
+    const bool zoomed = ApplyListFont(*m_pSearch, m_pHost->GetZoom(), m_searchFont);
+    ApplyListFont(*m_pNote, m_pHost->GetZoom(), m_noteFont);
     m_pTree->ApplySkin();
+    if (zoomed)
+        LayoutChildren();
     Refresh();
 }
 

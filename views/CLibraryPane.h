@@ -10,6 +10,7 @@
 #include "views/IListHost.h"
 #include "views/LibrarySearch.h"
 
+#include <wx/font.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -64,6 +65,8 @@ private:
     void RunSearchAgain();
 
     std::unique_ptr<IListHost> m_pHost;
+    wxFont m_searchFont; // the field's and the note's fonts at 1x
+    wxFont m_noteFont;
     wxSearchCtrl* m_pSearch = nullptr;
     wxStaticText* m_pNote = nullptr;
     CPlayMakerPane1* m_pTree = nullptr;

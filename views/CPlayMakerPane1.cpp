@@ -36,9 +36,6 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE),
       m_pHost(std::move(host)), m_dragTimer(this)
 {
-    m_pIcons = CreateLibraryIcons();
-    SetImageList(m_pIcons.get());
-    ApplyListFont(*this);
     ApplySkin();
     m_pLongPress = std::make_unique<CLongPress>(*this, [this](const wxPoint& p) { OnLongPress(p); });
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CPlayMakerPane1::OnExpanding, this);
@@ -737,5 +734,14 @@ void CPlayMakerPane1::ApplySkin()
     const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
     SetBackgroundColour(colours.back);
     SetForegroundColour(colours.text);
+    // The icons and the font (so the rows) grow with the zoom.
+    const int zoom = m_pHost->GetZoom();
+    if (!m_pIcons || m_nIconZoom != zoom) {
+        std::unique_ptr<wxImageList> icons = CreateLibraryIcons(zoom);
+        SetImageList(icons.get());
+        m_pIcons = std::move(icons);
+        m_nIconZoom = zoom;
+    }
+    ApplyListFont(*this, zoom);
     Refresh();
 }

@@ -109,6 +109,7 @@ private:
 
     std::unique_ptr<IListHost> m_pHost;
     std::unique_ptr<wxImageList> m_pIcons;
+    int m_nIconZoom = 1;
     std::unique_ptr<CLongPress> m_pLongPress;
     std::unordered_map<std::string, wxTreeItemId> m_artists; // by UTF-8 name, first of a name
     wxTreeItemId m_contextItem;

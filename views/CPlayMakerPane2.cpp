@@ -35,7 +35,6 @@ CPlayMakerPane2::CPlayMakerPane2(wxWindow* parent, const wxSize& size, std::uniq
     : CRowList(parent, size, wxLC_VIRTUAL), m_pHost(std::move(host)), m_dragTimer(this)
 {
     ApplySkin();
-    ApplyListFont(*this);
     wxClientDC dc(this);
     dc.SetFont(GetFont());
     for (int c = 0; c < kColumns; ++c) {
@@ -375,6 +374,24 @@ void CPlayMakerPane2::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
+    if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() == kColumns) {
+        // Another zoom: headings and cells are measured again in the new font.
+        wxClientDC dc(this);
+        dc.SetFont(GetFont());
+        for (int c = 0; c < kColumns; ++c) {
+            const auto column = static_cast<std::size_t>(c);
+            m_headingWidth[column] = dc.GetTextExtent(kHeadings[c]).x + kColumnMargin;
+            SetColumnWidth(c, std::max(GetColumnWidth(c) * m_pHost->GetZoom() / std::max(1, m_nFontZoom),
+                                       m_headingWidth[column]));
+        }
+        m_nTitleWidth = m_nAlbumWidth = 0;
+        for (std::size_t row = 0; row < m_rows.size(); ++row) {
+            m_longTitles.Note(static_cast<int>(row), m_rows[row].title.size());
+            m_longAlbums.Note(static_cast<int>(row), m_rows[row].album.size());
+        }
+        RowsChanged();
+    }
+    m_nFontZoom = m_pHost->GetZoom();
     Refresh();
     Update();
 }

@@ -91,6 +91,7 @@ private:
 
     std::unique_ptr<IListHost> m_pHost;
     std::vector<EditorRow> m_rows;
+    int m_nFontZoom = 1; // the zoom the font and the column widths are for
     std::set<std::pair<std::string, int>> m_asked; // (artist, position) of 1020s not answered
     std::array<int, kColumns> m_headingWidth{};
     int m_nTitleWidth = 0, m_nAlbumWidth = 0;

@@ -40,7 +40,6 @@ CPlaylistControl::CPlaylistControl(wxWindow* parent, const wxSize& size, std::un
     SetSingleSelection(true);
     ApplySkin();
     InsertColumn(0, " ", wxLIST_FORMAT_LEFT, 0);
-    ApplyListFont(*this);
     SetItemCount(0);
 }
 
@@ -333,6 +332,13 @@ void CPlaylistControl::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
+    if (ApplyRowFont(m_pHost->GetZoom()) && !m_rows.empty()) {
+        // Another zoom: the column fits the titles measured in the new font.
+        m_nTextWidth = 0;
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            m_widths.Note(static_cast<int>(row), m_rows[row].size());
+        ScheduleFit();
+    }
     Refresh();
     Update();
 }

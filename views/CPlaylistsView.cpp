@@ -26,7 +26,6 @@ CPlaylistsView::CPlaylistsView(wxWindow* parent, const wxSize& size, std::unique
     InsertColumn(1, wxString(), wxLIST_FORMAT_LEFT, 0);
     SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
     SetColumnWidth(1, 0);
-    ApplyListFont(*this);
 }
 
 CPlaylistsView::~CPlaylistsView() = default;
@@ -193,6 +192,8 @@ void CPlaylistsView::ApplySkin()
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistsView);
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_bEnabled ? m_colours.text : m_colours.back);
+    if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() > 1)
+        FitTitleColumn(); // another zoom
     Refresh();
     Update();
 }

@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "views/ContextMenu.h"
+#include "views/ListLook.h"
 
 CRowList::CRowList(wxWindow* parent, const wxSize& size, long style)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxLC_REPORT | wxBORDER_SIMPLE | style)
@@ -241,4 +242,13 @@ void CRowList::OnMenu(wxCommandEvent& event)
 {
     if (!OnListCommand(CommandForMenuId(event.GetId())))
         event.Skip();
+}
+
+bool CRowList::ApplyRowFont(int zoom)
+{
+    const bool changed = ApplyListFont(*this, zoom);
+    for (wxWindow* child : GetChildren())
+        if (child != m_pRows)
+            ApplyListFont(*child, 1, GetDefaultAttributes().font);
+    return changed;
 }

@@ -47,6 +47,10 @@ public:
     int HitTestRow(const wxPoint& rowWindowPoint, int& flags) const;
 
 protected:
+    // The list font at `zoom` (ApplyListFont); the heading row keeps the toolkit's own height,
+    // so its text stays at 1x. True when the font changed.
+    bool ApplyRowFont(int zoom);
+
     // Hooks of the views. Pointer positions are in the row window's coordinates.
     // Whether the pointer and the keys reach the list at all (false: swallowed).
     virtual bool AcceptsInput() const { return true; }

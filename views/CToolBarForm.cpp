@@ -74,6 +74,7 @@ void CToolBarForm::ApplySkin()
         {m_pCtrl, SkinNames::ControlButton},
         {m_pRemove, SkinNames::RemoveButton},
     }};
+    SetZoomOfControls(*this, m_pHost->GetZoom());
     for (const auto& [button, name] : buttons)
         button->SetSkin(ViewBitmapPath(skin, FindViewElement(skin, name).file), 0, 0);
     LayoutButtons();
@@ -85,13 +86,16 @@ void CToolBarForm::LayoutButtons()
 {
     if (!m_pUp || !m_pDown || !m_pCtrl || !m_pRemove)
         return;
+    // Laid out in skin pixels, like the buttons themselves.
+    const int zoom = m_pUp->GetZoom();
     const wxSize client = GetClientSize();
-    const int hUp = m_pUp->GetSize().y, hCtrl = m_pCtrl->GetSize().y;
-    const int hRemove = m_pRemove->GetSize().y, hDown = m_pDown->GetSize().y;
-    const ToolBarPlaces p = LayoutToolBar(client.x, client.y, hUp, hCtrl, hRemove, hDown);
+    const int hUp = m_pUp->GetSkinSize().y, hCtrl = m_pCtrl->GetSkinSize().y;
+    const int hRemove = m_pRemove->GetSkinSize().y, hDown = m_pDown->GetSkinSize().y;
+    const ToolBarPlaces p = LayoutToolBar(UnzoomCoordinate(client.x, zoom), UnzoomCoordinate(client.y, zoom),
+                                          hUp, hCtrl, hRemove, hDown);
     // A button without a bitmap stays 0 x 0.
     auto place = [&](CSkinnedButton* b, int y, int h) {
-        b->SetSize(p.x, y, h > 0 ? kButtonWidth : 0, h);
+        b->PlaceInView({p.x, y, p.x + (h > 0 ? kButtonWidth : 0), y + h});
         b->Refresh();
     };
     place(m_pUp, p.yUp, hUp);

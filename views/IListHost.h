@@ -27,6 +27,9 @@ public:
     virtual bool IsInputPanelVisible() const = 0;
     // The playlist editor of the playlist maker (null when there is none).
     virtual wxWindow* GetEditorWindow() const = 0;
+    // The zoom of the skinned views (skin/SkinZoom.h): the tool bars' buttons, and the lists'
+    // fonts, grow with it. 1 unless the host zooms.
+    virtual int GetZoom() const { return 1; }
 };
 
 // A host that passes everything on to another one (for a view inside a view that owns the host).
@@ -43,6 +46,7 @@ public:
     void SetCtrlLatched(bool latched) override { m_to.SetCtrlLatched(latched); }
     bool IsInputPanelVisible() const override { return m_to.IsInputPanelVisible(); }
     wxWindow* GetEditorWindow() const override { return m_to.GetEditorWindow(); }
+    int GetZoom() const override { return m_to.GetZoom(); }
 
 private:
     IListHost& m_to;

@@ -1,5 +1,7 @@
 #include "views/LibraryIcons.h"
 
+#include <algorithm>
+
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 
@@ -46,11 +48,16 @@ wxBitmap Draw(int kind)
 }
 } // namespace
 
-std::unique_ptr<wxImageList> CreateLibraryIcons()
+std::unique_ptr<wxImageList> CreateLibraryIcons(int zoom)
 {
     // White is see-through, so the icons sit on the tree's skin colour.
-    auto icons = std::make_unique<wxImageList>(kSize, kSize, true, 3);
-    for (int kind = 0; kind < 3; ++kind)
-        icons->Add(Draw(kind), *wxWHITE);
+    zoom = std::clamp(zoom, 1, 3);
+    auto icons = std::make_unique<wxImageList>(kSize * zoom, kSize * zoom, true, 3);
+    for (int kind = 0; kind < 3; ++kind) {
+        wxBitmap icon = Draw(kind);
+        if (zoom > 1)
+            icon = wxBitmap(icon.ConvertToImage().Scale(kSize * zoom, kSize * zoom, wxIMAGE_QUALITY_NEAREST));
+        icons->Add(icon, *wxWHITE);
+    }
     return icons;
 }

@@ -6,4 +6,5 @@
 
 class wxImageList;
 
-std::unique_ptr<wxImageList> CreateLibraryIcons();
+// `zoom` times as large, pixel by pixel.
+std::unique_ptr<wxImageList> CreateLibraryIcons(int zoom = 1);

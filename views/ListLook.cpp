@@ -21,13 +21,20 @@ ListColours FindListColours(const CSkinFile* skin, const char* element)
     return {FromSkin(e.color_back), FromSkin(e.color_txt)};
 }
 
-void ApplyListFont(wxWindow& window)
+bool ApplyListFont(wxWindow& window, int zoom, const wxFont& base)
 {
-    wxFont font = window.GetFont();
+    // From the default, not the window's font, so that zooming again does not compound.
+    wxFont font = base.IsOk() ? base : window.GetDefaultAttributes().font;
     if (!font.IsOk())
-        return;
+        font = window.GetFont();
+    if (!font.IsOk())
+        return false;
     font.SetStyle(wxFONTSTYLE_NORMAL);
     font.SetUnderlined(false);
     font.SetStrikethrough(false);
+    if (zoom > 1)
+        font.SetFractionalPointSize(font.GetFractionalPointSize() * zoom);
+    const bool changed = window.GetFont() != font;
     window.SetFont(font);
+    return changed;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/font.h>
 
 class CSkinFile;
 class wxWindow;
@@ -17,6 +18,8 @@ struct ListColours
 // list colours in place of what is missing, so a list is never black on black.
 ListColours FindListColours(const CSkinFile* skin, const char* element);
 
-// Gives `window` its own copy of its font: same face and size, not italic, underlined or struck
-// out.
-void ApplyListFont(wxWindow& window);
+// Gives `window` its own font: the face and size of `base` (when none is given, of its kind's
+// default font) times `zoom`, not italic, underlined or struck out. True when the font changed.
+// A native control reports the font it was given as its default: it needs the `base` it had at
+// creation, or zooming again would compound.
+bool ApplyListFont(wxWindow& window, int zoom = 1, const wxFont& base = wxFont());

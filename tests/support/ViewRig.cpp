@@ -8,7 +8,6 @@
 #include "skin/MainControl.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TestPeer.h"
-#include "link/codec/CMsgReader.h"
 
 #include <pugixml.hpp>
 
@@ -37,6 +36,7 @@ public:
         return was;
     }
     void SkinFailed() override { m_rig.m_skin.FallBackToEmpty(); }
+    int GetZoom() const override { return m_rig.m_nZoom; }
 
 private:
     ViewRig& m_rig;
@@ -63,18 +63,19 @@ void RigPlaylist::LoadItemsXml(const wxString& xml)
         m_titles.push_back(wxString::FromUTF8(item.attribute("title").value()));
 }
 
-ViewRig::ViewRig(const wxString& skinFolder, const wxString& skin)
-    : wxFrame(nullptr, wxID_ANY, "Zandrel", wxDefaultPosition, wxSize(260, 260)),
+ViewRig::ViewRig(const wxString& skinFolder, const wxString& skin, int zoom)
+    : wxFrame(nullptr, wxID_ANY, "Zandrel", wxDefaultPosition, wxSize(260 * zoom, 260 * zoom)),
       m_pDoc(std::make_unique<CZandrelDoc>(m_app)), m_strSkinFolder(skinFolder), m_playlist(*m_pDoc)
 {
+    m_nZoom = zoom;
     m_app.m_strSkin = skin;
     m_skin.LoadSkin(skinFolder, skin);
-    m_pTransport = new MainControl(this, wxID_ANY, wxSize(240, m_skin.GetMainHeight()),
+    m_pTransport = new MainControl(this, wxID_ANY, wxSize(240 * zoom, m_skin.GetMainHeight() * zoom),
                                    std::make_unique<RigHost>(*this));
     m_pTransport->SetPosition(wxPoint(0, 0));
-    m_pEqualizer = new CEqualizer(this, wxID_ANY, wxSize(240, m_skin.GetEqHeight()),
+    m_pEqualizer = new CEqualizer(this, wxID_ANY, wxSize(240 * zoom, m_skin.GetEqHeight() * zoom),
                                   std::make_unique<RigHost>(*this));
-    m_pEqualizer->SetPosition(wxPoint(0, m_skin.GetMainHeight()));
+    m_pEqualizer->SetPosition(wxPoint(0, m_skin.GetMainHeight() * zoom));
     Bind(wxEVT_MENU, &ViewRig::OnMenu, this);
     Bind(ZEVT_WINDOW_MESSAGE, &ViewRig::OnWindowMessage, this);
     m_pDoc->SetFrame(this);
@@ -156,17 +157,6 @@ wxMouseEvent PenEvent(wxEventType type, int x, int y, bool leftDown)
     event.SetPosition(wxPoint(x, y));
     event.m_leftDown = leftDown;
     return event;
-}
-
-std::vector<CMsg> PeerRecords(const TestPeer& peer)
-{
-    CMsgReader reader;
-    reader.Append(peer.Received());
-    std::vector<CMsg> records;
-    CMsg msg;
-    while (reader.Next(msg))
-        records.push_back(msg);
-    return records;
 }
 
 bool FeedRecord(TestPeer& peer, const CMsg& msg, const std::function<bool()>& done)

@@ -8,6 +8,7 @@
 #include "link/CZandrelDoc.h"
 #include "link/IFrame.h"
 #include "skin/CSkinFile.h"
+#include "tests/support/PeerRecords.h"
 
 #include <wx/frame.h>
 
@@ -48,8 +49,9 @@ private:
 class ViewRig : public wxFrame, public IFrame
 {
 public:
-    // Loads `skin` from `skinFolder` and builds both views with it; the frame is shown.
-    ViewRig(const wxString& skinFolder, const wxString& skin);
+    // Loads `skin` from `skinFolder` and builds both views with it, shown at `zoom`; the frame
+    // is shown.
+    ViewRig(const wxString& skinFolder, const wxString& skin, int zoom = 1);
     ~ViewRig() override;
 
     // Connects the document to 127.0.0.1:`port`; true when the connection is up.
@@ -82,6 +84,7 @@ public:
     int m_nFullScreenPosts = 0;      // "Full Screen" commands posted to this frame
     int m_nSkinChanges = 0;          // 32815 received
     bool m_bFullScreen = false;      // the full-screen flag the views suspend
+    int m_nZoom = 1;                 // the views' zoom
 
 private:
     void OnMenu(wxCommandEvent& event);
@@ -97,7 +100,5 @@ wxMouseEvent PenEvent(wxEventType type, int x, int y, bool leftDown);
 
 class TestPeer;
 class CMsg;
-// Every complete record the peer has received so far (end records included).
-std::vector<CMsg> PeerRecords(const TestPeer& peer);
 // Sends `msg` to the client and pumps until `done` holds (or one second passed).
 bool FeedRecord(TestPeer& peer, const CMsg& msg, const std::function<bool()>& done);

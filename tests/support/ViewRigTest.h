@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         WriteTransportTestSkins(m_folder);
-        m_rig = new ViewRig(m_folder.Path(), kRigSkin);
+        m_rig = new ViewRig(m_folder.Path(), kRigSkin, m_nZoom);
         ASSERT_TRUE(m_rig->Connect(m_peer.Port()));
         ASSERT_TRUE(m_peer.WaitForClient());
     }
@@ -51,6 +51,7 @@ protected:
             FeedRecord(m_peer, CMsg(code, v1, v2), [] { return true; }), PumpFor(60);
     }
 
+    int m_nZoom = 1; // the views' zoom; a fixture sets it before SetUp
     MessageBoxRecorder m_boxes;
     TempSkinFolder m_folder;
     TestPeer m_peer;
