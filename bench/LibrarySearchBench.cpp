@@ -108,6 +108,7 @@ void BM_LibrarySearchPane(benchmark::State& state)
         state.SetIterationTime(Seconds(a, b));
     }
     state.counters["pane_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["tree_items"] = static_cast<double>(pane->GetTree()->GetCount());
     state.SetLabel("target pane_ms <= 30");
     frame->Destroy();
 }

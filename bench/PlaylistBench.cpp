@@ -36,6 +36,9 @@ double BareParse(const std::string& utf8)
     return Seconds(t0, std::chrono::steady_clock::now());
 }
 
+// The measured step, apart so that a profiler can count it alone.
+[[gnu::noinline]] void TimedLoad(CPlaylistControl& list, const wxString& text) { list.LoadItemsXml(text); }
+
 struct Rig
 {
     CAppSettings app;
@@ -72,7 +75,7 @@ void BM_PlaylistFill20000(benchmark::State& state)
     for (auto _ : state) {
         rig.list->RemoveAllRows();
         const auto t0 = std::chrono::steady_clock::now();
-        rig.list->LoadItemsXml(text);
+        TimedLoad(*rig.list, text);
         const double t = Seconds(t0, std::chrono::steady_clock::now());
         const double b = BareParse(utf8);
         ours += t;
@@ -96,7 +99,7 @@ void BM_PlaylistChange100Of20000(benchmark::State& state)
     double ours = 0, bare = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        rig.list->LoadItemsXml(text);
+        TimedLoad(*rig.list, text);
         const double t = Seconds(t0, std::chrono::steady_clock::now());
         const double b = BareParse(utf8);
         ours += t;

@@ -5,6 +5,7 @@
 #include "media/XmlParseError.h"
 #include "media/XmlWellFormed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,40 @@ void RemoveFromOldPlace(pugi::xml_node node)
         DestroySubtree(node);
 }
 
+// The UTF-8 form of `text` in memory from pugixml's allocator, about its size. The wide text
+// (four bytes a character) is read once: the first guess is a byte a character, and only when
+// the rest of the text may not fit is the rest's exact size counted.
+char* EncodeForParse(const wxString& text, std::size_t& size)
+{
+    const wchar_t* wide = text.wc_str();
+    const std::size_t n = text.length();
+    constexpr std::size_t kChunk = 4096;
+    std::size_t capacity = n + 1, used = 0;
+    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
+    for (std::size_t i = 0; bytes && i < n;) {
+        const std::size_t chunk = std::min(kChunk, n - i);
+        if (capacity - used >= 4 * chunk) {
+            used += XmlEncodeUtf8(wide + i, chunk, bytes + used);
+            i += chunk;
+            continue;
+        }
+        const std::size_t rest = XmlUtf8Size(wide + i, n - i);
+        if (capacity - used < rest) {
+            auto* grown = static_cast<char*>(pugi::get_memory_allocation_function()(used + rest + 1));
+            if (grown)
+                std::memcpy(grown, bytes, used);
+            pugi::get_memory_deallocation_function()(bytes);
+            bytes = grown;
+            if (!bytes)
+                break;
+        }
+        used += XmlEncodeUtf8(wide + i, n - i, bytes + used);
+        break;
+    }
+    size = used;
+    return bytes;
+}
+
 // The result of a parse whose top-level nodes start at `first`; notes where a parse failed.
 XmlResult Outcome(const pugi::xml_parse_result& result, pugi::xml_node first, const wxString* text,
                   std::string_view utf8)
@@ -134,6 +169,9 @@ XmlResult Outcome(const pugi::xml_parse_result& result, pugi::xml_node first, co
 // Faults the parser would let pass, found in the bytes before they are parsed; notes where.
 XmlResult CheckBeforeParse(std::string_view utf8)
 {
+    // Most texts are plain; only the others need the whole look.
+    if (IsPlainXml(utf8))
+        return XML_OK;
     std::size_t offset = 0;
     const long fault = FindUncheckedFault(utf8, offset);
     if (fault == 0)
@@ -256,24 +294,19 @@ CXmlDocument::~CXmlDocument() = default;
 
 XmlResult CXmlDocument::LoadXml(const wxString& text)
 {
-    Utf8Scratch utf8(text);
-    if (!utf8.bytes) {
-        Clear();
-        return XML_E_OUTOFMEMORY;
-    }
-    if (XmlResult hr = CheckBeforeParse(std::string_view(utf8.bytes.get(), utf8.size)); hr != XML_OK) {
-        Clear();
-        return hr;
-    }
-    // The document owns an exact copy and keeps its strings in it.
-    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(utf8.size ? utf8.size : 1));
+    // The document owns the UTF-8 form and keeps its strings in it.
+    std::size_t size = 0;
+    char* bytes = EncodeForParse(text, size);
     if (!bytes) {
         Clear();
         return XML_E_OUTOFMEMORY;
     }
-    std::memcpy(bytes, utf8.bytes.get(), utf8.size);
-    utf8.bytes.reset();
-    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, utf8.size, kParseFlags, pugi::encoding_utf8);
+    if (XmlResult hr = CheckBeforeParse(std::string_view(bytes, size)); hr != XML_OK) {
+        pugi::get_memory_deallocation_function()(bytes);
+        Clear();
+        return hr;
+    }
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace_own(bytes, size, kParseFlags, pugi::encoding_utf8);
     m_text.reset();
     XmlResult hr = Outcome(result, m_doc.first_child(), &text, {});
     if (hr != XML_OK)
@@ -434,7 +467,7 @@ XmlResult CXmlDocument::GetXml(wxString& text) const
         m_doc.save(writer, "", kWriteFlags, pugi::encoding_utf8);
         // Whatever a value holds, the text written parses again.
         ReplaceUnwritableCharacters(writer.bytes);
-        text = XmlFromUtf8(writer.bytes);
+        XmlFromUtf8(writer.bytes).swap(text); // the long text is not copied again
     } catch (const std::bad_alloc&) {
         text.clear();
         return XML_E_OUTOFMEMORY;

@@ -131,33 +131,59 @@ std::string XmlToUtf8(const wxString& text)
 
 wxString XmlFromUtf8(std::string_view utf8)
 {
-    std::wstring out;
-    out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end) {
-        unsigned char b = *p;
-        if (b < 0x80) {
-            out.push_back(static_cast<wchar_t>(b));
+    // Written straight into the string's own buffer (one wide character per byte at most), so
+    // a long text is neither grown step by step nor copied once more.
+    wxString text;
+    {
+        wxStringBufferLength buffer(text, utf8.size());
+        wchar_t* const start = buffer;
+        wchar_t* out = start;
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* end = p + utf8.size();
+        while (p < end) {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes at a time, widened to UTF-32.
+            const __m128i zero = _mm_setzero_si128();
+            while (end - p >= 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                if (_mm_movemask_epi8(x) != 0)
+                    break;
+                const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+                auto* o = reinterpret_cast<__m128i*>(out);
+                _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, zero));
+                _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, zero));
+                _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, zero));
+                _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, zero));
+                out += 16;
+                p += 16;
+            }
+            if (p >= end)
+                break;
+#endif
+            unsigned char b = *p;
+            if (b < 0x80) {
+                *out++ = static_cast<wchar_t>(b);
+                ++p;
+                continue;
+            }
+            // Lead byte: the count of continuation bytes and the smallest value that needs them.
+            int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+            char32_t c = more == 3 ? b & 0x07 : more == 2 ? b & 0x0F : b & 0x1F;
+            char32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0x80;
             ++p;
-            continue;
+            int got = 0;
+            while (got < more && p < end && (*p & 0xC0) == 0x80) {
+                c = (c << 6) | (*p & 0x3F);
+                ++p;
+                ++got;
+            }
+            if (more < 0 || got < more || c < least)
+                c = kReplacement;
+            *out++ = static_cast<wchar_t>(Valid(c));
         }
-        // Lead byte: the count of continuation bytes and the smallest value that needs them.
-        int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-        char32_t c = more == 3 ? b & 0x07 : more == 2 ? b & 0x0F : b & 0x1F;
-        char32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0x80;
-        ++p;
-        int got = 0;
-        while (got < more && p < end && (*p & 0xC0) == 0x80) {
-            c = (c << 6) | (*p & 0x3F);
-            ++p;
-            ++got;
-        }
-        if (more < 0 || got < more || c < least)
-            c = kReplacement;
-        out.push_back(static_cast<wchar_t>(Valid(c)));
+        buffer.SetLength(static_cast<std::size_t>(out - start));
     }
-    return wxString(out);
+    return text;
 }
 
 void XmlLineColumn(std::string_view utf8, std::size_t offset, long& line, long& column)

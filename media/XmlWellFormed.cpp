@@ -144,7 +144,133 @@ std::string_view NameBefore(std::string_view s, std::size_t q)
     return s.substr(p, end - p);
 }
 
+// One look at a byte that may be a character the scanner judges (a control byte, '&', 0xEF):
+// false when it is one of those the quick look leaves to the scanner.
+bool PlainCharacterAt(std::string_view s, std::size_t i)
+{
+    const auto c = static_cast<uint8_t>(s[i]);
+    if (c == '\t' || c == '\n' || c == '\r')
+        return true;
+    if (c < 0x20)
+        return false;
+    if (c == '&')
+        return i + 1 < s.size() && s[i + 1] != '#';
+    // 0xEF; a text that ends in the character is left to the scanner.
+    return i + 2 < s.size() && !NonCharacterAt(s, i);
+}
+
+// The places of the quick look, as the scanner's: text, a start tag, an attribute value, an
+// end tag (passed over up to its ">").
+enum class QuickPlace { Content, Tag, Value, EndTag };
+
+class QuickLook
+{
+public:
+    explicit QuickLook(std::string_view s) : m_s(s) {}
+
+    bool Run()
+    {
+        const char* d = m_s.data();
+        const std::size_t n = m_s.size();
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: a mask of the markup bytes and one of the bytes to look at.
+        const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'),
+                      sq = _mm_set1_epi8('\''), amp = _mm_set1_epi8('&'),
+                      lead = _mm_set1_epi8(static_cast<char>(0xEF)), high3 = _mm_set1_epi8(static_cast<char>(0xE0)),
+                      zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(x, dq), _mm_cmpeq_epi8(x, sq)));
+            const __m128i look = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, high3), zero),
+                                              _mm_or_si128(_mm_cmpeq_epi8(x, amp), _mm_cmpeq_epi8(x, lead)));
+            for (auto m = static_cast<unsigned>(_mm_movemask_epi8(look)); m; m &= m - 1)
+                if (!PlainCharacterAt(m_s, i + static_cast<std::size_t>(__builtin_ctz(m))))
+                    return false;
+            for (auto m = static_cast<unsigned>(_mm_movemask_epi8(markup)); m; m &= m - 1)
+                if (!Markup(i + static_cast<std::size_t>(__builtin_ctz(m))))
+                    return false;
+        }
+#endif
+        for (; i < n; ++i) {
+            const auto c = static_cast<uint8_t>(d[i]);
+            if ((c < 0x20 || c == '&' || c == 0xEF) && !PlainCharacterAt(m_s, i))
+                return false;
+            if ((c == '<' || c == '>' || c == '"' || c == '\'') && !Markup(i))
+                return false;
+        }
+        // A text that ends anywhere is the parser's to judge.
+        return true;
+    }
+
+private:
+    // A markup byte at `i`; false when the text is left to the scanner.
+    bool Markup(std::size_t i)
+    {
+        const char c = m_s[i];
+        switch (m_place) {
+        case QuickPlace::Content:
+            if (c != '<')
+                return true;
+            if (i + 1 < m_s.size()) {
+                const char next = m_s[i + 1];
+                if (next == '!' || next == '?')
+                    return false;
+                if (next == '/') {
+                    m_place = QuickPlace::EndTag;
+                    return true;
+                }
+            }
+            m_place = QuickPlace::Tag;
+            m_count = 0;
+            return true;
+        case QuickPlace::EndTag:
+            if (c == '>')
+                m_place = QuickPlace::Content;
+            return true;
+        case QuickPlace::Tag:
+            if (c == '>') {
+                m_place = QuickPlace::Content;
+                return true;
+            }
+            if (c != '"' && c != '\'')
+                return true;
+            if (const std::string_view name = NameBefore(m_s, i); !name.empty()) {
+                if (m_count == kFew)
+                    return false;
+                for (std::size_t k = 0; k < m_count; ++k)
+                    if (m_names[k] == name)
+                        return false;
+                m_names[m_count++] = name;
+            }
+            m_quote = c;
+            m_place = QuickPlace::Value;
+            return true;
+        case QuickPlace::Value:
+            if (c == '<')
+                return false;
+            if (c == m_quote)
+                m_place = QuickPlace::Tag;
+            return true;
+        }
+        return false;
+    }
+
+    static constexpr std::size_t kFew = 16;
+    std::string_view m_s;
+    QuickPlace m_place = QuickPlace::Content;
+    char m_quote = 0;
+    std::size_t m_count = 0;
+    std::string_view m_names[kFew];
+};
+
 } // namespace
+
+bool IsPlainXml(std::string_view utf8)
+{
+    return QuickLook(utf8).Run();
+}
 
 bool XmlFaultScanner::AddName(std::string_view text, std::string_view name)
 {

@@ -29,6 +29,13 @@ inline bool IsXmlChar(unsigned long c)
 // Anything else that is wrong is left to the parser.
 long FindUncheckedFault(std::string_view utf8, std::size_t& offset);
 
+// A quick look that proves most texts free of those faults: true when the text has no control
+// byte other than tab, line feed and carriage return, no U+FFFE or U+FFFF, no character
+// reference, no comment, processing instruction or declaration, no "<" in an attribute value and
+// no start tag with two attributes of the same name (or more than a few attributes). False says
+// only that FindUncheckedFault must look.
+bool IsPlainXml(std::string_view utf8);
+
 // The same look through a text that arrives in pieces: each call goes on from where the last
 // one stopped, over a text that has grown since (the bytes already seen never change, though
 // they may have moved). Pass `complete` with the whole text. Returns the fault found (and stays

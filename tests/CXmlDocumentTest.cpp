@@ -372,6 +372,20 @@ TEST(CXmlDocumentTest, ConvertsEveryLengthAndPlaceOfNonAsciiLikeWx)
             }
 }
 
+// A long wide text is encoded a byte a character at first and grows when it needs more: the
+// value reads back whole whether the wider characters come first, last, throughout or not at all.
+TEST(CXmlDocumentTest, LoadsLongTextsOfEveryWidth)
+{
+    const std::wstring ascii(30000, L'a'), cjk(30000, static_cast<wchar_t>(0x65E5)), emoji(9000, static_cast<wchar_t>(0x1F3B5));
+    const std::wstring values[] = {ascii, cjk, emoji, ascii + cjk, cjk + ascii, ascii + L"\u00e9", std::wstring(5000, L'b') + emoji,
+                                   ascii.substr(0, 16383) + cjk.substr(0, 3)};
+    for (const std::wstring& value : values) {
+        CXmlDocument doc;
+        ASSERT_EQ(XML_OK, doc.LoadXml(wxString(L"<a v=\"" + value + L"\"/>"))) << value.size();
+        EXPECT_TRUE(Attr(doc.Dom().document_element(), "v") == wxString(value)) << value.size();
+    }
+}
+
 TEST(CXmlDocumentTest, ParsesATextIntoAnElementOfTheDocument)
 {
     CXmlDocument doc;

@@ -83,6 +83,60 @@ TEST(LibrarySearch, MatchesEveryWordAcrossArtistAlbumAndTitle)
     EXPECT_TRUE(few.truncated);
 }
 
+// Each single word finds exactly the names a plain scan of the folded names finds, wherever the
+// word lies: at a name's start or end, in names of every length around the search's blocks, in
+// the last name of the library, and never across two names.
+TEST(LibrarySearch, OneWordFindsWhatAPlainScanFinds)
+{
+    std::string music = "<Music>";
+    std::vector<std::string> names; // in library order
+    for (int a = 0; a < 6; ++a) {
+        names.push_back("ab" + std::string(static_cast<std::size_t>(a * 7), 'x') + "cd");
+        music += "<Artist name=\"" + names.back() + "\"><Album title=\"";
+        names.push_back(std::string(static_cast<std::size_t>(a * 5 + 1), 'y') + "ab");
+        music += names.back() + "\">";
+        for (int t = 0; t < 12; ++t) {
+            names.push_back(std::string(static_cast<std::size_t>(t * 3), t % 2 ? 'c' : 'x') + "dab" +
+                            std::string(static_cast<std::size_t>(t), 'y'));
+            music += "<Track title=\"" + names.back() + "\" trk=\"1\"/>";
+        }
+        music += "</Album></Artist>";
+    }
+    music += "</Music>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(music.c_str()));
+    LibraryIndex index;
+    index.Build(doc.first_child());
+    ASSERT_EQ(index.NameCount(), names.size());
+    for (const char* word : {"a", "ab", "cd", "dab", "bc", "dx", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "yab", "y", "dabyyyyyyyyyyy", "zz"}) {
+        // The plain scan, in the index's order of hits (an artist, its album, the album's tracks).
+        std::string expected;
+        std::size_t i = 0;
+        for (int a = 0; a < 6; ++a) {
+            const std::string artist = names[i++];
+            if (artist.find(word) != std::string::npos)
+                expected += "[" + artist + "]";
+            const std::string album = names[i++];
+            if (album.find(word) != std::string::npos)
+                expected += "[" + artist + "/" + album + "]";
+            for (int t = 0; t < 12; ++t, ++i)
+                if (names[i].find(word) != std::string::npos)
+                    expected += "[" + artist + "/" + album + "/" + names[i] + "]";
+        }
+        // A matching artist or album also stands for all under it; only own matches count here.
+        std::string found;
+        for (const SearchHit& h : index.Find(SearchWords(word), 1000).hits) {
+            std::string one = "[" + std::string(index.ArtistName(h.artist));
+            if (h.album >= 0)
+                one += "/" + std::string(index.AlbumTitle(h.artist, h.album));
+            if (h.track >= 0)
+                one += "/" + std::string(index.TrackTitle(h.artist, h.album, h.track));
+            found += one + "]";
+        }
+        EXPECT_EQ(found, expected) << word;
+    }
+}
+
 namespace {
 
 class LibrarySearchFrameTest : public ListFrameTest

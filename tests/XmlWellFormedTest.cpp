@@ -77,6 +77,44 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"RawUFFFF", "<a>\xEF\xBF\xBF</a>", XML_PARSE_BAD_CHARACTER}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
+// The quick look that lets most texts skip the scanner never passes one the scanner refuses,
+// and passes the plain lists the server sends.
+TEST_P(XmlRefused, NotPassedByTheQuickLook)
+{
+    EXPECT_FALSE(IsPlainXml(GetParam().text));
+}
+
+TEST(XmlQuickLook, PassesPlainTextsAndLeavesTheRestToTheScanner)
+{
+    struct Case
+    {
+        std::string text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"<ZNuItems id=\"3\"><Item id=\"0\" title=\"A &amp; B &lt;live&gt;\"/><Item id='1' title='\"x\"'/></ZNuItems>", true},
+        {"<a x=\"1\" y=\"1\" X=\"1\">text\n\t<b/></a>", true},
+        {"<a t=\"\xF0\x9F\x8E\xB5 \xEF\xBF\xBD \xEF\xBC\xA1\">\xE6\x97\xA5</a>", true},
+        {"<a></a x='<'>", true}, // an end tag runs to its first ">", as the scanner reads it
+        {ManyAttributes(false), false},
+        {"<a x='1' y=\"1\" x='2'/>", false},
+        {"<a><b k='v'/><c k='<'/></a>", false},
+        {"<?xml version=\"1.0\"?><a/>", false},
+        {"<a><!-- c --></a>", false},
+        {"<a>&#65;</a>", false},
+        {"<a>\xEF\xBF\xBE</a>", false},
+        {"<a>\xEF\xBF", false},
+        {"<a>\x01</a>", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPlainXml(c.text), c.plain) << c.text;
+        if (c.plain) {
+            std::size_t offset = 0;
+            EXPECT_EQ(FindUncheckedFault(c.text, offset), 0) << c.text;
+        }
+    }
+}
+
 // A text scanned as it arrives, cut anywhere (inside a tag, a reference, a comment, a
 // multi-byte character), gives the fault at the same place as the whole text, or none.
 TEST(XmlFaultScannerTest, PiecesGiveWhatTheWholeGives)

@@ -255,12 +255,13 @@ wxString CPlayMakerPane2::BuildPlaylistXml() const
             !item.append_attribute("album").set_value(row.album.c_str()))
             hr = XML_E_OUTOFMEMORY;
     }
+    // One way out, so that the long text is handed back without a copy.
     wxString text;
     if (hr == XML_OK)
         hr = doc.GetXml(text);
     if (hr != XML_OK) {
         ZMessageBox(XmlErrorText(hr), wxOK | wxICON_ERROR);
-        return {};
+        text.clear();
     }
     return text;
 }

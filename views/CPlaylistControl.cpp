@@ -54,7 +54,8 @@ wxString CPlaylistControl::GetRowText(int row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return {};
-    return wxString::FromUTF8(m_rows[static_cast<std::size_t>(row)]);
+    const std::string_view text = m_rows[static_cast<std::size_t>(row)];
+    return wxString::FromUTF8(text.data(), text.size());
 }
 
 wxString CPlaylistControl::GetCurrentRowText() const { return GetRowText(m_nCurrentRow); }
@@ -88,12 +89,6 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
     if (pugi::xml_attribute id = root.attribute(kId))
         m_pHost->GetDocument().SetPlaylistStamp(wxString::FromUTF8(id.value()));
 
-    if (m_rows.empty()) {
-        std::size_t children = 0;
-        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
-            ++children;
-        m_rows.reserve(children);
-    }
     const std::size_t rowsBefore = m_rows.size();
     int firstChanged = INT_MAX, lastChanged = -1;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
@@ -107,14 +102,14 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
         const int row = ParseDecimal(index.value());
         switch (PlaceListRow(row, m_rows.size())) {
         case RowPlace::Set:
-            m_rows[static_cast<std::size_t>(row)] = title.value();
+            m_rows.Set(static_cast<std::size_t>(row), title.value());
             m_widths.Note(row, m_rows[static_cast<std::size_t>(row)].size());
             firstChanged = std::min(firstChanged, row);
             lastChanged = std::max(lastChanged, row);
             break;
         case RowPlace::Append:
-            m_rows.emplace_back(title.value());
-            m_widths.Note(static_cast<int>(m_rows.size()) - 1, m_rows.back().size());
+            m_rows.Append(title.value());
+            m_widths.Note(static_cast<int>(m_rows.size()) - 1, m_rows[m_rows.size() - 1].size());
             break;
         case RowPlace::Skip:
             continue;
@@ -159,14 +154,13 @@ void CPlaylistControl::TrimRows(int count)
     if (count <= 0 || m_rows.empty())
         return;
     const std::size_t drop = std::min(static_cast<std::size_t>(count), m_rows.size());
-    m_rows.resize(m_rows.size() - drop);
+    m_rows.Trim(drop);
     SetRowCount();
 }
 
 void CPlaylistControl::RemoveAllRows()
 {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_rows.Clear();
     m_widths.Take();
     m_nTextWidth = 0;
     SetRowCount();

@@ -12,6 +12,7 @@
 #include "views/IListHost.h"
 #include "views/ListLook.h"
 #include "views/LongestRows.h"
+#include "views/RowTexts.h"
 
 #include <memory>
 #include <string>
@@ -68,7 +69,7 @@ private:
     void MeasureWidest();
 
     std::unique_ptr<IListHost> m_pHost;
-    std::vector<std::string> m_rows; // UTF-8 titles, by the server's index
+    RowTexts m_rows; // UTF-8 titles, by the server's index
     bool m_bEnabled = false;
     int m_nCurrentRow = 0;
     int m_nTextWidth = 0; // widest title measured since the list was last emptied

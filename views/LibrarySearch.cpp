@@ -11,17 +11,42 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace LibraryNames;
 
 namespace {
-// The C library's memmem skips through the text far faster than a first-character scan, which
-// stops at every common letter of folded text.
+// The first place from `from` where `word` is in `text`. Sixteen places at a time are tested for
+// the word's first and last bytes together, which rarely both match where the word is not
+// (a scan for the first byte alone stops at every common letter of folded text); only those
+// places are compared in full.
 std::size_t FindIn(std::string_view text, std::string_view word, std::size_t from)
 {
-    if (from >= text.size())
+    const std::size_t n = text.size(), m = word.size();
+    if (m == 0 || from >= n || n - from < m)
         return std::string_view::npos;
-    const void* at = memmem(text.data() + from, text.size() - from, word.data(), word.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    const char* d = text.data();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(word[0]), last = _mm_set1_epi8(word[m - 1]);
+    for (; i + (m - 1) + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + m - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (m <= 2 || std::memcmp(d + at + 1, word.data() + 1, m - 2) == 0)
+                return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (d[i] == word[0] && std::memcmp(d + i, word.data(), m) == 0)
+            return i;
+    return std::string_view::npos;
 }
 
 bool IsAscii(std::string_view s)
@@ -166,6 +191,23 @@ std::string_view LibraryIndex::TrackTitle(int artist, int album, int track) cons
     return Name(b.firstTrack + static_cast<std::uint32_t>(track));
 }
 
+std::size_t LibraryIndex::EntryAt(std::size_t from, std::size_t at) const
+{
+    // The entries lie in order in the arena and the places found only grow: a search that
+    // doubles its step from the last entry found stays among the nearby ones.
+    const std::size_t size = m_entries.size();
+    std::size_t lo = from, step = 1, hi = from + 1;
+    while (hi < size && m_entries[hi].key <= at) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+    }
+    hi = std::min(hi, size);
+    const auto it = std::upper_bound(m_entries.begin() + static_cast<long>(lo) + 1, m_entries.begin() + static_cast<long>(hi),
+                                     at, [](std::size_t offset, const Entry& e) { return offset < e.key; });
+    return static_cast<std::size_t>(it - m_entries.begin()) - 1;
+}
+
 SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size_t maxHits) const
 {
     SearchResult result;
@@ -180,11 +222,7 @@ SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size
         const std::string_view word(words[w]);
         std::size_t entry = 0;
         for (std::size_t at = FindIn(keys, word, 0); at != std::string_view::npos; at = FindIn(keys, word, at + 1)) {
-            // The entry whose key holds `at` (the entries lie in order in the arena).
-            entry = static_cast<std::size_t>(
-                std::upper_bound(m_entries.begin() + static_cast<long>(entry), m_entries.end(), at,
-                                 [](std::size_t offset, const Entry& e) { return offset < e.key; }) -
-                m_entries.begin() - 1);
+            entry = EntryAt(entry, at);
             if (m_found[entry] == 0)
                 touched.push_back(static_cast<std::uint32_t>(entry));
             m_found[entry] |= 1u << w;

@@ -76,6 +76,8 @@ private:
     std::uint32_t Add(std::string_view name, Owner owner);
     std::string_view Key(std::uint32_t entry) const;
     std::string_view Name(std::uint32_t entry) const;
+    // The entry whose key holds arena offset `at`, at `from` or after it.
+    std::size_t EntryAt(std::size_t from, std::size_t at) const;
 
     // All names and keys in two buffers, so one search walks memory in order.
     std::string m_names, m_keys;
