@@ -3,6 +3,8 @@
 // window (commands posted to it, the presets dialog placed against it, its full-screen mode).
 #pragma once
 
+#include <exception>
+
 class CSkinFile;
 class wxWindow;
 
@@ -30,3 +32,17 @@ public:
     // it once and puts the empty skin in place for every view.
     virtual void SkinFailed() = 0;
 };
+
+// Applies the host's skin to a view through `applyFrom(skin)`. Whatever a skin still makes fail
+// is reported once, and the view goes on with the empty skin, as for a skin that cannot be read.
+template <class ApplyFrom>
+void ApplyHostSkin(IViewHost* host, ApplyFrom applyFrom)
+{
+    try {
+        applyFrom(host ? host->GetSkin() : nullptr);
+    } catch (const std::exception&) {
+        if (host)
+            host->SkinFailed();
+        applyFrom(nullptr);
+    }
+}

@@ -89,15 +89,7 @@ MainControl::~MainControl() = default;
 
 void MainControl::ApplySkin()
 {
-    try {
-        ApplySkinFrom(m_pHost ? m_pHost->GetSkin() : nullptr);
-    } catch (const std::exception&) {
-        // Whatever a skin still makes fail: reported once, and the view goes on with the
-        // empty skin, as for a skin that cannot be read.
-        if (m_pHost)
-            m_pHost->SkinFailed();
-        ApplySkinFrom(nullptr);
-    }
+    ApplyHostSkin(m_pHost.get(), [this](const CSkinFile* skin) { ApplySkinFrom(skin); });
 }
 
 void MainControl::ApplySkinFrom(const CSkinFile* skin)
