@@ -30,6 +30,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -154,12 +156,25 @@ BENCHMARK(BM_LoadSmallLibraryWide)->Arg(kUniform)->Arg(kRealistic)->UseManualTim
 // A 500-artist update (half new artists, half existing ones with a replaced and an added album)
 // merged into the loaded library, beside the bare parse of the update's bytes. The library is
 // loaded once; from the second merge on the update's new artists are there already, as for a
-// server that sends the same changes again.
+// server that sends the same changes again. With a third argument of 1, four updates made with
+// other seeds take turns: the album each sends for an artist of the library has other tracks
+// every time, so it differs from the one it replaces.
 void BM_MergeUpdate(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const long tracks = state.range(1);
+    const bool changing = state.range(2) != 0;
     const Library& d = Data(kind, tracks);
+    std::vector<std::string> updates{d.update};
+    for (std::uint32_t seed = 1; changing && seed <= 3; ++seed) {
+        if (kind == kUniform) {
+            LibraryShape shape;
+            shape.artists = d.artists;
+            updates.push_back(GenerateUpdateXml(shape, 500, seed));
+        } else {
+            updates.push_back(GenerateRealisticUpdateXml(d.artists, 500, seed));
+        }
+    }
     CMediaLibrary library;
     {
         std::unique_ptr<CXmlDocument> old;
@@ -168,11 +183,15 @@ void BM_MergeUpdate(benchmark::State& state)
     ILibraryTreeView tree;
     ISavedPlaylistsView playlists;
     pugi::xml_document bare;
+    for (const std::string& u : updates) // every update's new artists and albums are in from here on
+        library.MergeUpdate(ParseReceivedText(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
     double ours = 0, bareTime = 0, scan = 0;
+    std::size_t turn = 0;
     for (auto _ : state) {
-        Utf8Buffer update = CopyOf(d.update);
+        const std::string& text = updates[turn++ % updates.size()];
+        Utf8Buffer update = CopyOf(text);
         auto t0 = BenchClock::now();
-        if (!BareParse(bare, d.update))
+        if (!BareParse(bare, text))
             state.SkipWithError("bare parse failed");
         auto t1 = BenchClock::now();
         // Looked through as it arrived, as the client does for a streamed update.
@@ -191,13 +210,16 @@ void BM_MergeUpdate(benchmark::State& state)
     state.counters["ratio_with_scan"] = (ours + scan) / bareTime;
     state.counters["update_bytes"] = static_cast<double>(d.update.size());
     state.counters["library_tracks"] = static_cast<double>(d.tracks);
-    state.SetLabel(std::string(KindName(kind)) + ", target ratio <= 3 at every size");
+    state.SetLabel(std::string(KindName(kind)) + (changing ? ", changed albums" : "") + ", target ratio <= 3 at every size");
 }
 BENCHMARK(BM_MergeUpdate)
-    ->Args({kUniform, 100000})
-    ->Args({kRealistic, 10000})
-    ->Args({kRealistic, 100000})
-    ->Args({kRealistic, 1000000})
+    ->Args({kUniform, 100000, 0})
+    ->Args({kRealistic, 10000, 0})
+    ->Args({kRealistic, 100000, 0})
+    ->Args({kRealistic, 1000000, 0})
+    ->Args({kUniform, 100000, 1})
+    ->Args({kRealistic, 100000, 1})
+    ->Args({kRealistic, 1000000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

@@ -75,8 +75,14 @@ XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
             } else {
                 CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
             }
-            pugi::xml_node placed;
-            if ((hr = CopyIn(artist, *at, album, placed)) != XML_OK)
+            // An album sent again is mostly what the library has: it is written over the old
+            // one, which keeps its nodes and the strings that still fit.
+            pugi::xml_node placed = album;
+            if (album)
+                hr = CXmlDocument::CopyOver(album, *at);
+            else
+                hr = CopyIn(artist, *at, {}, placed);
+            if (hr != XML_OK)
                 return hr;
             if (indexed && std::string_view(placed.name()) == kAlbum)
                 albums.emplace(placed.attribute(kTitle).value(), placed);

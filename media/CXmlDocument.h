@@ -147,6 +147,12 @@ public:
     // removes `oldChild`.
     static XmlResult ReplaceChild(pugi::xml_node parent, pugi::xml_node newChild, pugi::xml_node oldChild,
                                   pugi::xml_node& replaced);
+    // Makes `target` (a node of a live document) a copy of `source` (of any document, of the
+    // same node type): names, values, attributes and children, the same as the copy
+    // ReplaceChild would put in its place, with the target's handle kept. Its own nodes and
+    // strings are reused where they fit, so replacing a subtree by one much like it allocates
+    // little and leaves little behind. On failure (out of memory) part of it is changed.
+    static XmlResult CopyOver(pugi::xml_node target, pugi::xml_node source);
     // Removes `child` of `parent` with everything below it.
     static XmlResult RemoveChild(pugi::xml_node parent, pugi::xml_node child);
     // Removes every child node of `node`, the last first.

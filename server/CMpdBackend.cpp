@@ -131,14 +131,12 @@ bool CMpdBackend::RefreshLibrary()
     // Read whenever MPD says the database changed: its update time counts whole seconds, so
     // two updates in one second look alike.
     unsigned long update = 0;
-    unsigned count = 0;
-    if (!m_cmd.DbUpdate(update, &count))
+    if (!m_cmd.DbUpdate(update))
         return false;
-    std::vector<MpdSong> songs;
-    songs.reserve(count);
+    SongGrouper songs;
     if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
         return false;
-    m_library = CServerLibrary(GroupSongs(std::move(songs)));
+    m_library = CServerLibrary(songs.Take());
     m_dbUpdate = update;
     m_libraryRead = true;
     return true;

@@ -1,7 +1,11 @@
 #include "server/CMpdConnection.h"
 
+#include <mpd/async.h>
 #include <mpd/client.h>
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -74,7 +78,7 @@ std::string MpdAddress::Describe() const
 CMpdConnection::~CMpdConnection() { Close(); }
 
 CMpdConnection::CMpdConnection(CMpdConnection&& other) noexcept
-    : m_conn(std::exchange(other.m_conn, nullptr)), m_error(std::move(other.m_error))
+    : m_conn(std::exchange(other.m_conn, nullptr)), m_error(std::move(other.m_error)), m_timeoutMs(other.m_timeoutMs)
 {
 }
 
@@ -84,6 +88,7 @@ CMpdConnection& CMpdConnection::operator=(CMpdConnection&& other) noexcept
         Close();
         m_conn = std::exchange(other.m_conn, nullptr);
         m_error = std::move(other.m_error);
+        m_timeoutMs = other.m_timeoutMs;
     }
     return *this;
 }
@@ -100,6 +105,7 @@ int CMpdConnection::Fd() const { return m_conn ? mpd_connection_get_fd(m_conn) :
 bool CMpdConnection::Connect(const MpdAddress& address, unsigned timeoutMs, bool tags, std::string& error)
 {
     Close();
+    m_timeoutMs = timeoutMs;
     m_conn = mpd_connection_new(address.host.empty() ? nullptr : address.host.c_str(), address.port, timeoutMs);
     if (!m_conn) {
         error = "out of memory";
@@ -212,33 +218,38 @@ bool CMpdConnection::DbUpdate(unsigned long& out, unsigned* songs)
 bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out,
                            std::vector<std::string>* folders)
 {
-    if (!m_conn || !send(m_conn))
-        return Check();
-    // Read as name/value pairs rather than as libmpdclient's songs: a song object parses every
-    // line, its modification time through mktime, which costs more than MPD takes to send
-    // the listing. A "file" line starts a song; "directory" and "playlist" lines start other
-    // entries, whose lines are passed over.
-    bool inSong = false;
-    const auto is = [](const char* name, const char* what) { return std::strcmp(name, what) == 0; };
-    while (mpd_pair* pair = mpd_recv_pair(m_conn)) {
-        const char* name = pair->name;
-        const char* value = pair->value;
-        MpdSong* s = inSong ? &out.back() : nullptr;
+    return Songs(send, [&](MpdSong&& song) { out.push_back(std::move(song)); }, folders);
+}
+
+namespace {
+// The name/value lines of a song listing made into songs. A "file" line starts a song;
+// "directory" and "playlist" lines start other entries, whose lines are passed over.
+class SongLines
+{
+public:
+    SongLines(const std::function<void(MpdSong&&)>& each, std::vector<std::string>* folders)
+        : m_each(each), m_folders(folders)
+    {
+    }
+
+    void Pair(const char* name, const char* value)
+    {
+        const auto is = [](const char* n, const char* what) { return std::strcmp(n, what) == 0; };
+        MpdSong* s = m_inSong ? &m_song : nullptr;
         switch (name[0]) {
         case 'f':
             if (is(name, "file")) {
-                out.emplace_back();
-                out.back().uri = value;
-                inSong = true;
+                Finish();
+                m_song.uri = value;
+                m_inSong = true;
             }
             break;
         case 'd':
             if (is(name, "directory")) {
-                inSong = false;
-                if (folders)
-                    folders->push_back(value);
-            }
-            else if (s && is(name, "duration")) {
+                Finish();
+                if (m_folders)
+                    m_folders->push_back(value);
+            } else if (s && is(name, "duration")) {
                 const double d = std::strtod(value, nullptr);
                 if (d >= 0.5)
                     s->duration = static_cast<int>(d + 0.5);
@@ -246,7 +257,7 @@ bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std
             break;
         case 'p':
             if (is(name, "playlist"))
-                inSong = false;
+                Finish();
             break;
         case 'A':
             if (!s)
@@ -283,12 +294,109 @@ bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std
         default:
             break;
         }
+    }
+
+    // Hands over the song being read, if any.
+    void Finish()
+    {
+        if (m_inSong)
+            m_each(std::move(m_song));
+        m_song = MpdSong();
+        m_inSong = false;
+    }
+
+private:
+    const std::function<void(MpdSong&&)>& m_each;
+    std::vector<std::string>* m_folders;
+    MpdSong m_song;
+    bool m_inSong = false;
+};
+} // namespace
+
+bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, const std::function<void(MpdSong&&)>& each,
+                           std::vector<std::string>* folders)
+{
+    if (!m_conn || !send(m_conn))
+        return Check();
+    // Read as name/value pairs rather than as libmpdclient's songs: a song object parses every
+    // line, its modification time through mktime, which costs more than MPD takes to send
+    // the listing.
+    SongLines lines(each, folders);
+    while (mpd_pair* pair = mpd_recv_pair(m_conn)) {
+        lines.Pair(pair->name, pair->value);
         mpd_return_pair(m_conn, pair);
     }
+    lines.Finish();
     // A line too long for libmpdclient (a tag of thousands of characters) ends here too.
     if (!Check())
         return false;
     return mpd_response_finish(m_conn) || Check();
+}
+
+bool CMpdConnection::ListAll(const std::function<void(MpdSong&&)>& each)
+{
+    if (!m_conn)
+        return Check();
+    // MPD sends the whole listing only once it has made all of it, and reading it is what
+    // then takes the time: its lines are taken straight from libmpdclient's buffer and split
+    // here, which costs a fraction of a parsed pair each. The command goes through the same
+    // buffer, so the connection is in step again once the final line is read.
+    mpd_async* async = mpd_connection_get_async(m_conn);
+    const auto broken = [&](const char* why) {
+        m_error = mpd_async_get_error(async) != MPD_ERROR_SUCCESS ? mpd_async_get_error_message(async) : why;
+        Close();
+        return false;
+    };
+    if (!mpd_async_send_command(async, "listallinfo", nullptr))
+        return broken("cannot send to MPD");
+    SongLines lines(each, nullptr);
+    for (;;) {
+        char* line = mpd_async_recv_line(async);
+        if (!line) {
+            // Nothing whole in the buffer: a line too long for it has set an error.
+            if (mpd_async_get_error(async) != MPD_ERROR_SUCCESS)
+                return broken("");
+            const mpd_async_event wanted = mpd_async_events(async);
+            pollfd p{mpd_async_get_fd(async), 0, 0};
+            if (wanted & MPD_ASYNC_EVENT_READ)
+                p.events |= POLLIN;
+            if (wanted & MPD_ASYNC_EVENT_WRITE)
+                p.events |= POLLOUT;
+            const int ready = ::poll(&p, 1, static_cast<int>(m_timeoutMs));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return broken(ready == 0 ? "MPD did not answer in time" : "cannot wait for MPD");
+            unsigned got = 0;
+            if (p.revents & POLLIN)
+                got |= MPD_ASYNC_EVENT_READ;
+            if (p.revents & POLLOUT)
+                got |= MPD_ASYNC_EVENT_WRITE;
+            if (p.revents & POLLHUP)
+                got |= MPD_ASYNC_EVENT_HUP;
+            if (p.revents & (POLLERR | POLLNVAL))
+                got |= MPD_ASYNC_EVENT_ERROR;
+            if (!mpd_async_io(async, static_cast<mpd_async_event>(got)))
+                return broken("MPD closed the connection");
+            continue;
+        }
+        if (std::strcmp(line, "OK") == 0) {
+            lines.Finish();
+            return true;
+        }
+        if (std::strncmp(line, "ACK", 3) == 0) {
+            // MPD refused; the connection stays, as after any refusal.
+            lines.Finish();
+            const char* text = std::strstr(line, "} ");
+            m_error = text ? text + 2 : line;
+            return false;
+        }
+        char* colon = std::strstr(line, ": ");
+        if (!colon)
+            return broken("MPD sent a line that is not a name and a value");
+        *colon = '\0';
+        lines.Pair(line, colon + 2);
+    }
 }
 
 bool CMpdConnection::Outputs(std::vector<MpdOutput>& out)

@@ -85,12 +85,20 @@ public:
     // appended to what `out` holds; the folders it lists go to `folders` when given.
     bool Songs(const std::function<bool(mpd_connection*)>& send, std::vector<MpdSong>& out,
                std::vector<std::string>* folders = nullptr);
+    // The same, each song handed to `each` as soon as its last line is in.
+    bool Songs(const std::function<bool(mpd_connection*)>& send, const std::function<void(MpdSong&&)>& each,
+               std::vector<std::string>* folders = nullptr);
+    // Every song of the database (listallinfo), each handed to `each`, read faster than
+    // through Songs. A refusal of MPD's keeps the connection; a line too long for
+    // libmpdclient, a timeout or a broken connection closes it.
+    bool ListAll(const std::function<void(MpdSong&&)>& each);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);
 
 private:
     mpd_connection* m_conn = nullptr;
     std::string m_error;
+    unsigned m_timeoutMs = 30000; // as given to Connect
 };
 
 } // namespace zserver

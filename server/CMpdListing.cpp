@@ -15,26 +15,32 @@ CMpdListing::CMpdListing(const MpdAddress& address, unsigned timeoutMs, CMpdConn
 {
 }
 
-bool CMpdListing::Database(std::vector<MpdSong>& songs)
+bool CMpdListing::Database(SongGrouper& songs)
 {
-    const std::size_t before = songs.size();
-    if (m_cmd.Songs([](mpd_connection* c) { return mpd_send_list_all_meta(c, ""); }, songs))
+    // Grouped as the songs arrive: MPD takes longer to send the listing than the grouping
+    // takes, so it costs no time of its own.
+    const auto add = [&](MpdSong&& song) { songs.Add(std::move(song)); };
+    if (m_cmd.ListAll(add))
         return true;
     if (m_cmd.Open())
         return false; // MPD refused: nothing to fall back on
     // The connection broke: a song's tags are more than libmpdclient reads in one line (about
     // 4 KB), or the listing is more than MPD's output buffer holds. Walk the folders one at a
     // time instead.
-    songs.resize(before);
+    songs.Clear();
     std::string error;
     if (!m_cmd.Connect(m_address, m_timeoutMs, true, error))
         return false;
     std::vector<std::string> pending{""};
+    std::vector<MpdSong> folderSongs;
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
-        if (!Folder(folder, songs, pending))
+        folderSongs.clear();
+        if (!Folder(folder, folderSongs, pending))
             return false;
+        for (MpdSong& song : folderSongs)
+            songs.Add(std::move(song));
     }
     return true;
 }

@@ -14,10 +14,10 @@ class CMpdListing
 public:
     CMpdListing(const MpdAddress& address, unsigned timeoutMs, CMpdConnection& cmd);
 
-    // Every song of the database, appended to `songs`: one listing, or folder by folder when
-    // that is too much for libmpdclient or MPD. A song whose tags libmpdclient cannot read
-    // keeps the tags it can, read one at a time.
-    bool Database(std::vector<MpdSong>& songs);
+    // Every song of the database, added to `songs` (empty at first): one listing, or folder by
+    // folder when that is too much for libmpdclient or MPD. A song whose tags libmpdclient
+    // cannot read keeps the tags it can, read one at a time. On failure `songs` holds part.
+    bool Database(SongGrouper& songs);
     // The queue's `length` songs in order, in parts that MPD's output buffer holds; a song
     // libmpdclient cannot read comes without tags.
     bool Queue(unsigned length, std::vector<MpdSong>& songs);

@@ -68,69 +68,90 @@ int LeadingNumber(const std::string& tag)
     return static_cast<int>(n);
 }
 
-std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
+namespace {
+constexpr int kUnnumbered = 1 << 30;
+
+struct Keyed
 {
-    struct Keyed
-    {
-        int disc, track;
-        MpdSong* song;
-        std::string title;
-    };
-    struct AlbumGroup
-    {
-        std::string title;
-        std::vector<Keyed> tracks;
-    };
-    struct ArtistGroup
-    {
-        std::string name;
-        std::unordered_map<std::string, std::size_t> index;
-        std::vector<AlbumGroup> albums;
-    };
-    constexpr int kUnnumbered = 1 << 30;
-    const std::string unknownArtist = kUnknownArtist, unknownAlbum = kUnknownAlbum;
+    int disc, track;
+    std::string title, uri;
+    int duration;
+};
+
+struct AlbumGroup
+{
+    std::string title;
+    std::vector<Keyed> tracks;
+};
+
+struct ArtistGroup
+{
+    std::string name;
     std::unordered_map<std::string, std::size_t> index;
-    std::vector<ArtistGroup> groups;
+    std::vector<AlbumGroup> albums;
+};
+} // namespace
+
+struct SongGrouper::Groups
+{
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<ArtistGroup> artists;
     std::size_t lastArtist = SIZE_MAX, lastAlbum = 0;
-    for (MpdSong& s : songs) {
-        // The song's own texts are cleaned in place and moved, not copied: this runs for
-        // every song of the database.
-        for (std::string* text : {&s.artist, &s.albumArtist, &s.album, &s.title}) {
-            if (NeedsCleaning(*text))
-                *text = CleanText(*text);
-        }
-        const std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : unknownArtist;
-        const std::string& albumTitle = Blank(s.album) ? unknownAlbum : s.album;
-        // The database lists a folder's songs together, so the album is most often the last one.
-        if (lastArtist == SIZE_MAX || groups[lastArtist].name != artistName ||
-            groups[lastArtist].albums[lastAlbum].title != albumTitle) {
-            auto a = index.find(artistName);
-            if (a == index.end()) {
-                a = index.emplace(artistName, groups.size()).first;
-                groups.push_back({artistName, {}, {}});
-            }
-            ArtistGroup& artist = groups[a->second];
-            auto b = artist.index.find(albumTitle);
-            if (b == artist.index.end()) {
-                b = artist.index.emplace(albumTitle, artist.albums.size()).first;
-                artist.albums.push_back({albumTitle, {}});
-            }
-            lastArtist = a->second;
-            lastAlbum = b->second;
-        }
-        const int track = LeadingNumber(s.track);
-        groups[lastArtist].albums[lastAlbum].tracks.push_back(
-            {std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track, &s,
-             Blank(s.title) ? SongTitle(s) : std::move(s.title)});
+};
+
+SongGrouper::SongGrouper() : m_groups(std::make_unique<Groups>()) {}
+SongGrouper::~SongGrouper() = default;
+
+void SongGrouper::Clear() { m_groups = std::make_unique<Groups>(); }
+
+void SongGrouper::Add(MpdSong&& s)
+{
+    static const std::string unknownArtist = kUnknownArtist, unknownAlbum = kUnknownAlbum;
+    Groups& g = *m_groups;
+    // The song's own texts are cleaned in place and moved, not copied: this runs for every
+    // song of the database.
+    for (std::string* text : {&s.artist, &s.albumArtist, &s.album, &s.title}) {
+        if (NeedsCleaning(*text))
+            *text = CleanText(*text);
     }
+    const std::string& artistName = !Blank(s.albumArtist) ? s.albumArtist : !Blank(s.artist) ? s.artist : unknownArtist;
+    const std::string& albumTitle = Blank(s.album) ? unknownAlbum : s.album;
+    // The database lists a folder's songs together, so the album is most often the last one.
+    if (g.lastArtist == SIZE_MAX || g.artists[g.lastArtist].name != artistName ||
+        g.artists[g.lastArtist].albums[g.lastAlbum].title != albumTitle) {
+        auto a = g.index.find(artistName);
+        if (a == g.index.end()) {
+            a = g.index.emplace(artistName, g.artists.size()).first;
+            g.artists.push_back({artistName, {}, {}});
+        }
+        ArtistGroup& artist = g.artists[a->second];
+        auto b = artist.index.find(albumTitle);
+        if (b == artist.index.end()) {
+            b = artist.index.emplace(albumTitle, artist.albums.size()).first;
+            artist.albums.push_back({albumTitle, {}});
+        }
+        g.lastArtist = a->second;
+        g.lastAlbum = b->second;
+    }
+    const int track = LeadingNumber(s.track);
+    std::string title = Blank(s.title) ? SongTitle(s) : std::move(s.title);
+    g.artists[g.lastArtist].albums[g.lastAlbum].tracks.push_back(
+        {std::max(LeadingNumber(s.disc), 0), track < 0 ? kUnnumbered : track, std::move(title), std::move(s.uri),
+         s.duration});
+}
+
+std::vector<LibArtist> SongGrouper::Take()
+{
+    std::unique_ptr<Groups> taken = std::move(m_groups);
+    m_groups = std::make_unique<Groups>();
     std::vector<LibArtist> artists;
-    artists.reserve(groups.size());
-    for (ArtistGroup& g : groups) {
+    artists.reserve(taken->artists.size());
+    for (ArtistGroup& g : taken->artists) {
         LibArtist artist{std::move(g.name), {}};
         artist.albums.reserve(g.albums.size());
         for (AlbumGroup& ag : g.albums) {
             std::sort(ag.tracks.begin(), ag.tracks.end(), [](const Keyed& a, const Keyed& b) {
-                return std::tie(a.disc, a.track, a.title, a.song->uri) < std::tie(b.disc, b.track, b.title, b.song->uri);
+                return std::tie(a.disc, a.track, a.title, a.uri) < std::tie(b.disc, b.track, b.title, b.uri);
             });
             LibAlbum album{std::move(ag.title), {}, false};
             album.tracks.reserve(ag.tracks.size());
@@ -139,10 +160,10 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
                 t.title = std::move(k.title);
                 if (k.track != kUnnumbered)
                     t.trk = std::to_string(k.track);
-                t.length = k.song->duration;
+                t.length = k.duration;
                 t.bitRate = 0;
                 t.sampleRate = 0;
-                t.uri = std::move(k.song->uri);
+                t.uri = std::move(k.uri);
                 album.tracks.push_back(std::move(t));
             }
             artist.albums.push_back(std::move(album));
@@ -153,6 +174,14 @@ std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
     }
     std::sort(artists.begin(), artists.end(), [](const LibArtist& a, const LibArtist& b) { return NameLess(a.name, b.name); });
     return artists;
+}
+
+std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs)
+{
+    SongGrouper grouper;
+    for (MpdSong& s : songs)
+        grouper.Add(std::move(s));
+    return grouper.Take();
 }
 
 PlaylistEntry QueueEntry(const MpdSong& song)

@@ -4,6 +4,7 @@
 #include "server/CServerLibrary.h"
 #include "server/PlaylistEntry.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,26 @@ int LeadingNumber(const std::string& tag);
 // Artists sorted by name, each album (by title; albums of one title under one artist are one
 // album) with its tracks by disc, track number (unnumbered last) and title.
 std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs);
+
+// The same grouping, a song at a time as a listing arrives, so that it runs while MPD is still
+// sending the rest: Add each song, then Take the artists (the grouper is empty again).
+class SongGrouper
+{
+public:
+    SongGrouper();
+    ~SongGrouper();
+    SongGrouper(const SongGrouper&) = delete;
+    SongGrouper& operator=(const SongGrouper&) = delete;
+
+    void Add(MpdSong&& song);
+    std::vector<LibArtist> Take();
+    // Forgets what was added.
+    void Clear();
+
+private:
+    struct Groups;
+    std::unique_ptr<Groups> m_groups;
+};
 
 // A queue entry as the current playlist shows it.
 PlaylistEntry QueueEntry(const MpdSong& song);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +219,57 @@ TEST(CXmlDocumentTest, SelectPathFollowsDocumentOrderLikeTheExpression)
     ASSERT_EQ(XML_OK, doc.SelectSingleNode("*/Music/Artist[@name=$a]/Album[@title=$t]", {{"a", "B"}, {"t", "Z"}}, byExpr));
     EXPECT_EQ(byExpr, byPath);
     EXPECT_EQ(XML_E_INVALIDARG, doc.SelectPath({}, byPath));
+}
+
+TEST(CXmlDocumentTest, SelectChildByAttributeFindsTheFirstMatchingElementAtAnyPlace)
+{
+    // enough children that a match lies at every place of a walk that reads ahead
+    CXmlDocument doc;
+    ASSERT_EQ(XML_OK, doc.LoadXml(L"<R>text<Album title=\"a\"/><Album n=\"1\" title=\"b\"/><Other title=\"c\"/>"
+                                  L"<Album title=\"c\"/><Album title=\"\"/><Album/><Album title=\"a\"/>"
+                                  L"<Album x=\"d\" title=\"e\"/><Album title=\"\u00e9\"/><Album title=\"last\"/></R>"));
+    const pugi::xml_node root = doc.Dom().document_element();
+    std::vector<pugi::xml_node> children;
+    CXmlDocument::GetChildNodes(root, children);
+    struct Case
+    {
+        const char* element;
+        const char* attribute;
+        std::string value;
+        int expected; // index among the children, -1 for none
+    };
+    const Case cases[] = {
+        {"Album", "title", "a", 1},  {"Album", "title", "b", 2},  {"Album", "title", "c", 4},
+        {"*", "title", "c", 3},      {nullptr, "title", "c", 3},  {"Album", "title", "", 5},
+        {"Album", "title", "e", 8},  {"Album", "title", "\xc3\xa9", 9}, {"Album", "title", "last", 10},
+        {"Album", "n", "1", 2},      {"Album", "x", "d", 8},      {"Album", "title", "text", -1},
+        {"Album", "title", "las", -1}, {"Other", "title", "a", -1}, {"Album", "none", "", -1},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_node found;
+        const XmlResult hr = CXmlDocument::SelectChildByAttribute(root, c.element, c.attribute, c.value, found);
+        if (c.expected < 0) {
+            EXPECT_EQ(XML_FALSE, hr) << c.value;
+            EXPECT_FALSE(found);
+        } else {
+            EXPECT_EQ(XML_OK, hr) << c.value;
+            EXPECT_EQ(children[static_cast<size_t>(c.expected)], found) << c.value;
+        }
+    }
+    // every place of a short and a long child list
+    for (int count : {1, 2, 3, 5, 8, 9}) {
+        std::string text = "<R>";
+        for (int i = 0; i < count; ++i)
+            text += "<A t=\"" + std::to_string(i) + "\"/>";
+        ASSERT_EQ(XML_OK, doc.LoadXmlUtf8(text + "</R>"));
+        CXmlDocument::GetChildNodes(doc.Dom().document_element(), children);
+        for (int i = 0; i < count; ++i) {
+            pugi::xml_node found;
+            EXPECT_EQ(XML_OK, CXmlDocument::SelectChildByAttribute(doc.Dom().document_element(), "A", "t",
+                                                                   std::to_string(i), found));
+            EXPECT_EQ(children[static_cast<size_t>(i)], found) << count << " " << i;
+        }
+    }
 }
 
 TEST(CXmlDocumentTest, AttributesAbsentOrOnNonElements)

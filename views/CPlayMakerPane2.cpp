@@ -399,18 +399,7 @@ void CPlayMakerPane2::ApplySkin()
 
 void CPlayMakerPane2::OnLongPress(const wxPoint& screenPoint)
 {
-    int flags = 0;
-    const int row = HitTestRow(GetRowWindow()->ScreenToClient(screenPoint), flags);
-    if (row >= 0 && (flags & wxLIST_HITTEST_ONITEMLABEL)) {
-        if (!IsRowSelected(row)) {
-            ClearSelection();
-            SelectRow(row, true);
-            SetFocusedRow(row);
-        }
-        RunPopup(1, screenPoint);
-    } else if (row < 0 && GetRowCount() > 0) {
-        RunPopup(2, screenPoint);
-    }
+    RunRowPopup(screenPoint);
 }
 
 bool CPlayMakerPane2::OnListCommand(int command)

@@ -278,34 +278,22 @@ void CPlaylistControl::OnActivateView(bool activate)
         SetFocusedRow(row);
 }
 
-void CPlaylistControl::MoveDown()
-{
-    if (!m_bEnabled)
-        return;
-    Selection selected = GetSelection();
-    int scrollTo = -1;
-    const auto swaps = PlaylistMoveDown(selected, scrollTo);
-    if (scrollTo >= 0)
-        EnsureVisible(scrollTo);
-    for (const auto& [lower, upper] : swaps) {
-        SelectRow(lower, false);
-        SelectRow(upper, true);
-        m_pHost->GetDocument().SendCommand(MSG_MOVE_ITEM, lower, upper);
-    }
-}
+void CPlaylistControl::MoveDown() { MoveSelected(true); }
+void CPlaylistControl::MoveUp() { MoveSelected(false); }
 
-void CPlaylistControl::MoveUp()
+void CPlaylistControl::MoveSelected(bool down)
 {
     if (!m_bEnabled)
         return;
     Selection selected = GetSelection();
     int scrollTo = -1;
-    const auto swaps = PlaylistMoveUp(selected, scrollTo);
+    const auto swaps = down ? PlaylistMoveDown(selected, scrollTo) : PlaylistMoveUp(selected, scrollTo);
     if (scrollTo >= 0)
         EnsureVisible(scrollTo);
     for (const auto& [lower, upper] : swaps) {
-        SelectRow(upper, false);
-        SelectRow(lower, true);
+        // The selection goes with the row that moves.
+        SelectRow(down ? lower : upper, false);
+        SelectRow(down ? upper : lower, true);
         m_pHost->GetDocument().SendCommand(MSG_MOVE_ITEM, lower, upper);
     }
 }
@@ -364,18 +352,7 @@ void CPlaylistControl::OnLongPress(const wxPoint& screenPoint)
         m_pHost->PostCommand(ID_TOGGLE_PLAYLIST_TOOLS);
         return;
     }
-    int flags = 0;
-    const int row = HitTestRow(GetRowWindow()->ScreenToClient(screenPoint), flags);
-    if (row >= 0 && (flags & wxLIST_HITTEST_ONITEMLABEL)) {
-        if (!IsRowSelected(row)) {
-            ClearSelection();
-            SelectRow(row, true);
-            SetFocusedRow(row);
-        }
-        RunPopup(1, screenPoint);
-    } else if (row < 0 && GetRowCount() > 0) {
-        RunPopup(2, screenPoint);
-    }
+    RunRowPopup(screenPoint);
 }
 
 bool CPlaylistControl::OnListCommand(int command)

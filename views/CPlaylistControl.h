@@ -62,6 +62,8 @@ protected:
     bool OnListCommand(int command) override;
 
 private:
+    // Sends the neighbour exchanges (1015) that move the selected rows one place down or up.
+    void MoveSelected(bool down);
     bool ToolsOn() const { return m_pHost->AreToolsShown(); }
     void SetRowCount();
     void FitColumn();

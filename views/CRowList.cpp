@@ -124,6 +124,22 @@ void CRowList::RunPopup(int popup, const wxPoint& screenPoint)
         OnListCommand(command);
 }
 
+void CRowList::RunRowPopup(const wxPoint& screenPoint)
+{
+    int flags = 0;
+    const int row = HitTestRow(GetRowWindow()->ScreenToClient(screenPoint), flags);
+    if (row >= 0 && (flags & wxLIST_HITTEST_ONITEMLABEL)) {
+        if (!IsRowSelected(row)) {
+            ClearSelection();
+            SelectRow(row, true);
+            SetFocusedRow(row);
+        }
+        RunPopup(1, screenPoint);
+    } else if (row < 0 && GetRowCount() > 0) {
+        RunPopup(2, screenPoint);
+    }
+}
+
 void CRowList::OnLeftDown(wxMouseEvent& event)
 {
     m_pLongPress->LeftDown(event.GetPosition());

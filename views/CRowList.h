@@ -72,6 +72,9 @@ protected:
     // Shows popup `popup` of the views' context menu at a screen point and runs the chosen
     // command on this view.
     void RunPopup(int popup, const wxPoint& screenPoint);
+    // The context menu of a long press: on a row's label that row is selected (it alone,
+    // unless it already is) and popup 1 shows; below the rows of a list that has some, popup 2.
+    void RunRowPopup(const wxPoint& screenPoint);
 
     CLongPress& LongPress() { return *m_pLongPress; }
     // The left button went down in this list and is still down (a drag that comes in from
