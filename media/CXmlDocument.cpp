@@ -92,18 +92,19 @@ void RemoveFromOldPlace(pugi::xml_node node)
 }
 
 // The UTF-8 form of `text` in memory from pugixml's allocator, about its size. The wide text
-// (four bytes a character) is read once: the first guess is a byte a character, and only when
-// the rest of the text may not fit is the rest's exact size counted.
+// (four bytes a character) is read once: the first guess is a byte a character; each piece is
+// one that fits even at four bytes a character, and only when the rest is short or may not fit
+// is the rest's exact size counted.
 char* EncodeForParse(const wxString& text, std::size_t& size)
 {
     const wchar_t* wide = text.wc_str();
     const std::size_t n = text.length();
-    constexpr std::size_t kChunk = 4096;
+    constexpr std::size_t kChunk = 4096, kShortRest = 64;
     std::size_t capacity = n + 1, used = 0;
     auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(capacity));
     for (std::size_t i = 0; bytes && i < n;) {
-        const std::size_t chunk = std::min(kChunk, n - i);
-        if (capacity - used >= 4 * chunk) {
+        const std::size_t chunk = std::min({kChunk, n - i, (capacity - used) / 4});
+        if (chunk >= kShortRest || chunk == n - i) {
             used += XmlEncodeUtf8(wide + i, chunk, bytes + used);
             i += chunk;
             continue;

@@ -127,6 +127,14 @@ Reference ReferenceAt(std::string_view s, std::size_t i)
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The bytes a name read backwards stops at: blanks, "<" and the quotes.
+constexpr std::array<bool, 256> kNameStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '<', '"', '\''})
+        stops[c] = true;
+    return stops;
+}();
+
 // The name of the attribute whose value opens with the quote at s[q]: the word before "=".
 std::string_view NameBefore(std::string_view s, std::size_t q)
 {
@@ -139,7 +147,7 @@ std::string_view NameBefore(std::string_view s, std::size_t q)
     while (p > 0 && IsSpace(s[p - 1]))
         --p;
     const std::size_t end = p;
-    while (p > 0 && !IsSpace(s[p - 1]) && s[p - 1] != '<' && s[p - 1] != '"' && s[p - 1] != '\'')
+    while (p > 0 && !kNameStops[static_cast<unsigned char>(s[p - 1])])
         --p;
     return s.substr(p, end - p);
 }
@@ -205,8 +213,9 @@ public:
     }
 
 private:
-    // A markup byte at `i`; false when the text is left to the scanner.
-    bool Markup(std::size_t i)
+    // A markup byte at `i`; false when the text is left to the scanner. Inlined: it runs for
+    // every markup byte.
+    [[gnu::always_inline]] bool Markup(std::size_t i)
     {
         const char c = m_s[i];
         switch (m_place) {
