@@ -73,6 +73,17 @@ const Library& Data(int kind, long tracks)
 
 const char* KindName(int kind) { return kind == kUniform ? "uniform" : "realistic"; }
 
+// A 500-artist update of a library of this kind, other contents for each seed.
+std::string UpdateOf(int kind, const Library& d, std::uint32_t seed)
+{
+    if (kind == kUniform) {
+        LibraryShape shape;
+        shape.artists = d.artists;
+        return GenerateUpdateXml(shape, 500, seed);
+    }
+    return GenerateRealisticUpdateXml(d.artists, 500, seed);
+}
+
 Utf8Buffer CopyOf(const std::string& s)
 {
     Utf8Buffer b;
@@ -166,15 +177,8 @@ void BM_MergeUpdate(benchmark::State& state)
     const bool changing = state.range(2) != 0;
     const Library& d = Data(kind, tracks);
     std::vector<std::string> updates{d.update};
-    for (std::uint32_t seed = 1; changing && seed <= 3; ++seed) {
-        if (kind == kUniform) {
-            LibraryShape shape;
-            shape.artists = d.artists;
-            updates.push_back(GenerateUpdateXml(shape, 500, seed));
-        } else {
-            updates.push_back(GenerateRealisticUpdateXml(d.artists, 500, seed));
-        }
-    }
+    for (std::uint32_t seed = 1; changing && seed <= 3; ++seed)
+        updates.push_back(UpdateOf(kind, d, seed));
     CMediaLibrary library;
     {
         std::unique_ptr<CXmlDocument> old;
@@ -332,15 +336,8 @@ void BM_MemoryAfterUpdates(benchmark::State& state)
     ILibraryTreeView tree;
     ISavedPlaylistsView playlists;
     std::vector<std::string> updates;
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-        if (kind == kUniform) {
-            LibraryShape shape;
-            shape.artists = d.artists;
-            updates.push_back(GenerateUpdateXml(shape, 500, seed));
-        } else {
-            updates.push_back(GenerateRealisticUpdateXml(d.artists, 500, seed));
-        }
-    }
+    for (std::uint32_t seed = 1; seed <= 4; ++seed)
+        updates.push_back(UpdateOf(kind, d, seed));
     long long heldLoad = 0, heldUpdates = 0, rssLoad = 0, rssUpdates = 0;
     for (auto _ : state) {
         GiveBackFreeMemory();
