@@ -229,6 +229,8 @@ private:
     int m_nMainHeight = 0;
     int m_nEqHeight = 0;
     int m_nZoom = 1;
+    // The zoom the window had when full-screen mode began: leaving it restores that size.
+    int m_nFullScreenZoom = 1;
     bool m_bPlaylistsShown = false;
     bool m_bMakerShown = false;
     bool m_bPlaylistMaximised = false;

@@ -17,8 +17,16 @@ void CMainFrame::OnFullScreen()
 
 void CMainFrame::ApplyFullScreen(bool fullScreen)
 {
-    if (fullScreen != IsFullScreen())
+    if (fullScreen != IsFullScreen()) {
+        if (fullScreen)
+            m_nFullScreenZoom = m_nZoom;
         ShowFullScreen(fullScreen, wxFULLSCREEN_ALL);
+        if (!fullScreen && m_nFullScreenZoom != m_nZoom) {
+            // The zoom changed in full screen: the size given back is the old zoom's.
+            const wxSize client = GetClientSize();
+            SetClientSize(Zoomed(VIEW_WIDTH), client.y * m_nZoom / m_nFullScreenZoom);
+        }
+    }
     ApplyFullScreenBackground();
     if (fullScreen && !m_bRefitting)
         m_bDeactivatedInFullScreen = false;

@@ -249,4 +249,31 @@ TEST(ZoomInFrame, TheMenuSwitchesTheZoomAndTheSettingKeepsIt)
     EXPECT_TRUE(rig.frame->IsMenuItemChecked(ID_ZOOM_2));
 }
 
+// A zoom chosen in full-screen mode: leaving the mode gives the window the new zoom's size,
+// not the size it had before the mode began.
+TEST(ZoomInFrame, LeavingFullScreenAfterAZoomChangeFitsTheNewZoom)
+{
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    rig.app.m_bAutoConnect = false;
+    ASSERT_TRUE(rig.Build());
+    CMainFrame* frame = rig.frame;
+    ASSERT_EQ(frame->GetClientSize(), wxSize(240, 294));
+    const auto menu = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        PumpFor(50);
+    };
+    menu(ID_FULL_SCREEN);
+    if (!frame->IsFullScreen())
+        GTEST_SKIP() << "the display gives no full-screen mode";
+    menu(MenuIdFor(ID_ZOOM_2));
+    ASSERT_EQ(frame->GetZoom(), 2);
+    EXPECT_EQ(frame->GetContentRect().GetSize(), wxSize(480, 588));
+    menu(ID_FULL_SCREEN);
+    ASSERT_FALSE(frame->IsFullScreen());
+    EXPECT_EQ(frame->GetClientSize(), wxSize(480, 588));
+    EXPECT_EQ(frame->GetMainSplitter()->GetSize().x, 480);
+}
+
 } // namespace
