@@ -190,6 +190,11 @@ void CZandrelDoc::OnDisconnect()
     wxBusyCursor wait;
     // Asked for: the automatic tries end here.
     StopReconnecting();
+    EndConnection();
+}
+
+void CZandrelDoc::EndConnection()
+{
     m_clock.Stop();
     DeleteContents();
     m_app.ClearZones();

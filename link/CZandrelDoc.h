@@ -170,6 +170,9 @@ private:
     // Gives what waits (and the end record) a short moment to go out, without the event loop.
     void FlushBeforeClose();
     void CheckSendProgress();
+    // What every end of a connection does, asked for or not: the clock stops, the end record
+    // goes out as far as it can, the zones go, and the frame and the listeners are told.
+    void EndConnection();
     // The connection ended without anyone asking: tear down, tell, and start the tries.
     void OnConnectionLost();
     void StartReconnecting();

@@ -14,13 +14,8 @@ void CZandrelDoc::OnConnectionLost()
 {
     wxBusyCursor wait;
     EndProgress();
-    m_clock.Stop();
     // As a disconnect does, including the end record: the peer may only have half closed.
-    DeleteContents();
-    m_app.ClearZones();
-    if (m_pFrame)
-        m_pFrame->OnConnectionDown();
-    TellConnectionChanged();
+    EndConnection();
     if (m_app.m_bAutoConnect)
         StartReconnecting();
 }

@@ -150,10 +150,15 @@ protected:
     void SetUp() override
     {
         ListFrameTest::SetUp();
-        Feed(CMsg(MSG_LIBRARY, 0, 0,
-                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
+        FeedLibrary();
         m_rig.frame->OnShowLibrary();
         PumpFor(40);
+    }
+    // The whole test library, as the server sends it.
+    void FeedLibrary()
+    {
+        Feed(CMsg(MSG_LIBRARY, 0, 0,
+                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
     }
     CLibraryPane& Pane() const { return *dynamic_cast<CLibraryPane*>(m_rig.frame->GetLibraryTree()); }
     CPlayMakerPane1& Tree() const { return *Pane().GetTree(); }
@@ -339,6 +344,15 @@ protected:
         Tree().GetBoundingRect(item, r, true);
         return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
+    // Each case from the same start: the whole library, no search, an empty editor.
+    void StartOver()
+    {
+        Type("");
+        FeedLibrary();
+        auto& editor = *dynamic_cast<CPlayMakerPane2*>(m_rig.frame->GetEditor());
+        editor.SelectAllRows();
+        editor.RemoveSelected();
+    }
     wxTreeItemId Later() const { return Tree().FindChild(Tree().FindArtist(Trio()), "Later"); }
     // The server's answer to the tracks the tree asked for.
     void AnswerTrio()
@@ -381,11 +395,7 @@ TEST_F(SearchResultUseTest, AnOpenedResultStaysAsTheUserLeftItWhenItsTracksArriv
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Type("");
-        Feed(CMsg(MSG_LIBRARY, 0, 0,
-                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
-        editor.SelectAllRows();
-        editor.RemoveSelected();
+        StartOver();
         Type("ngstr");
         ASSERT_EQ(Top(), std::vector<wxString>{Trio()});
         ClearSent();
@@ -449,11 +459,7 @@ TEST_F(SearchResultUseTest, TracksArrivingWhileAnItemIsHeldLeaveItUsable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Type("");
-        Feed(CMsg(MSG_LIBRARY, 0, 0,
-                  wxString::FromUTF8(std::string("<ZandrelMedia id=\"L\"><Playlists/><Music>") + kMusic + "</Music></ZandrelMedia>")));
-        editor.SelectAllRows();
-        editor.RemoveSelected();
+        StartOver();
         Type(c.query);
         ClearSent();
         user::DoubleClick(Tree(), Middle(Tree().FindArtist(Trio()))); // asks for "Later"

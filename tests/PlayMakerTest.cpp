@@ -88,6 +88,23 @@ protected:
         ASSERT_EQ(m_rig.doc->SelectAlbum("R", "Rows", album), XML_OK);
         Editor().AddAlbum(album, -1);
     }
+    // Room for the editor's rows and for space below them, as a user makes it with the bar.
+    void MakeRoomBelowTheRows()
+    {
+        m_rig.frame->GetMakerSplitter()->SetRowInfo(0, 110);
+        m_rig.frame->GetMakerSplitter()->RecalcLayout();
+        PumpFor(30);
+    }
+    // `rows` rows in the editor, and the track "dragged" shown in the opened tree to drag in.
+    wxTreeItemId RowsAndATrackToDrag(int rows)
+    {
+        AddTracks(rows);
+        Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
+                "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
+        Tree().Expand(Artist("S"));
+        Tree().Expand(Album("S", "One"));
+        return Tree().FindChild(Album("S", "One"), "dragged");
+    }
     wxPoint RowPoint(int row, int dy = 0) const
     {
         Editor().EnsureVisible(row);
@@ -390,17 +407,9 @@ TEST_F(PlayMakerTest, UpdateAddsAlbumsAndAsksForAnOpenArtist)
 
 TEST_F(PlayMakerTest, DraggingATrackLandsAtTheRowUnderThePointer)
 {
-    // Room for the rows and for space below them, as a user makes it with the bar.
-    m_rig.frame->GetMakerSplitter()->SetRowInfo(0, 110);
-    m_rig.frame->GetMakerSplitter()->RecalcLayout();
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(2);
     PumpFor(30);
-    AddTracks(2);
-    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
-            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
-    Tree().Expand(Artist("S"));
-    Tree().Expand(Album("S", "One"));
-    PumpFor(30);
-    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
     Tree().EnsureVisible(item);
     PumpFor(20);
     wxRect r;
@@ -441,15 +450,8 @@ TEST_F(PlayMakerTest, DraggingRowsInsideTheEditorMovesThem)
 
 TEST_F(PlayMakerTest, EscapeEndsADragWithoutAChange)
 {
-    m_rig.frame->GetMakerSplitter()->SetRowInfo(0, 110);
-    m_rig.frame->GetMakerSplitter()->RecalcLayout();
-    PumpFor(30);
-    AddTracks(3);
-    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
-            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
-    Tree().Expand(Artist("S"));
-    Tree().Expand(Album("S", "One"));
-    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(3);
     Tree().EnsureVisible(item);
     PumpFor(30);
     wxRect r;
@@ -486,12 +488,7 @@ TEST_F(PlayMakerTest, EscapeEndsADragWithoutAChange)
 
 TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
 {
-    AddTracks(14);
-    Library(std::string("<Artist name=\"R\"><Album title=\"Rows\">") + Tracks({{"r0", "0"}}) + "</Album></Artist>" +
-            "<Artist name=\"S\"><Album title=\"One\">" + Tracks({{"dragged", "7"}}) + "</Album></Artist>");
-    Tree().Expand(Artist("S"));
-    Tree().Expand(Album("S", "One"));
-    const wxTreeItemId item = Tree().FindChild(Album("S", "One"), "dragged");
+    const wxTreeItemId item = RowsAndATrackToDrag(14);
     Tree().EnsureVisible(item);
     Editor().EnsureVisible(0);
     PumpFor(30);
