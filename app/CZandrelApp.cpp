@@ -219,6 +219,8 @@ void CZandrelApp::StartMediaPlayerService(CMainFrame* frame)
     hooks.quit = [frame] { frame->Close(); };
     m_pMpris = std::make_unique<CMprisPlayer>(
         *m_pDoc, [frame]() -> IMainControlPane& { return frame->MainControlPane(); }, *address, std::move(hooks));
+    if (const std::optional<std::string> system = SystemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), isSocket))
+        m_pMpris->WatchSleep(*system);
 }
 
 void CZandrelApp::OnForwardedCommand(wxThreadEvent& event)

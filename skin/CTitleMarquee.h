@@ -29,6 +29,8 @@ public:
     void SetTitle(const wxString& title);
     // With a non-empty title: text = title + the length suffix of `seconds`.
     void SetLength(int seconds);
+    // Nothing to show any more (the playlist was emptied): the scrolling text goes too.
+    void ClearTitle();
     // A text shown standing still in place of the title or "Not Connected" (a transfer's
     // progress, "Reconnecting..."); empty: the usual text again.
     void SetStatus(const wxString& status);
