@@ -79,8 +79,8 @@ MprisPlayerProperties MprisPropertiesFor(const MprisSnapshot& s)
     p.shuffle = s.shuffle;
     p.loopStatus = s.repeat ? "Playlist" : "None";
     p.canControl = true;
-    p.canPause = true;
-    p.canPlay = p.canGoNext = p.canGoPrevious = !s.playlistEmpty;
+    p.canPlay = p.canPause = true;
+    p.canGoNext = p.canGoPrevious = !s.playlistEmpty;
     p.canSeek = s.trackLength >= 1;
     // An emptied list names no track.
     p.trackId = s.playlistEmpty ? std::string(kMprisNoTrack) : MprisTrackId(s.trackIndex);

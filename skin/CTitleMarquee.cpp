@@ -105,11 +105,11 @@ void CTitleMarquee::SetLength(int seconds)
 
 void CTitleMarquee::ClearTitle()
 {
-    if (m_strTitle.empty() && m_strText.empty())
+    if (m_strTitle.empty() && m_strText == kMarqueeStartText)
         return;
     m_strTitle.clear();
     m_strTimeSuffix.clear();
-    m_strText.clear();
+    m_strText = kMarqueeStartText;
     m_nTextWidth = -1;
     Refresh(false);
 }

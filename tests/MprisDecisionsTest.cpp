@@ -254,7 +254,7 @@ TEST(MprisDecisions, MetadataTakesTheServersTrackAndFallsBackToTheRowText)
     EXPECT_EQ(p.artUrl, "file:///tmp/cache%20dir/a.png");
     EXPECT_EQ(ChangedMprisProperties(MprisPropertiesFor(plain), p), std::vector<std::string>{"Metadata"});
 
-    // An emptied playlist names no track and offers nothing to play.
+    // An emptied playlist names no track and has none to go to.
     MprisSnapshot empty = told;
     empty.playlistEmpty = true;
     p = MprisPropertiesFor(empty);
@@ -262,7 +262,7 @@ TEST(MprisDecisions, MetadataTakesTheServersTrackAndFallsBackToTheRowText)
     EXPECT_EQ(p.title, "");
     EXPECT_EQ(p.artUrl, "");
     EXPECT_FALSE(p.canGoNext);
-    EXPECT_FALSE(p.canPlay);
+    EXPECT_FALSE(p.canGoPrevious);
 }
 
 TEST(MprisDecisions, ShuffleAndLoopStatusMapOntoTheirButtons)
