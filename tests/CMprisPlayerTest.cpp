@@ -11,6 +11,7 @@
 #include "skin/CTitleMarquee.h"
 #include "skin/MainControl.h"
 #include "tests/support/ArtPictures.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SessionBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ViewRigTest.h"
@@ -333,6 +334,27 @@ TEST_F(MprisPlayer, MetadataShuffleAndLoopStatusOfAServerWithTheExtension)
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     g_free(path);
     EXPECT_TRUE(m_rig->m_pTransport->GetCoverArt()->HasPicture());
+
+    // The desktop's own tool sees the same, where it is installed (scripts/install-deps.sh).
+    gchar* playerctl = g_find_program_in_path("playerctl");
+    const bool havePlayerctl = playerctl != nullptr;
+    g_free(playerctl);
+    if (!havePlayerctl) {
+        ADD_FAILURE() << "playerctl is not installed";
+    } else {
+        ChildProcess tool;
+        ASSERT_TRUE(tool.Start({"playerctl", "--player=zandrel", "metadata", "--format",
+                                "{{title}}|{{artist}}|{{album}}|{{mpris:length}}|{{mpris:artUrl}}"},
+                               {{"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()}}));
+        std::optional<std::string> line;
+        // The service answers on this thread's loop while the tool waits.
+        for (int i = 0; i < 500 && !line; ++i) {
+            PumpFor(10);
+            line = tool.ReadLine(1);
+        }
+        ASSERT_TRUE(line);
+        EXPECT_EQ(*line, "Echo Two|Echo|Echo Songs|200000000|" + url.substr(1, url.size() - 2));
+    }
 
     // Shuffle and LoopStatus: read from the buttons, written as their records.
     EXPECT_FALSE(BoolProperty("Shuffle"));
