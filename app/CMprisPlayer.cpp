@@ -84,19 +84,25 @@ struct CMprisPlayer::Impl
 
     // ---- the bus ----
 
-    static void OnBusReady(GObject*, GAsyncResult* result, gpointer data)
+    // The connection an asynchronous connect made, or null; `cancelled` tells whether it was
+    // cancelled, which means the player is gone: its data must not be touched then.
+    static GDBusConnection* FinishConnect(GAsyncResult* result, bool& cancelled)
     {
         GError* error = nullptr;
         GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
-        if (!connection) {
-            // Cancelled means the player is gone: `data` must not be touched then.
-            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        cancelled = !connection && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error)
             g_error_free(error);
-            if (!cancelled)
-                static_cast<Impl*>(data)->Forget();
-            return;
-        }
-        static_cast<Impl*>(data)->Attach(connection);
+        return connection;
+    }
+
+    static void OnBusReady(GObject*, GAsyncResult* result, gpointer data)
+    {
+        bool cancelled = false;
+        if (GDBusConnection* connection = FinishConnect(result, cancelled))
+            static_cast<Impl*>(data)->Attach(connection);
+        else if (!cancelled)
+            static_cast<Impl*>(data)->Forget();
     }
 
     void Forget()
@@ -120,11 +126,9 @@ struct CMprisPlayer::Impl
 
     static void OnSystemBusReady(GObject*, GAsyncResult* result, gpointer data)
     {
-        GError* error = nullptr;
-        GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
+        bool cancelled = false;
+        GDBusConnection* connection = FinishConnect(result, cancelled);
         if (!connection) {
-            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            g_error_free(error);
             if (!cancelled)
                 g_clear_object(&static_cast<Impl*>(data)->systemCancellable);
             return;

@@ -1,5 +1,7 @@
 #include "link/ArtCache.h"
 
+#include "base/WriteAll.h"
+
 #include <glib.h>
 
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -19,19 +20,6 @@ namespace {
 constexpr const char* kSuffix = ".png";
 constexpr const char* kTempPrefix = ".tmp-";
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 std::string ArtFileName(const wxString& key)
@@ -84,7 +72,7 @@ bool ArtCache::Store(const wxString& key, const std::string& png)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, png) && ::fsync(fd) == 0;
+    const bool written = WriteAllBytes(fd, png) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         fs::remove(temp, ec);
