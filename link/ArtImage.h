@@ -4,6 +4,8 @@
 // as a whole (never shown half decoded). Everything here but ArtToImage may run on any thread.
 #pragma once
 
+#include "link/codec/ArtParts.h"
+
 #include <wx/image.h>
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 
 struct ArtLimits
 {
-    std::size_t maxBytes = 8 * 1024 * 1024;       // of the encoded picture
+    std::size_t maxBytes = kMaxArtBytes;          // of the encoded picture
     int maxSide = 4096;                           // pixels, either side
     std::int64_t maxPixels = 4096LL * 4096;       // width times height
     int keepSide = 600;                           // larger pictures are scaled down to this
