@@ -27,7 +27,6 @@ CArtStore::CArtStore(Done done, std::filesystem::path cacheDir)
     : m_done(std::move(done)), m_cache(std::move(cacheDir))
 {
     EnsureArtImageHandlers();
-    m_thread = std::thread([this] { Run(); });
 }
 
 CArtStore::~CArtStore()
@@ -38,7 +37,8 @@ CArtStore::~CArtStore()
         m_jobs.clear();
     }
     m_cv.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 CArtStore::Want CArtStore::Lookup(const wxString& key)
@@ -170,6 +170,9 @@ void CArtStore::Finish(const wxString& key, std::string bytes)
 
 void CArtStore::Post(std::function<Result()> job)
 {
+    // The worker starts with the first picture: most documents never see one.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
