@@ -199,7 +199,7 @@ TEST(ZoomInFrame, TheMenuSwitchesTheZoomAndTheSettingKeepsIt)
     rig.app.m_bAutoConnect = false;
     ASSERT_TRUE(rig.Build());
     CMainFrame* frame = rig.frame;
-    // No setting, and the test screen is under 1000 pixels high: 1x.
+    // No setting: the zoom the screen asks for, which the test program fixes at 1x.
     ASSERT_EQ(frame->GetZoom(), 1);
     EXPECT_TRUE(frame->IsMenuItemChecked(ID_ZOOM_1));
     EXPECT_EQ(frame->GetClientSize(), wxSize(240, 294));
