@@ -4,6 +4,7 @@
 #include "link/MsgCodes.h"
 #include "link/codec/ArtParts.h"
 #include "server/PlaylistXml.h"
+#include "server/TextRecord.h"
 #include "server/ServerText.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     case MSG_GET_PLAYLIST:
         return m_backend->PlaylistRecords();
     case MSG_LIBRARY:
+        if (m_keepEncodedLibrary)
+            return {CMsg(MSG_LIBRARY, 0, 0)};
         return {CMsg(MSG_LIBRARY, 0, 0, ToWx(LibraryXml()))};
     case MSG_GET_ARTIST:
     case MSG_GET_ARTIST_FOR_EDITOR: {
@@ -180,6 +183,29 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     default:
         return m_backend->Handle(msg, now);
     }
+}
+
+void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out)
+{
+    for (const CMsg& msg : records) {
+        if (!m_keepEncodedLibrary || msg.m_nCode != MSG_LIBRARY || !msg.m_strText1.empty()) {
+            EncodeMsg(msg, out);
+            continue;
+        }
+        const std::vector<uint8_t>& library = EncodedLibrary();
+        out.insert(out.end(), library.begin(), library.end());
+    }
+}
+
+const std::vector<uint8_t>& CServerLogic::EncodedLibrary()
+{
+    // The id names the music and the saved playlists, all the text holds.
+    const std::string id = LibraryId();
+    if (id != m_encodedLibraryId || m_encodedLibrary.empty()) {
+        m_encodedLibrary = EncodeTextRecord(MSG_LIBRARY, LibraryXml());
+        m_encodedLibraryId = id;
+    }
+    return m_encodedLibrary;
 }
 
 Records CServerLogic::CoverArt(const CMsg& msg)

@@ -45,6 +45,16 @@ public:
 
     std::string LibraryId() const { return m_backend->LibraryId(); }
     std::string LibraryXml() const { return m_backend->LibraryXml(m_lazy); }
+
+    // For the socket loop: from now on 1080 is answered with a record without text, which
+    // stands for the library; Encode writes it as encoded once per library and kept until the
+    // library changes (for a large library the text is the largest thing sent, built and
+    // converted at great cost, and every client asks for the same one).
+    void KeepEncodedLibrary() { m_keepEncodedLibrary = true; }
+    // Appends the wire bytes of the records.
+    void Encode(const Records& records, std::vector<uint8_t>& out);
+    // Encodes the library now (before the first client comes), not on the first 1080.
+    void PrepareLibrary() { EncodedLibrary(); }
     int WatchFd() const { return m_backend->WatchFd(); }
     IPlayerBackend& Backend() { return *m_backend; }
 
@@ -60,6 +70,7 @@ private:
     Records Dispatch(const CMsg& msg, TimePoint now);
     Records SavePlaylist(const CMsg& msg);
     Records CoverArt(const CMsg& msg);
+    const std::vector<uint8_t>& EncodedLibrary();
     CMsg StampsRecord() const;
     CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.
@@ -72,6 +83,9 @@ private:
     std::string m_announcedLibrary;
     std::string m_announcedStamp;
     std::vector<std::string> m_extraExtensions;
+    bool m_keepEncodedLibrary = false;
+    std::string m_encodedLibraryId;
+    std::vector<uint8_t> m_encodedLibrary;
 };
 
 } // namespace zserver

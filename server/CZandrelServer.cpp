@@ -56,6 +56,7 @@ std::string Numeric(const sockaddr* sa, socklen_t len, int& port)
 
 CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic)
 {
+    m_logic.KeepEncodedLibrary();
     if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
         m_wake[0] = m_wake[1] = -1;
 }
@@ -304,10 +305,9 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records)
     if (records.empty() || !client.Open())
         return;
     std::vector<uint8_t> bytes;
-    for (const CMsg& msg : records) {
+    for (const CMsg& msg : records)
         LogRecord("->", client.Id(), msg);
-        EncodeMsg(msg, bytes);
-    }
+    m_logic.Encode(records, bytes);
     client.Queue(bytes, kMaxPendingOutput);
 }
 
@@ -317,10 +317,9 @@ void CZandrelServer::SendToAll(const Records& records, const CClientConnection* 
         return;
     // Encoded once for everyone.
     std::vector<uint8_t> bytes;
-    for (const CMsg& msg : records) {
+    for (const CMsg& msg : records)
         LogRecord("->", 0, msg);
-        EncodeMsg(msg, bytes);
-    }
+    m_logic.Encode(records, bytes);
     for (const auto& c : m_clients)
         if (c.get() != except && c->Open())
             c->Queue(bytes, kMaxPendingOutput);

@@ -1,0 +1,106 @@
+#include "server/TextRecord.h"
+
+#include "link/codec/StringCodec.h"
+
+namespace zserver {
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The character at `i` and its length; an invalid sequence is one byte of U+FFFD.
+char32_t Next(const std::string& s, std::size_t i, std::size_t& length)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    length = 1;
+    if (b < 0x80)
+        return b;
+    std::size_t n = 0;
+    char32_t c = 0, min = 0;
+    if ((b & 0xE0) == 0xC0) {
+        n = 2, c = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3, c = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4, c = b & 0x07, min = 0x10000;
+    } else {
+        return kReplacement;
+    }
+    if (s.size() - i < n)
+        return kReplacement;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return kReplacement;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return kReplacement;
+    length = n;
+    return c;
+}
+
+void PutUnit(uint8_t*& out, char32_t unit)
+{
+    *out++ = static_cast<uint8_t>(unit);
+    *out++ = static_cast<uint8_t>(unit >> 8);
+}
+
+void AppendU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void AppendEmptyString(std::vector<uint8_t>& out)
+{
+    out.insert(out.end(), wire::kUnicodePrefix, wire::kUnicodePrefix + 3);
+    wire::AppendStringLength(out, 0);
+}
+} // namespace
+
+std::vector<uint8_t> EncodeTextRecord(int code, const std::string& utf8)
+{
+    // Counted first so that the text is written in one pass into bytes reserved once.
+    std::size_t units = 0;
+    for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            n = 1;
+            ++units;
+            continue;
+        }
+        units += Next(utf8, i, n) >= 0x10000 ? 2 : 1;
+    }
+    std::vector<uint8_t> out;
+    out.reserve(32 + 2 * units);
+    out.push_back(0); // not the end record
+    out.push_back(0);
+    AppendU32(out, static_cast<uint32_t>(code));
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    out.insert(out.end(), wire::kUnicodePrefix, wire::kUnicodePrefix + 3);
+    wire::AppendStringLength(out, static_cast<uint32_t>(units));
+    const std::size_t textAt = out.size();
+    out.resize(textAt + 2 * units);
+    uint8_t* p = out.data() + textAt;
+    for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            n = 1;
+            *p++ = b;
+            *p++ = 0;
+            continue;
+        }
+        const char32_t c = Next(utf8, i, n);
+        if (c >= 0x10000) {
+            PutUnit(p, 0xD800 + ((c - 0x10000) >> 10));
+            PutUnit(p, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            PutUnit(p, c);
+        }
+    }
+    AppendEmptyString(out);
+    return out;
+}
+
+} // namespace zserver
