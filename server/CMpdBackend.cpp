@@ -136,10 +136,15 @@ bool CMpdBackend::RefreshLibrary()
     unsigned long update = 0;
     if (!m_cmd.DbUpdate(update))
         return false;
-    SongGrouper songs;
-    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
-        return false;
-    m_library = CServerLibrary(songs.Take());
+    if (m_lazy) {
+        if (!ReadGroupedLibrary())
+            return false;
+    } else {
+        SongGrouper songs;
+        if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
+            return false;
+        m_library = CServerLibrary(songs.Take());
+    }
     m_dbUpdate = update;
     m_libraryRead = true;
     return true;
@@ -161,7 +166,7 @@ bool CMpdBackend::RefreshQueue()
         PlaylistEntry e = QueueEntry(s);
         // A song read without its tags is named from the library.
         if (s.title.empty() && s.artist.empty() && s.album.empty())
-            m_library.FindUri(s.uri, e);
+            FindUri(s.uri, e);
         m_queue.push_back(std::move(e));
         f.Add(s.uri);
     }
@@ -372,11 +377,12 @@ Records CMpdBackend::Slider(int value, int subCode, TimePoint now)
 
 // ---- lists
 
-std::vector<std::string> CMpdBackend::ResolveUris(const std::vector<PlaylistItem>& items) const
+std::vector<std::string> CMpdBackend::ResolveUris(const std::vector<PlaylistItem>& items)
 {
     std::vector<std::string> uris;
     for (const PlaylistItem& item : items) {
-        const PlaylistEntry e = m_library.Resolve(item);
+        const CServerLibrary* tracks = m_lazy ? KnownArtist(item.artist) : &m_library;
+        const PlaylistEntry e = tracks ? tracks->Resolve(item) : PlaylistEntry{};
         if (!e.uri.empty())
             uris.push_back(e.uri);
     }
@@ -477,14 +483,11 @@ std::string CMpdBackend::LibraryXml(bool lazy) { return m_library.LibraryXml(Lib
 
 bool CMpdBackend::ArtistXml(const std::string& name, std::string& xml)
 {
-    if (!m_lazy || !Connected())
+    if (!m_lazy)
         return m_library.ArtistXml(name, xml);
-    // Asked of MPD now.
-    std::vector<MpdSong> songs;
-    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Artist(name, songs))
-        return m_library.ArtistXml(name, xml);
-    const CServerLibrary one(GroupSongs(std::move(songs)));
-    return one.ArtistXml(name, xml) || m_library.ArtistXml(name, xml);
+    // Asked of MPD now, so that the answer is as MPD has it.
+    const CServerLibrary* one = FetchArtist(name);
+    return one && one->ArtistXml(name, xml);
 }
 
 // ---- time and MPD's news
@@ -543,7 +546,7 @@ bool CMpdBackend::CoverArt(const std::string& key, std::size_t maxBytes, std::st
     bool known = std::any_of(m_queue.begin(), m_queue.end(), [&](const PlaylistEntry& e) { return e.uri == key; });
     PlaylistEntry found;
     if (!known)
-        known = m_library.FindUri(key, found);
+        known = FindUri(key, found);
     if (!known || key.empty() || !m_cmd.Open())
         return false;
     if (!m_cmd.Picture(key, maxBytes, bytes) || bytes.empty())
