@@ -25,7 +25,7 @@ start=$(date +%s)
 # holds for a client (the server's listing, with fewer tags, is not); room for the baseline.
 start_private_mpd "$work" "$work/music" 'max_output_buffer_size "262144"'
 echo "MPD read its database in $(( $(date +%s) - start )) s: $(mpc -h "$MPD_SOCKET" stats | grep '^Songs')"
-ZANDREL_BENCH_MPD="$MPD_SOCKET" build/bin/zandrel-bench --benchmark_filter='BM_MpdLibrary(Lazy)?$'
+ZANDREL_BENCH_MPD="$MPD_SOCKET" build/bin/zandrel-bench --benchmark_filter='^BM_MpdLibrary(Lazy)?/'
 
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 for round in 1 2 3; do
@@ -33,6 +33,7 @@ for round in 1 2 3; do
   mpc -h "$MPD_SOCKET" -f '%albumartist%\t%artist%\t%album%\t%track%\t%title%' listall >/dev/null
   echo "round $round: mpc -f ... listall: $(ms "$t") ms"
   for mode in --lazy --no-lazy; do
+    : >"$work/out"
     t=$(date +%s%N)
     build/bin/zandrel-server --port 0 --mpd "$MPD_SOCKET" "$mode" >"$work/out" 2>&1 &
     server=$!

@@ -13,6 +13,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 lib="${2:-$work/library.xml}"
 [ -n "${2:-}" ] || build/bin/zandrel-genlib realistic "$tracks" "$lib"
 echo "library file: $(stat -c %s "$lib") bytes; load: $(uptime | sed 's/.*load average: //')"
+: >"$work/out"
 start=$(date +%s%N)
 build/bin/zandrel-server --port 0 --library "$lib" >"$work/out" 2>&1 &
 pid=$!
