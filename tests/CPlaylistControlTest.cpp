@@ -184,6 +184,23 @@ TEST_F(PlaylistControlTest, TapPlaysTheRowOnlyWhileTheToolsAreOff)
     EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{3});
 }
 
+TEST_F(PlaylistControlTest, TheWholeLineOfARowAnswersATap)
+{
+    // Short titles: far right of the text is still the row's line.
+    Fill(ListXml("s1", {{"0", "a"}, {"1", "b"}, {"2", "c"}}));
+    const auto beside = [this](int row) { return wxPoint(Rows_().GetClientSize().x - 4, RowPoint(row).y); };
+    ASSERT_FALSE(Playlist().IsOnColumns(beside(1)));
+    ClearSent();
+    user::Click(Rows_(), beside(1));
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_PLAY_ITEM, 1, 0}}));
+    EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{1});
+    // With the tools on (several rows may be selected) a plain tap there selects it alone.
+    ToolsOn();
+    Select({0, 2});
+    user::Click(Rows_(), beside(1));
+    EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{1});
+}
+
 TEST_F(PlaylistControlTest, KeysMoveTheFocusAndEnterPlays)
 {
     FillRows(4);

@@ -526,3 +526,40 @@ TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
     EXPECT_FALSE(Tree().IsDragging());
     EXPECT_EQ(Editor().GetRowCount(), 15); // dropped where it was released
 }
+
+TEST_F(PlayMakerTest, ATreeDragTakenBackLeavesTheEditorsTapsAlone)
+{
+    // A drag from the tree over the editor and back, released over the tree: a later tap on
+    // an editor row selects that row alone, so that Remove takes only what the user sees.
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(3);
+    PumpFor(30);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(0));
+    ASSERT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+    Tree().EnsureVisible(item);
+    PumpFor(20);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    user::LeftDown(Tree(), from);
+    for (int dy = 4; dy <= 28; dy += 6)
+        user::MoveTo(Tree(), from + wxPoint(0, dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    user::MoveTo(rows, RowPoint(1));
+    user::MoveTo(rows, RowPoint(2));
+    user::MoveTo(Tree(), from);
+    user::LeftUp();
+    PumpFor(60);
+    EXPECT_FALSE(Tree().IsDragging());
+    EXPECT_EQ(Titles().size(), 3u);
+    user::Click(rows, RowPoint(2));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    Editor().RemoveSelected();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r1"}));
+    // After an add (which takes the focus state off every row) a tap selects its row alone too.
+    Tree().AddToEditor(item, -1);
+    ASSERT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    user::Click(rows, RowPoint(0));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+}
