@@ -160,6 +160,7 @@ void CPlaylistControl::TrimRows(int count)
 
 void CPlaylistControl::RemoveAllRows()
 {
+    m_pHost->GetDocument().ForgetPlaylistStamp();
     m_rows.Clear();
     m_widths.Take();
     m_nTextWidth = 0;
