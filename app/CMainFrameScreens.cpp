@@ -165,6 +165,7 @@ void CMainFrame::OnTogglePlaylistTools()
 void CMainFrame::OnSaveList()
 {
     CSaveAsDlg dialog(this);
+    dialog.SetSavedTitleTest([this](const wxString& title) { return PlaylistsPane().HasSavedTitle(title); });
     if (dialog.ShowModal() == wxID_OK && !dialog.m_strTitle.empty())
         EditorPane().SaveAs(dialog.m_strTitle);
 }

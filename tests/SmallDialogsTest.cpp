@@ -135,6 +135,29 @@ TEST_F(SaveFromFrame, TitleGoesToTheEditorOnlyAfterSave)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+TEST_F(SaveFromFrame, ASavedTitleIsReplacedOnlyAfterTheUserSaidYes)
+{
+    // The recording playlists pane has one saved playlist, "Saved".
+    std::vector<RecordedBox> boxes;
+    int answer = wxNO;
+    SetMessageBoxHandler([&](const wxString& text, long style) {
+        boxes.push_back({text, style});
+        return answer;
+    });
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("Saved", true)); // No: the dialog stays, then Cancel
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Replace the saved playlist \"Saved\"?");
+    EXPECT_EQ(boxes[0].style & (wxYES_NO | wxICON_QUESTION), wxYES_NO | wxICON_QUESTION);
+    EXPECT_TRUE(log.empty());
+    answer = wxYES;
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("Saved", true));
+    // Titles compare exactly: another case is another playlist, saved without a question.
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("saved", true));
+    SetMessageBoxHandler({});
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(log, (CallLog{"editor.SaveAs Saved", "editor.SaveAs saved"}));
+}
+
 TEST(AboutDialog, TextsAndLink)
 {
     CAboutDlg dialog(nullptr);

@@ -252,3 +252,11 @@ bool CPlaylistsView::OnListCommand(int command)
     default: return false;
     }
 }
+
+bool CPlaylistsView::HasSavedTitle(const wxString& title) const
+{
+    for (int row = 0; row < GetRowCount(); ++row)
+        if (GetTitle(row) == title)
+            return true;
+    return false;
+}
