@@ -246,24 +246,60 @@ TEST_F(PlayMakerTest, EditorAsksOnceForMissingTracksAndTakesOnlyItsAnswer)
     Editor().RemoveSelected();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "r1", "a"}));
 
-    // The answer still has no tracks for B2: B1 is added at the position, nothing is asked again.
+    // The answer: B1 went in before the request, so only B2's tracks are added there, once;
+    // nothing is asked again.
     ClearSent();
     const wxString reply = wxString::FromUTF8(std::string("<Artist name=\"banana\"><Album title=\"B1\">") +
-                                              Tracks({{"b", "1"}}) + "</Album><Album title=\"B2\"/></Artist>");
+                                              Tracks({{"b", "1"}}) + "</Album><Album title=\"B2\">" +
+                                              Tracks({{"c", "1"}, {"d", "2"}}) + "</Album></Artist>");
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "c", "d", "r1", "a"}));
     PumpFor(60);
     EXPECT_TRUE(Sent().empty());
     // The same answer again, or one for a position never asked: nothing.
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, -4, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "c", "d", "r1", "a"}));
     // The other answer, at a position now beyond the end, appends.
     Editor().SelectAllRows();
     Editor().RemoveSelected();
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 3, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"c", "d"}));
     EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, TheArtistReplyAddsEachTrackOnceInAlbumOrder)
+{
+    // X has two tracks, Y none yet: Add to Editor gives x1 x2 and asks; the reply brings Y's
+    // tracks after them, not the whole artist again.
+    const std::string xml = std::string("<Artist name=\"A\"><Album title=\"X\">") + Tracks({{"x1", "1"}, {"x2", "2"}}) +
+                            "</Album><Album title=\"Y\"/><Album title=\"Z\">" + Tracks({{"z1", "1"}}) +
+                            "</Album></Artist>";
+    Library(xml);
+    ClearSent();
+    Tree().AddToEditor(Artist("A"), -1);
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2"}));
+    const std::string full = std::string("<Artist name=\"A\"><Album title=\"X\">") + Tracks({{"x1", "1"}, {"x2", "2"}}) +
+                             "</Album><Album title=\"Y\">" + Tracks({{"y1", "1"}, {"y2", "2"}}) +
+                             "</Album><Album title=\"Z\">" + Tracks({{"z1", "1"}}) + "</Album></Artist>";
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "A", wxString::FromUTF8(full)));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2", "y1", "y2", "z1"}));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+
+    // The server never sends Y's tracks: Z goes in, and the user is told once about Y.
+    Editor().SelectAllRows();
+    Editor().RemoveSelected();
+    Library(xml);
+    ClearSent();
+    Tree().AddToEditor(Artist("A"), -1);
+    ASSERT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}}));
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "A", wxString::FromUTF8(xml)));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2", "z1"}));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "The server sent no tracks for \"Y\" by \"A\"; it was not added.");
+    PumpFor(60);
+    EXPECT_EQ(CodesAndValues(Sent()), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}})); // asked nothing more
 }
 
 TEST_F(PlayMakerTest, EditorAddsAtPositionsAndRemoves)

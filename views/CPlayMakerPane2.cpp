@@ -23,6 +23,16 @@ const int kColumnMargin = 12;
 const int kFrameWidth = 76, kFrameHeight = 14;
 const int kDragTimerMs = 75;
 
+// Albums of a reply to a request of missing tracks that still came without tracks.
+wxString NoTracksText(const std::string& artist, const std::vector<std::string>& albums)
+{
+    wxString list;
+    for (const std::string& album : albums)
+        list += (list.empty() ? "\"" : ", \"") + wxString::FromUTF8(album) + "\"";
+    return wxString::Format("The server sent no tracks for %s by \"%s\"; %s not added.", list,
+                            wxString::FromUTF8(artist), albums.size() == 1 ? "it was" : "they were");
+}
+
 std::string Utf8(pugi::xml_node node, const char* attribute, XmlResult& hr)
 {
     std::string_view value;
@@ -162,24 +172,35 @@ long CPlayMakerPane2::AddArtistAt(pugi::xml_node artist, int position, bool repl
     const std::string name = Utf8(artist, kName, hr);
     if (hr != XML_OK)
         return hr;
+    // Only an answer to our own request is added, once, and without the albums that went in
+    // before the request: the rows of those are there already.
+    std::set<std::string> addedBefore;
     if (reply) {
-        // Only an answer to our own request is added, once.
-        if (m_asked.erase({name, position}) == 0)
+        const auto asked = m_asked.find({name, position});
+        if (asked == m_asked.end())
             return XML_OK;
+        addedBefore = std::move(asked->second);
+        m_asked.erase(asked);
     }
     position = Clamp(position);
     ClearSelection();
     SetFocusedRow(-1);
     int last = -1;
+    std::set<std::string> added;
+    std::vector<std::string> withoutTracks;
     for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
         const std::string title = Utf8(album, kTitle, hr);
         if (hr != XML_OK)
             break;
+        if (reply && addedBefore.count(title) != 0)
+            continue;
         if (!CXmlDocument::HasChildNodes(album)) {
             // The server's answer still has no tracks for it: nothing to add, nothing to ask.
-            if (reply)
+            if (reply) {
+                withoutTracks.push_back(title);
                 continue;
-            if (m_asked.insert({name, position}).second) {
+            }
+            if (m_asked.emplace(std::make_pair(name, position), added).second) {
                 CMsg request(MSG_GET_ARTIST_FOR_EDITOR, position, 0, wxString::FromUTF8(name));
                 m_pHost->GetDocument().SendMsg(request);
             }
@@ -188,8 +209,11 @@ long CPlayMakerPane2::AddArtistAt(pugi::xml_node artist, int position, bool repl
         }
         if ((hr = AddTracksOf(album, name, title, position)) != XML_OK)
             break;
+        added.insert(title);
         last = position - 1;
     }
+    if (!withoutTracks.empty())
+        ZMessageBox(NoTracksText(name, withoutTracks), wxOK | wxICON_INFORMATION);
     if (last < 0 && position > 0 && GetSelectedItemCount() > 0)
         last = position - 1;
     RowsChanged();

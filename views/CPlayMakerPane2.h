@@ -3,8 +3,10 @@
 // the player (load or add) or saves it on the PC under a title. The rows live only here.
 //
 // Missing tracks: adding an artist whose album has no tracks in the library asks the server
-// once (1020) per artist and position; the reply (1040) adds the artist there, skipping albums
-// the server still sends without tracks. A reply nobody asked for adds nothing.
+// once (1020) per artist and position; the reply (1040) adds there the albums that were not
+// added before the request, so each track goes in once, in album order. Albums the server
+// still sends without tracks are named to the user, once per reply. A reply nobody asked for
+// adds nothing.
 #pragma once
 
 #include "link/FramePanes.h"
@@ -16,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -92,7 +95,8 @@ private:
     std::unique_ptr<IListHost> m_pHost;
     std::vector<EditorRow> m_rows;
     int m_nFontZoom = 1; // the zoom the font and the column widths are for
-    std::set<std::pair<std::string, int>> m_asked; // (artist, position) of 1020s not answered
+    // The 1020s not answered, by (artist, position): the titles of the albums added already.
+    std::map<std::pair<std::string, int>, std::set<std::string>> m_asked;
     std::array<int, kColumns> m_headingWidth{};
     int m_nTitleWidth = 0, m_nAlbumWidth = 0;
     LongestRows m_longTitles, m_longAlbums;
