@@ -9,6 +9,7 @@
 #include "app/SettingNames.h"
 #include "link/IFrame.h"
 #include "skin/CSkinFile.h"
+#include "skin/SkinLimits.h"
 
 #include <wx/frame.h>
 
@@ -29,7 +30,7 @@ class CMainFrame : public wxFrame, public IFrame
 {
 public:
     static constexpr int VIEW_WIDTH = 240;      // views are created this wide
-    static constexpr int ROWS_HEIGHT = 268;     // the main screen's rows share this at creation
+    static constexpr int ROWS_HEIGHT = kSkinRowsHeight; // the main screen's rows share this at creation
     static constexpr int EDITOR_ROW_HEIGHT = 93;
     static constexpr int TOOL_COLUMN_WIDTH = 21;
     static constexpr int EDITOR_TOOL_WIDTH = 18;
@@ -177,6 +178,8 @@ public:
     void OnHibernate();
 
     void ApplyShowEq(bool show);
+    // The transport and equalizer rows at the skin's heights (the caller lays them out).
+    void SetSkinRowHeights();
     void ApplyFullScreen(bool fullScreen);
     // Places the command bar at the bottom and the shown screen over the rest.
     void RecalcLayout();

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CFrameHooks.h"
+#include "app/CRemSplitterWnd.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgBuilders.h"
@@ -128,7 +129,12 @@ void CMainFrame::OnZonesChosen()
 void CMainFrame::OnSkinChanged()
 {
     LoadSkin(m_app.m_strSkin);
-    // The rows keep their heights; the new ones apply when the rows are next restored.
+    // Rows that are shown take the new skin's heights at once (so a skin whose heights were cut
+    // to fit leaves nothing behind); collapsed rows take them when they are next restored.
+    if (!m_bPlaylistMaximised && m_pMainSplitter) {
+        SetSkinRowHeights();
+        m_pMainSplitter->RecalcLayout();
+    }
     m_bPlaylistMaximised = false;
     const bool wasEmpty = m_skin.IsEmptyFallback();
     ApplySkinToPanes();

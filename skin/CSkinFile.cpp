@@ -62,10 +62,26 @@ void CSkinFile::TakeHeights()
 {
     SkinElement element;
     FindSkinElement(SkinNames::MainBackground, element);
-    m_nMainHeight = ClampSkinRowHeight(element.height);
+    const int mainAsked = element.height;
     element.Reset();
     FindSkinElement(SkinNames::EqBackground, element);
-    m_nEqHeight = ClampSkinRowHeight(element.height);
+    const int eqAsked = element.height;
+    const SkinRowHeights fit = FitSkinRowHeights(mainAsked, eqAsked);
+    m_nMainHeight = fit.main;
+    m_nEqHeight = fit.eq;
+    // A height that does not fit is said once, by element and value, for each load.
+    wxString refused;
+    if (fit.main != mainAsked)
+        refused += RefusedRowHeightText(SkinNames::MainBackground, mainAsked, fit.main);
+    if (fit.eq != eqAsked)
+        refused += (refused.empty() ? "" : "\n") + RefusedRowHeightText(SkinNames::EqBackground, eqAsked, fit.eq);
+    if (!refused.empty())
+        ZMessageBox(refused, wxOK | wxICON_WARNING);
+}
+
+wxString RefusedRowHeightText(const wxString& element, int asked, int used)
+{
+    return wxString::Format("The skin's %s height=\"%d\" does not fit the window; %d is used.", element, asked, used);
 }
 
 bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) const
