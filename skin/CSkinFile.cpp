@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
+#include "base/Utf8.h"
 #include "skin/SkinLimits.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
@@ -15,8 +16,9 @@ const char kEmptySkin[] = "<Skin></Skin>";
 
 bool Parse(pugi::xml_document& doc, const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return doc.load_buffer(utf8.data(), utf8.length(), pugi::parse_default, pugi::encoding_utf8);
+    // Through our own conversion: the text may hold characters the toolkit cannot encode.
+    const std::string utf8 = TextToUtf8(text);
+    return doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
 }
 } // namespace
 
@@ -93,15 +95,15 @@ bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) cons
         return false;
     auto text = [&](const char* attr, wxString& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = wxString::FromUTF8(a.value());
+            field = Utf8ToText(a.value());
     };
     auto number = [&](const char* attr, std::int32_t& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = ParseSkinNumber(wxString::FromUTF8(a.value()));
+            field = ParseSkinNumber(Utf8ToText(a.value()));
     };
     auto colour = [&](const char* attr, SkinColour& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = ParseColour(wxString::FromUTF8(a.value()));
+            field = ParseColour(Utf8ToText(a.value()));
     };
     text("file", element.file);
     text("trackFile", element.file);
