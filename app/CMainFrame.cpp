@@ -306,6 +306,7 @@ void CMainFrame::OnConnectionUp()
     PlaylistPane().EnableList(true);
     PlaylistsPane().EnableList(true);
     EditorPane().ForgetRequests();
+    RaiseDialogs();
 }
 
 void CMainFrame::ShowReceiveProgress(int permille)
@@ -320,6 +321,7 @@ void CMainFrame::ShowStatus(const wxString& text)
 
 void CMainFrame::OnConnectionDown()
 {
+    RaiseDialogs();
     PlaylistPane().EnableList(false);
     PlaylistsPane().EnableList(false);
     MainControlPane().OnDisconnected();

@@ -45,6 +45,10 @@ public:
     // destroys it). The frame is not shown.
     bool Create();
 
+    // Raises the frame and, above it, the dialogs it opened (CMainFrameDialogs.cpp).
+    void Raise() override;
+    void RaiseDialogs();
+
     // IFrame
     wxEvtHandler* GetEventTarget() override { return this; }
     void OnConnectionUp() override;   // views told the connection is up
