@@ -10,7 +10,10 @@
 #include "tests/support/RecordingPanes.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/UserInput.h"
+
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -210,6 +213,33 @@ TEST(AboutDialog, EveryTextFitsAndTheBoxHasNoLargeEmptyArea)
     EXPECT_NE(all.Find(ABOUT_MAKER_LINE2), wxNOT_FOUND);
     dialog->Destroy();
     PumpFor(10);
+}
+
+TEST(AboutDialog, TheButtonAndEscapeCloseIt)
+{
+    // Both through the display server, as a user closes it.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "OK");
+        CAboutDlg dialog(nullptr);
+        bool closedByUs = false;
+        wxTimer fallback;
+        fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            closedByUs = true;
+            dialog.EndModal(wxID_CANCEL);
+        });
+        dialog.CallAfter([&] {
+            PumpFor(80);
+            if (escape) {
+                user::Key(WXK_ESCAPE);
+            } else {
+                wxWindow& ok = *dialog.GetOkButton();
+                user::Click(ok, wxPoint(ok.GetClientSize().x / 2, ok.GetClientSize().y / 2));
+            }
+            fallback.StartOnce(1500);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_FALSE(closedByUs);
+    }
 }
 
 // Taps the link of the About box.
