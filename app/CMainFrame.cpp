@@ -171,7 +171,7 @@ wxMenu* CMainFrame::CreateOptionsMenu()
     menu->Append(MenuIdFor(ID_REFRESH), "Refresh");
     auto* view = new wxMenu;
     view->AppendCheckItem(MenuIdFor(ID_SHOW_EQ), "Equalizer");
-    view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen");
+    view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen\tF11");
     view->AppendSeparator();
     view->AppendRadioItem(MenuIdFor(ID_ZOOM_1), "Zoom 1x");
     view->AppendRadioItem(MenuIdFor(ID_ZOOM_2), "Zoom 2x");

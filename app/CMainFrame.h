@@ -157,6 +157,8 @@ public:
     bool FilterHardwareKey(const wxKeyEvent& event);
     void RunKeyDownAction(int action);
     void RunKeyUpAction(int action);
+    // The desktop's keys (app/DesktopKeys.h) on a key press: true when one was taken.
+    bool RunDesktopKey(const wxKeyEvent& event);
 
     // Command handlers (public so that the hardware keys and tests can run them).
     void OnViewMainControl();

@@ -312,3 +312,18 @@ TEST_F(PlaylistControlTest, DisconnectedListIsInvisibleAndInert)
     EXPECT_EQ(Playlist().GetSelectedRows(), before);
     EXPECT_TRUE(Sent().empty() || Sent().back().m_nCode != MSG_PLAY_ITEM);
 }
+
+TEST_F(PlaylistControlTest, DeleteRemovesTheSelectedRowsOnlyWhileTheToolsAreOn)
+{
+    FillRows(4);
+    user::Click(Rows_(), RowPoint(1)); // plays it; the tools are off
+    ClearSent();
+    user::Key(WXK_DELETE);
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+    ToolsOn();
+    Select({1, 3});
+    Playlist().SetFocus();
+    user::Key(WXK_DELETE);
+    EXPECT_EQ(CodesAndValues(WaitSent(2)), (Sent3{{MSG_REMOVE_ITEM, 3, 0}, {MSG_REMOVE_ITEM, 1, 0}}));
+}

@@ -16,8 +16,10 @@
 #include "views/CPlaylistsView.h"
 #include "views/CToolBarForm.h"
 #include "views/ContextMenu.h"
+#include "link/MsgCodes.h"
 
 #include <gtest/gtest.h>
+#include <wx/srchctrl.h>
 
 namespace {
 
@@ -598,4 +600,45 @@ TEST_F(PlayMakerTest, ATreeDragTakenBackLeavesTheEditorsTapsAlone)
     ASSERT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
     user::Click(rows, RowPoint(0));
     EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(PlayMakerTest, DesktopKeysWorkWhereNoTextFieldHasTheFocus)
+{
+    // Delete removes the editor's selected rows; Space plays; F11 and Escape enter and leave
+    // full screen; in the search field each key is typed.
+    AddTracks(4);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(1));
+    user::Key(WXK_DELETE);
+    PumpFor(40);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r2", "r3"}));
+
+    ClearSent();
+    user::Key(WXK_SPACE);
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_PLAYER_COMMAND, PLAYER_PLAY, 0}}));
+
+    user::Key(WXK_F11);
+    EXPECT_TRUE(PumpUntil([&] { return m_rig.frame->IsFullScreenMode(); }, 1000));
+    user::Key(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !m_rig.frame->IsFullScreenMode(); }, 1000));
+
+    CLibraryPane& library = *dynamic_cast<CLibraryPane*>(m_rig.frame->GetLibraryTree());
+    library.FocusSearch();
+    PumpFor(40);
+    ClearSent();
+    user::Click(rows, RowPoint(0));
+    library.FocusSearch();
+    PumpFor(40);
+    user::Key('a');
+    user::Key(WXK_SPACE);
+    user::Key(WXK_DELETE);
+    user::Key(WXK_F11);
+    PumpFor(60);
+    EXPECT_EQ(library.GetSearchField()->GetValue(), "a ");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Titles().size(), 3u);
+    // F11 is no text field's key: the mode goes on.
+    EXPECT_TRUE(m_rig.frame->IsFullScreenMode());
+    user::Key(WXK_F11);
+    EXPECT_TRUE(PumpUntil([&] { return !m_rig.frame->IsFullScreenMode(); }, 1000));
 }
