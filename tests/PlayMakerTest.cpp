@@ -15,6 +15,7 @@
 #include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistsView.h"
 #include "views/CToolBarForm.h"
+#include "skin/CSkinnedButton.h"
 #include "views/ContextMenu.h"
 #include "link/MsgCodes.h"
 
@@ -641,4 +642,46 @@ TEST_F(PlayMakerTest, DesktopKeysWorkWhereNoTextFieldHasTheFocus)
     EXPECT_TRUE(m_rig.frame->IsFullScreenMode());
     user::Key(WXK_F11);
     EXPECT_TRUE(PumpUntil([&] { return !m_rig.frame->IsFullScreenMode(); }, 1000));
+}
+
+TEST_F(PlayMakerTest, AfterALongPressTheHighlightGoesBackToTheItemSelectedBefore)
+{
+    StandardLibrary();
+    wxTreeItemId shown; // the selected item while the popup is open
+    SetContextPopupHook([&](wxWindow&, int, const wxPoint&) {
+        shown = Tree().GetSelection();
+        return 0; // closed without a choice
+    });
+    CSkinnedButton::SetHoldTimeMs(150);
+    const auto point = [this](const wxTreeItemId& item) {
+        wxRect r;
+        Tree().GetBoundingRect(item, r, true);
+        return wxPoint(r.x + 5, r.y + r.height / 2);
+    };
+    // By the right button and by holding the left one; before it, an item selected or none.
+    for (bool hold : {false, true}) {
+        for (bool before : {true, false}) {
+            SCOPED_TRACE(std::string(hold ? "held" : "right button") + (before ? ", one selected" : ", none"));
+            if (before)
+                Tree().SelectItem(Artist("banana"));
+            else
+                Tree().UnselectAll();
+            PumpFor(20);
+            if (hold)
+                user::Hold(Tree(), point(Artist("cherry")), 400);
+            else
+                user::RightClick(Tree(), point(Artist("cherry")));
+            PumpFor(60);
+            EXPECT_EQ(shown, Artist("cherry"));
+            EXPECT_FALSE(Tree().IsSelected(Artist("cherry")));
+            if (before)
+                EXPECT_TRUE(Tree().IsSelected(Artist("banana")));
+        }
+    }
+    // Beside the short label, far right on its line, the item answers too.
+    shown = wxTreeItemId();
+    user::RightClick(Tree(), wxPoint(Tree().GetClientSize().x - 6, point(Artist("cherry")).y));
+    EXPECT_EQ(shown, Artist("cherry"));
+    SetContextPopupHook({});
+    CSkinnedButton::SetHoldTimeMs(500);
 }
