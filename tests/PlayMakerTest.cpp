@@ -685,3 +685,59 @@ TEST_F(PlayMakerTest, AfterALongPressTheHighlightGoesBackToTheItemSelectedBefore
     SetContextPopupHook({});
     CSkinnedButton::SetHoldTimeMs(500);
 }
+
+TEST_F(PlayMakerTest, AnInsertionLineShowsWhereADropGoesIn)
+{
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(3);
+    PumpFor(30);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(1)); // a selected row shows the line as well as any other
+    Tree().EnsureVisible(item);
+    PumpFor(20);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    const auto nearTopOf = [this](int row) {
+        const wxRect line = Editor().GetDropLineRect(), target = Editor().GetRowRect(row);
+        return !line.IsEmpty() && std::abs(line.y + line.height / 2 - target.y) <= line.height;
+    };
+    user::LeftDown(Tree(), from);
+    for (int dy = 4; dy <= 28; dy += 6)
+        user::MoveTo(Tree(), from + wxPoint(0, dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    user::MoveTo(rows, RowPoint(1));
+    EXPECT_TRUE(nearTopOf(1));
+    EXPECT_EQ(Editor().GetFocusedRow(), 1); // the tap's, not the drag's
+    // Below the last row: the line under it, where the tracks would be appended.
+    const wxRect last = Editor().GetRowRect(2);
+    user::MoveTo(rows, wxPoint(30, last.GetBottom() + 20));
+    const wxRect line = Editor().GetDropLineRect();
+    EXPECT_FALSE(line.IsEmpty());
+    EXPECT_LE(std::abs(line.y + line.height / 2 - (last.y + last.height)), line.height);
+    // Back over the tree: no line.
+    user::MoveTo(Tree(), from);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+    user::LeftUp();
+    PumpFor(40);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+
+    // A drag of rows: rows 0 and 1 over the lower half of row 2 go in before row 3 (the end).
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    Editor().SelectRow(1, true);
+    user::LeftDown(rows, RowPoint(0));
+    for (int dy = 3; dy <= 15; dy += 3)
+        user::MoveTo(rows, RowPoint(0, dy));
+    ASSERT_TRUE(Editor().IsDragging());
+    user::MoveTo(rows, RowPoint(2, -3));
+    EXPECT_TRUE(nearTopOf(2));
+    user::MoveTo(rows, RowPoint(2, 4));
+    const wxRect end = Editor().GetDropLineRect();
+    EXPECT_FALSE(end.IsEmpty());
+    EXPECT_LE(std::abs(end.y + end.height / 2 - (last.y + last.height)), end.height);
+    user::LeftUp();
+    PumpFor(40);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r2", "r0", "r1"}));
+}

@@ -440,10 +440,43 @@ bool CPlayMakerPane2::OnListCommand(int command)
 
 void CPlayMakerPane2::ShowDropRow(int row)
 {
-    if (row >= 0 && row < GetRowCount())
-        SetFocusedRow(row);
-    else
-        SetFocusedRow(-1);
+    ShowDropLine(row >= 0 && row < GetRowCount() ? row : -1);
+}
+
+void CPlayMakerPane2::ShowDropLine(int before)
+{
+    if (before < 0 || before > GetRowCount()) {
+        if (m_pDropLine && m_pDropLine->IsShown())
+            m_pDropLine->Hide();
+        return;
+    }
+    wxWindow* rows = GetRowWindow();
+    if (!m_pDropLine) {
+        m_pDropLine = new wxWindow(rows, wxID_ANY, wxDefaultPosition, wxSize(1, 1), wxBORDER_NONE);
+        m_pDropLine->Hide();
+    }
+    // Drawn in the text colour, so that it shows on a selected row as on any other.
+    m_pDropLine->SetBackgroundColour(m_colours.text);
+    const int thickness = 2 * std::max(1, m_pHost->GetZoom());
+    int y = 0;
+    if (before < GetRowCount()) {
+        y = GetRowRect(before).y;
+    } else if (GetRowCount() > 0) {
+        const wxRect last = GetRowRect(GetRowCount() - 1);
+        y = last.y + last.height;
+    }
+    const wxSize client = rows->GetClientSize();
+    y = std::clamp(y - thickness / 2, 0, std::max(0, client.y - thickness));
+    if (!m_pDropLine->IsShown())
+        m_pDropLine->Show();
+    m_pDropLine->SetSize(0, y, client.x, thickness);
+    m_pDropLine->Raise();
+    m_pDropLine->Refresh();
+}
+
+wxRect CPlayMakerPane2::GetDropLineRect() const
+{
+    return m_pDropLine && m_pDropLine->IsShown() ? m_pDropLine->GetRect() : wxRect();
 }
 
 // Drag inside the editor ------------------------------------------------------------------------
@@ -481,7 +514,24 @@ bool CPlayMakerPane2::OnDragMotion(const wxPoint&)
     m_ptLast = p;
     if (m_pDragImage)
         m_pDragImage->Move(GetRowWindow()->ClientToScreen(p));
+    ShowDropLine(DropTarget(p));
     return true;
+}
+
+int CPlayMakerPane2::DropTarget(const wxPoint& p) const
+{
+    int flags = 0;
+    const int row = HitTestRow(p, flags);
+    if (row < 0 || row < GetTopRow())
+        return -1; // over no row: nothing moves
+    const wxRect r = GetRowRect(row);
+    const int centre = (r.GetTop() + r.GetBottom()) / 2;
+    const int position = p.y > centre ? row + 1 : row;
+    // The block goes in before the first unselected row at or after the position.
+    for (int i = position; i < GetRowCount(); ++i)
+        if (!IsRowSelected(i))
+            return i;
+    return GetRowCount();
 }
 
 void CPlayMakerPane2::OnDragTimer(wxTimerEvent&)
@@ -500,12 +550,16 @@ void CPlayMakerPane2::OnDragTimer(wxTimerEvent&)
         EnsureVisible(top - 1);
     else if (row >= top + GetRowsPerPage() - 1 && top + GetRowsPerPage() < GetRowCount())
         EnsureVisible(top + GetRowsPerPage()); // one line down
+    else
+        return;
+    ShowDropLine(DropTarget(m_ptLast));
 }
 
 void CPlayMakerPane2::EndDrag()
 {
     m_dragTimer.Stop();
     m_bDragging = false;
+    ShowDropLine(-1);
     m_pDragImage.reset();
     if (GetRowWindow()->HasCapture())
         GetRowWindow()->ReleaseMouse();

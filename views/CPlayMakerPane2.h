@@ -63,8 +63,13 @@ public:
 
     const std::vector<EditorRow>& Rows() const { return m_rows; }
     wxString GetCell(int row, int column) const;
-    // The drop indicator of a drag from the tree: the row with the focus state.
+    // The drop indicator of a drag from the tree: an insertion line above `row`, where the
+    // dragged tracks would go in; -1 takes it away. The rows' focus state is left alone.
     void ShowDropRow(int row);
+    // The insertion line above row `before` (the row count: below the last row); -1: none.
+    void ShowDropLine(int before);
+    // Where the insertion line is, in the row window; empty while none shows.
+    wxRect GetDropLineRect() const;
     int GetTopRow() const { return static_cast<int>(GetTopItem()); }
     int GetRowsPerPage() const { return GetCountPerPage(); }
     bool IsDragging() const { return m_bDragging; }
@@ -91,6 +96,9 @@ private:
     void OnBeginDrag(wxListEvent& event);
     void OnDragTimer(wxTimerEvent& event);
     void EndDrag();
+    // Where a drop of the selected rows at `p` puts them (the row they go in before; the row
+    // count: at the end); -1 when it moves nothing.
+    int DropTarget(const wxPoint& p) const;
 
     std::unique_ptr<IListHost> m_pHost;
     std::vector<EditorRow> m_rows;
@@ -102,6 +110,9 @@ private:
     LongestRows m_longTitles, m_longAlbums;
     bool m_bFitPending = false;
     ListColours m_colours;
+
+    // The insertion line of a drop.
+    wxWindow* m_pDropLine = nullptr;
 
     // Drag inside the editor.
     std::unique_ptr<CDragImage> m_pDragImage;
