@@ -51,6 +51,7 @@ bool CMainFrame::Create()
 
     m_pCommandBar = new CCommandBar(this, CreateOptionsMenu(), this);
     m_pCommandBar->SetZoom(m_nZoom);
+    ApplyCommandBarSkin();
     CheckMenuItem(ID_ZOOM_1 + m_nZoom - 1, true);
     m_pCommandBar->SetCheckStyle(2, true);
     m_pCommandBar->SetCheckStyle(3, true);

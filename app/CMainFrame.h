@@ -184,6 +184,8 @@ public:
     void OnHibernate();
 
     void ApplyShowEq(bool show);
+    // The command bar in the skin's list colours.
+    void ApplyCommandBarSkin();
     // The transport and equalizer rows at the skin's heights (the caller lays them out).
     void SetSkinRowHeights();
     void ApplyFullScreen(bool fullScreen);

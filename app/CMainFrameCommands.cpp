@@ -4,12 +4,15 @@
 #include "app/CMainFrame.h"
 
 #include "app/CFrameHooks.h"
+#include "app/CCommandBar.h"
 #include "app/CRemSplitterWnd.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgBuilders.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
+#include "skin/SkinNames.h"
+#include "views/ListLook.h"
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 {
@@ -156,6 +159,16 @@ void CMainFrame::ApplySkinToPanes()
     EqualizerPane().ApplySkin();
     PlaylistToolBarPane().ApplySkin();
     EditorToolBarPane().ApplySkin();
+    ApplyCommandBarSkin();
+}
+
+void CMainFrame::ApplyCommandBarSkin()
+{
+    if (!m_pCommandBar)
+        return;
+    // The bar belongs to the window as the lists do: their colours, in a shade of their own.
+    const ListColours colours = FindListColours(&m_skin, SkinNames::PlaylistBackground);
+    m_pCommandBar->SetColours(colours.back, colours.text);
 }
 
 void CMainFrame::OnPlayTick()

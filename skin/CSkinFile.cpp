@@ -117,6 +117,18 @@ bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) cons
     return true;
 }
 
+bool CSkinFile::FindColour(const wxString& name, const char* attribute, SkinColour& colour) const
+{
+    if (!m_pDoc)
+        return false;
+    const pugi::xml_node node = m_pDoc->document_element().child(name.utf8_str().data());
+    const pugi::xml_attribute a = node ? node.attribute(attribute) : pugi::xml_attribute();
+    if (!a)
+        return false;
+    colour = ParseColour(Utf8ToText(a.value()));
+    return true;
+}
+
 wxString CSkinFile::BitmapPath(const wxString& text) const
 {
     return SkinBitmapPath(m_strFolder, text);

@@ -24,6 +24,9 @@ public:
     // Parses skin text directly (tests, and the fallback). Same messages and fallback as above.
     bool LoadSkinText(const wxString& skinFolder, const wxString& text);
 
+    // An optional colour attribute of element `name` (as "color_sel"); false when absent.
+    bool FindColour(const wxString& name, const char* attribute, SkinColour& colour) const;
+
     // Fills `element` from the first child of the root named `name`. Fields whose attribute
     // is absent keep their value; a missing element leaves the record untouched (false).
     bool FindSkinElement(const wxString& name, SkinElement& element) const;

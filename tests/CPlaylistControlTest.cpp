@@ -13,7 +13,11 @@
 #include "views/CPlaylistControl.h"
 #include "views/ContextMenu.h"
 
+#include "skin/CSkinFile.h"
+
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 
 namespace {
 
@@ -326,4 +330,40 @@ TEST_F(PlaylistControlTest, DeleteRemovesTheSelectedRowsOnlyWhileTheToolsAreOn)
     Playlist().SetFocus();
     user::Key(WXK_DELETE);
     EXPECT_EQ(CodesAndValues(WaitSent(2)), (Sent3{{MSG_REMOVE_ITEM, 3, 0}, {MSG_REMOVE_ITEM, 1, 0}}));
+}
+
+TEST_F(PlaylistControlTest, SelectedRowsTakeTheSkinsSelectionColour)
+{
+    // The shipped skin gives no color_sel: the colour is derived from its list colours.
+    FillRows(3);
+    user::Click(Rows_(), RowPoint(1));
+    Playlist().Refresh();
+    Playlist().Update();
+    PumpFor(60);
+    const ListColours colours = Playlist().GetColours();
+    EXPECT_EQ(colours.select, DeriveSelectionColour(colours.back, colours.text));
+    wxWindow& rows = Rows_();
+    const wxRect r = Playlist().GetRowRect(1);
+    const wxPoint origin = rows.GetScreenPosition();
+    wxBitmap shot(1, 1, 24);
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, 1, 1, &screen, origin.x + 3, origin.y + r.y + 1);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage pixel = shot.ConvertToImage();
+    EXPECT_EQ(wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)), colours.select);
+}
+
+TEST(ListLook, TheSelectionColourIsTheSkinsOrOneDerivedFromItsListColours)
+{
+    // Half way, no lighter than a mid grey, so that the light text on it reads.
+    EXPECT_EQ(DeriveSelectionColour(wxColour(0, 0, 0), wxColour(200, 100, 0)), wxColour(110, 55, 0));
+    const wxColour light = DeriveSelectionColour(wxColour(255, 255, 255), wxColour(250, 250, 250));
+    EXPECT_LE((light.Red() * 299 + light.Green() * 587 + light.Blue() * 114) / 1000, 110);
+    CSkinFile skin;
+    skin.LoadSkinText("/nowhere", "<Skin><Playlist_BackGrnd color_back='10,20,30' color_txt='200,210,220' "
+                                  "color_sel='1,2,3'/><Playlists_View color_back='10,20,30' color_txt='200,210,220'/></Skin>");
+    EXPECT_EQ(FindListColours(&skin, "Playlist_BackGrnd").select, wxColour(1, 2, 3));
+    EXPECT_EQ(FindListColours(&skin, "Playlists_View").select,
+              DeriveSelectionColour(wxColour(10, 20, 30), wxColour(200, 210, 220)));
 }

@@ -877,6 +877,7 @@ void CPlayMakerPane1::ApplySkin()
 {
     // The tree shares the current playlist's colours.
     const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = colours.select] { return select; });
     SetBackgroundColour(colours.back);
     SetForegroundColour(colours.text);
     // The icons and the font (so the rows) grow with the zoom.

@@ -397,6 +397,7 @@ void CPlayMakerPane2::OnColumnClick(wxListEvent& event) { SortByColumn(event.Get
 void CPlayMakerPane2::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
     if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() == kColumns) {

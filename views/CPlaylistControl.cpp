@@ -313,6 +313,7 @@ void CPlaylistControl::RemoveSelected()
 void CPlaylistControl::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
     if (ApplyRowFont(m_pHost->GetZoom()) && !m_rows.empty()) {

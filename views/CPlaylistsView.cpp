@@ -190,6 +190,7 @@ void CPlaylistsView::EnableList(bool enable)
 void CPlaylistsView::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistsView);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_bEnabled ? m_colours.text : m_colours.back);
     if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() > 1)
