@@ -298,41 +298,6 @@ void CMainFrame::LoadSkin(const wxString& skin)
     m_nEqHeight = eqHeight;
 }
 
-// Connection ----------------------------------------------------------------------------------
-
-void CMainFrame::OnConnectionUp()
-{
-    MainControlPane().OnConnected();
-    EqualizerPane().OnConnected();
-    PlaylistPane().EnableList(true);
-    PlaylistsPane().EnableList(true);
-    EditorPane().ForgetRequests();
-    RaiseDialogs();
-}
-
-void CMainFrame::ShowReceiveProgress(int permille)
-{
-    ShowStatus(permille < 0 ? wxString() : ReceiveProgressText(permille));
-}
-
-void CMainFrame::ShowStatus(const wxString& text)
-{
-    MainControlPane().ShowStatus(text);
-}
-
-void CMainFrame::OnConnectionDown()
-{
-    RaiseDialogs();
-    PlaylistPane().EnableList(false);
-    PlaylistsPane().EnableList(false);
-    MainControlPane().OnDisconnected();
-    EqualizerPane().OnDisconnected();
-    SetTitle(PROGRAM_TITLE);
-    // The zones are gone with the connection: an open zones dialog must not offer them.
-    if (m_pZonesDlg)
-        wxQueueEvent(m_pZonesDlg, new wxCommandEvent(wxEVT_MENU, ID_RELOAD));
-}
-
 // Closing -------------------------------------------------------------------------------------
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)
@@ -382,58 +347,4 @@ void CMainFrame::RecalcLayout()
     }
     if (m_pPlaylistsView)
         m_pPlaylistsView->SetSize(area);
-}
-
-// Zoom ----------------------------------------------------------------------------------------
-
-int CMainFrame::ZoomAtStart() const
-{
-    if (const std::optional<int> chosen = ZoomFromSetting(m_store.ReadInt(SECTION_MISC, VALUE_ZOOM, NO_ZOOM_SETTING)))
-        return *chosen;
-    // The frame is not shown yet: the screen it will open on is the primary one.
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
-    return ZoomForScreen(display.GetGeometry().height, display.GetPPI().y, ROWS_HEIGHT + CCommandBar::HEIGHT);
-}
-
-void CMainFrame::OnZoomCommand(int zoom)
-{
-    m_store.WriteInt(SECTION_MISC, VALUE_ZOOM, ClampZoom(zoom));
-    SetZoom(zoom);
-}
-
-void CMainFrame::SetZoom(int zoom)
-{
-    zoom = ClampZoom(zoom);
-    CheckMenuItem(ID_ZOOM_1 + zoom - 1, true);
-    if (zoom == m_nZoom)
-        return;
-    const int from = m_nZoom;
-    m_nZoom = zoom;
-    // Every row and column keeps its size in skin pixels.
-    const auto rescale = [from, zoom](int pixels) { return pixels * zoom / from; };
-    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter}) {
-        if (!splitter)
-            continue;
-        for (int row = 0; row < splitter->GetRowCount(); ++row)
-            splitter->SetRowInfo(row, rescale(splitter->GetRowIdeal(row)));
-        for (int col = 0; col < splitter->GetColumnCount(); ++col)
-            splitter->SetColumnInfo(col, rescale(splitter->GetColumnIdeal(col)));
-    }
-    if (m_pMakerSplitter)
-        m_pMakerSplitter->SetGaps(Zoomed(7), Zoomed(7));
-    if (m_pCommandBar)
-        m_pCommandBar->SetZoom(zoom);
-    if (!IsFullScreen()) {
-        const wxSize client = GetClientSize();
-        SetClientSize(Zoomed(VIEW_WIDTH), rescale(client.y));
-    }
-    RecalcLayout();
-    ApplySkinToPanes();
-    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter})
-        if (splitter)
-            splitter->RecalcLayout();
-    PlaylistToolBarPane().LayoutButtons();
-    EditorToolBarPane().LayoutButtons();
-    Refresh();
 }
