@@ -14,10 +14,10 @@
 #include "views/ContextMenu.h"
 
 #include "skin/CSkinFile.h"
+#include "tests/support/ScreenPixel.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+
 
 namespace {
 
@@ -336,6 +336,8 @@ TEST_F(PlaylistControlTest, SelectedRowsTakeTheSkinsSelectionColour)
 {
     // The shipped skin gives no color_sel: the colour is derived from its list colours.
     FillRows(3);
+    m_rig.frame->Raise(); // over whatever an earlier test left on the display
+    PumpFor(40);
     user::Click(Rows_(), RowPoint(1));
     Playlist().Refresh();
     Playlist().Update();
@@ -344,14 +346,10 @@ TEST_F(PlaylistControlTest, SelectedRowsTakeTheSkinsSelectionColour)
     EXPECT_EQ(colours.select, DeriveSelectionColour(colours.back, colours.text));
     wxWindow& rows = Rows_();
     const wxRect r = Playlist().GetRowRect(1);
-    const wxPoint origin = rows.GetScreenPosition();
-    wxBitmap shot(1, 1, 24);
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, 1, 1, &screen, origin.x + 3, origin.y + r.y + 1);
-    memory.SelectObject(wxNullBitmap);
-    const wxImage pixel = shot.ConvertToImage();
-    EXPECT_EQ(wxColour(pixel.GetRed(0, 0), pixel.GetGreen(0, 0), pixel.GetBlue(0, 0)), colours.select);
+    const wxPoint at = rows.GetScreenPosition() + wxPoint(3, r.y + 1);
+    const wxColour shown = ScreenPixel(at);
+    EXPECT_EQ(shown, colours.select) << shown.GetAsString(wxC2S_HTML_SYNTAX) << " for "
+                                     << colours.select.GetAsString(wxC2S_HTML_SYNTAX);
 }
 
 TEST(ListLook, TheSelectionColourIsTheSkinsOrOneDerivedFromItsListColours)

@@ -302,8 +302,19 @@ void CRowList::OnMenu(wxCommandEvent& event)
 bool CRowList::ApplyRowFont(int zoom)
 {
     const bool changed = ApplyListFont(*this, zoom);
-    for (wxWindow* child : GetChildren())
-        if (child != m_pRows)
+    // The heading row takes its height from the list's font when it is made: made again, it
+    // grows with the zoom, and its text with it.
+    if (changed && !HasFlag(wxLC_NO_HEADER)) {
+        SetSingleStyle(wxLC_NO_HEADER, true);
+        SetSingleStyle(wxLC_NO_HEADER, false);
+    }
+    for (wxWindow* child : GetChildren()) {
+        if (child == m_pRows)
+            continue;
+        ApplyListFont(*child, zoom, GetDefaultAttributes().font);
+        // A heading row the toolkit did not make taller keeps the 1x text, never a cut one.
+        if (zoom > 1 && child->GetSize().y > 0 && child->GetSize().y < child->GetCharHeight() + 4)
             ApplyListFont(*child, 1, GetDefaultAttributes().font);
+    }
     return changed;
 }
