@@ -326,22 +326,35 @@ TEST_F(ZonesInTheFrame, ZoneListFromTheServerPickedAndSentBack)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST(ZonesServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
+namespace {
+// The real frame connected to the in-process server, with a server list of two entries for the
+// same server: by address and by name.
+class ServerSwitch : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Listening());
+        WriteFileBytes(path, "<Servers><Server alias=\"Loopback\" address=\"127.0.0.1\"/>"
+                             "<Server alias=\"By name\" address=\"localhost\"/></Servers>");
+        rig.app.m_strServer = "127.0.0.1";
+        rig.app.m_nPort = server.Port();
+        ASSERT_TRUE(rig.Build());
+        rig.doc->OnConnect();
+        ASSERT_TRUE(rig.doc->IsConnected());
+        ASSERT_TRUE(PumpUntil([&] { return rig.app.m_zones.size() == 2; }));
+    }
+
     MessageBoxRecorder boxes;
     ServerRunner server;
-    ASSERT_TRUE(server.Listening());
     TempDir dir;
     const std::string path = dir / "Zandrel.ini";
-    WriteFileBytes(path, "<Servers><Server alias=\"Loopback\" address=\"127.0.0.1\"/>"
-                         "<Server alias=\"By name\" address=\"localhost\"/></Servers>");
     MainFrameRig rig;
-    rig.app.m_strServer = "127.0.0.1";
-    rig.app.m_nPort = server.Port();
-    ASSERT_TRUE(rig.Build());
-    rig.doc->OnConnect();
-    ASSERT_TRUE(rig.doc->IsConnected());
-    ASSERT_TRUE(PumpUntil([&] { return rig.app.m_zones.size() == 2; }));
+};
+} // namespace
+
+TEST_F(ServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
+{
     EXPECT_EQ(rig.frame->GetTitle(), "Zandrel - Kitchen");
 
     CZonesDlg dlg(rig.frame, rig.app, rig.frame, path);
@@ -368,22 +381,9 @@ TEST(ZonesServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
     rig.frame->SetZonesDialog(nullptr);
 }
 
-TEST(ZonesServerSwitch, TheDialogStaysAboveTheFrameWhateverReconnects)
+TEST_F(ServerSwitch, TheDialogStaysAboveTheFrameWhateverReconnects)
 {
     // No window manager keeps a dialog over its owner here: the program must.
-    MessageBoxRecorder boxes;
-    ServerRunner server;
-    ASSERT_TRUE(server.Listening());
-    TempDir dir;
-    const std::string path = dir / "Zandrel.ini";
-    WriteFileBytes(path, "<Servers><Server alias=\"Loopback\" address=\"127.0.0.1\"/>"
-                         "<Server alias=\"By name\" address=\"localhost\"/></Servers>");
-    MainFrameRig rig;
-    rig.app.m_strServer = "127.0.0.1";
-    rig.app.m_nPort = server.Port();
-    ASSERT_TRUE(rig.Build());
-    rig.doc->OnConnect();
-    ASSERT_TRUE(PumpUntil([&] { return rig.app.m_zones.size() == 2; }));
     CFrameHooks hooks = FrameHooks();
     CZonesDlg* dlg = nullptr;
     hooks.runZones = [&](CMainFrame& frame) {

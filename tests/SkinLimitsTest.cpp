@@ -184,6 +184,16 @@ TEST(SkinLimits, RowHeightsLeaveEveryRowWithinTheWindow)
         EXPECT_EQ(FitSkinRowHeights(c.main, c.eq), c.expected) << c.main << " " << c.eq;
 }
 
+// The frame's skin hook, loading the skins of `folder` into the frame's own skin file.
+auto SkinsFrom(const wxString& folder)
+{
+    return [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
+        frame.GetSkinFile().LoadSkin(folder, name);
+        mainHeight = frame.GetSkinFile().GetMainHeight();
+        eqHeight = frame.GetSkinFile().GetEqHeight();
+    };
+}
+
 class SkinLimitsViewTest : public ::testing::Test
 {
 protected:
@@ -327,11 +337,7 @@ TEST_F(SkinLimitsViewTest, TheFrameReportsAFailedSkinOnceAndEveryViewTakesTheEmp
 {
     const wxString folder = m_folder.Path();
     CFrameHooks hooks = DefaultFrameHooks();
-    hooks.loadSkin = [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
-        frame.GetSkinFile().LoadSkin(folder, name);
-        mainHeight = frame.GetSkinFile().GetMainHeight();
-        eqHeight = frame.GetSkinFile().GetEqHeight();
-    };
+    hooks.loadSkin = SkinsFrom(folder);
     // The transport view's skin cannot be had once; the equalizer, built after it, is real.
     const PaneFactory realTransport = hooks.mainControl;
     hooks.mainControl = [](wxWindow* parent, const wxSize& size) -> wxWindow* {
@@ -375,11 +381,7 @@ TEST_F(SkinLimitsViewTest, TheProgramStartsWithAnAbsurdSkin)
                                                  "Main_BackGrnd", "file='bg.bmp' height='100000'"));
     const wxString folder = m_folder.Path();
     CFrameHooks hooks = DefaultFrameHooks();
-    hooks.loadSkin = [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
-        frame.GetSkinFile().LoadSkin(folder, name);
-        mainHeight = frame.GetSkinFile().GetMainHeight();
-        eqHeight = frame.GetSkinFile().GetEqHeight();
-    };
+    hooks.loadSkin = SkinsFrom(folder);
     ScopedFrameHooks scoped(hooks);
     for (int start = 0; start < 2; ++start) {
         MainFrameRig frameRig;
@@ -415,11 +417,7 @@ TEST_F(SkinLimitsViewTest, AGoodSkinAfterAnAbsurdOneGivesTheRowsItsHeights)
     m_folder.WriteFile("Absurd.ski", WithElement(rig, "Main_BackGrnd", "file='bg.bmp' height='100000'"));
     const wxString folder = m_folder.Path();
     CFrameHooks hooks = DefaultFrameHooks();
-    hooks.loadSkin = [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
-        frame.GetSkinFile().LoadSkin(folder, name);
-        mainHeight = frame.GetSkinFile().GetMainHeight();
-        eqHeight = frame.GetSkinFile().GetEqHeight();
-    };
+    hooks.loadSkin = SkinsFrom(folder);
     ScopedFrameHooks scoped(hooks);
     MainFrameRig frameRig;
     frameRig.app.m_strSkin = "Absurd";

@@ -88,11 +88,9 @@ private:
 
 void UseSkinSelection(wxWindow& window, std::function<wxColour()> colour)
 {
-    static const bool installed = [] {
+    // Looked at each time: the toolkit drops the renderer it was given when it is cleaned up.
+    if (!dynamic_cast<CSkinSelectionRenderer*>(&wxRendererNative::Get()))
         delete wxRendererNative::Set(new CSkinSelectionRenderer);
-        return true;
-    }();
-    (void)installed;
     auto& windows = CSkinSelectionRenderer::Windows();
     const bool known = windows.count(&window) != 0;
     windows[&window] = std::move(colour);
