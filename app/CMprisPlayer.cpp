@@ -255,20 +255,7 @@ struct CMprisPlayer::Impl
                                                           "Zandrel opens no URIs");
             return;
         }
-        const MprisSnapshot now = self->Snapshot();
-        std::optional<PlayerRecord> record;
-        if (const std::optional<MprisCall> call = MprisCallNamed(method)) {
-            record = RecordForCall(*call, now);
-        } else if (method == "Seek") {
-            gint64 offset = 0;
-            g_variant_get(parameters, "(x)", &offset);
-            record = RecordForSeek(offset, now);
-        } else if (method == "SetPosition") {
-            const gchar* track = nullptr;
-            gint64 position = 0;
-            g_variant_get(parameters, "(&ox)", &track, &position);
-            record = RecordForSetPosition(track ? track : "", position, now);
-        }
+        const std::optional<PlayerRecord> record = MprisRecordForMethod(method, parameters, self->Snapshot());
         // The answer goes before the record: a failed send shows a message box.
         g_dbus_method_invocation_return_value(invocation, nullptr);
         self->Send(record);
@@ -294,9 +281,7 @@ struct CMprisPlayer::Impl
                                   const gchar* propertyName, GVariant* value, GError**, gpointer data)
     {
         auto* self = static_cast<Impl*>(data);
-        // Rate stays 1.0: the remote player has no other.
-        if (std::string(propertyName) == "Volume" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
-            self->Send(RecordForVolume(g_variant_get_double(value), self->Snapshot()));
+        self->Send(MprisRecordForSetProperty(propertyName, value, self->Snapshot()));
         return TRUE;
     }
 };

@@ -111,3 +111,30 @@ std::optional<MprisCall> MprisCallNamed(const std::string& method)
     return std::nullopt;
 }
 
+std::optional<PlayerRecord> MprisRecordForMethod(const std::string& method, GVariant* parameters,
+                                                 const MprisSnapshot& s)
+{
+    if (const std::optional<MprisCall> call = MprisCallNamed(method))
+        return RecordForCall(*call, s);
+    if (method == "Seek" && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(x)"))) {
+        gint64 offset = 0;
+        g_variant_get(parameters, "(x)", &offset);
+        return RecordForSeek(offset, s);
+    }
+    if (method == "SetPosition" && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ox)"))) {
+        const gchar* track = nullptr;
+        gint64 position = 0;
+        g_variant_get(parameters, "(&ox)", &track, &position);
+        return RecordForSetPosition(track ? track : "", position, s);
+    }
+    return std::nullopt;
+}
+
+std::optional<PlayerRecord> MprisRecordForSetProperty(const std::string& name, GVariant* value,
+                                                      const MprisSnapshot& s)
+{
+    // Rate stays 1.0: the remote player has no other.
+    if (name == "Volume" && value && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
+        return RecordForVolume(g_variant_get_double(value), s);
+    return std::nullopt;
+}

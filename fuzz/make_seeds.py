@@ -13,10 +13,13 @@ the findings that add coverage.
 """
 import os
 import re
+import shutil
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ET
 
@@ -185,7 +188,242 @@ def server_session():
         proc.wait()
 
 
+MPD_CONF = """music_directory "{music}"
+playlist_directory "{dir}/playlists"
+db_file "{dir}/db"
+state_file "{dir}/state"
+log_file "{dir}/log"
+bind_to_address "{dir}/socket"
+auto_update "no"
+zeroconf_enabled "no"
+audio_output {{
+  type "null"
+  name "Null One"
+  mixer_type "software"
+}}
+audio_output {{
+  type "null"
+  name "Null: Two"
+  mixer_type "software"
+}}
+"""
+
+
+def mpd_command(path, commands):
+    """Sends commands to the MPD at `path`; returns its answers' text."""
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(path)
+    f = s.makefile("rwb")
+    f.readline()
+    out = []
+    for c in commands:
+        f.write(c.encode() + b"\n")
+        f.flush()
+        while True:
+            line = f.readline()
+            out.append(line)
+            if not line or line == b"OK\n" or line.startswith(b"ACK"):
+                break
+    s.close()
+    return b"".join(out)
+
+
+class RecordingProxy:
+    """Stands between a client and MPD on a Unix socket of its own and keeps every exchange:
+    the command (each line of a command list) and MPD's whole answer, in the order the answers
+    ended."""
+
+    def __init__(self, path, mpd):
+        self.path, self.mpd = path, mpd
+        self.exchanges = []
+        self.lock = threading.Lock()
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(path)
+        self.listener.listen(16)
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(client,), daemon=True).start()
+
+    def serve(self, client):
+        server = socket.socket(socket.AF_UNIX)
+        server.connect(self.mpd)
+        pending, done = [], threading.Event()
+
+        def upstream():
+            # Each command is noted before MPD gets it, so that its answer finds it.
+            buf, in_list = b"", None
+            while True:
+                try:
+                    data = client.recv(65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    break
+                buf += data
+                while b"\n" in buf:
+                    line, buf = buf.split(b"\n", 1)
+                    if line in (b"command_list_begin", b"command_list_ok_begin"):
+                        in_list = [line]
+                    elif in_list is not None:
+                        in_list.append(line)
+                        if line == b"command_list_end":
+                            with self.lock:
+                                pending.append(in_list)
+                            in_list = None
+                    else:
+                        with self.lock:
+                            pending.append([line])
+                try:
+                    server.sendall(data)
+                except OSError:
+                    break
+            done.set()
+
+        threading.Thread(target=upstream, daemon=True).start()
+        server.settimeout(0.2)
+        buf, answer, greeted = b"", b"", False
+        while True:
+            try:
+                data = server.recv(65536)
+            except socket.timeout:
+                with self.lock:
+                    if done.is_set() and not pending:
+                        break
+                continue
+            if not data:
+                break
+            try:
+                client.sendall(data)
+            except OSError:
+                pass  # the client gave up on the answer; it is still kept whole
+            buf += data
+            while b"\n" in buf:
+                line, buf = buf.split(b"\n", 1)
+                if not greeted:
+                    greeted = True
+                    continue
+                answer += line + b"\n"
+                if line == b"OK" or line.startswith(b"ACK"):
+                    with self.lock:
+                        command = pending.pop(0) if pending else [b"?"]
+                        self.exchanges.append((command, answer))
+                    answer = b""
+        server.close()
+        client.close()
+
+    def script(self, keep=None, skip=()):
+        """The exchanges whose command starts with a word of `keep` (all when None), but not
+        with one of `skip`."""
+        out = b""
+        with self.lock:
+            for command, answer in self.exchanges:
+                if keep and not any(command[0].startswith(k.encode()) for k in keep):
+                    continue
+                if any(command[0].startswith(k.encode()) for k in skip):
+                    continue
+                out += b"".join(b"> " + line + b"\n" for line in command) + answer
+        # The test music's longest title (scripts/make-music.py) is cut to half: still more
+        # than libmpdclient reads in one line, and the seeds stay small.
+        long_title = ("A very long title " * 600)[:10000].encode()
+        return out.replace(long_title, long_title[:5000])
+
+
+def mpd_sessions():
+    """What a private MPD with the test music answers the stand-in server (its start, a client
+    that asks for the library, an artist, zones and a save, once eager and once lazy), as the
+    scripts of fuzz-mpd-replies; None when MPD or the server is not there."""
+    server = next((os.path.join(ROOT, d, "bin", "zandrel-server") for d in ("build", "build-asan")
+                   if os.access(os.path.join(ROOT, d, "bin", "zandrel-server"), os.X_OK)), None)
+    if not server or not shutil.which("mpd"):
+        return None
+    work = tempfile.mkdtemp(prefix="zandrel-seeds-mpd-")
+    env = {k: v for k, v in os.environ.items() if k not in ("MPD_HOST", "MPD_PORT")}
+    mpd = None
+    try:
+        music = os.path.join(work, "music")
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make-music.py"), music], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(work, "playlists"))
+        with open(os.path.join(work, "mpd.conf"), "w") as f:
+            f.write(MPD_CONF.format(music=music, dir=work))
+        sock = os.path.join(work, "socket")
+        mpd = subprocess.Popen(["mpd", "--no-daemon", os.path.join(work, "mpd.conf")], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            time.sleep(0.1)
+            if os.path.exists(sock):
+                answer = mpd_command(sock, ["status", "stats"])
+                if b"updating_db" not in answer and re.search(rb"songs: [1-9]", answer):
+                    break
+        mpd_command(sock, ['add ""', "play 2", 'save "Mix"', 'save "Road: trip"'])
+        scripts = []
+        for lazy in (False, True):
+            proxy_path = os.path.join(work, "proxy-%d" % lazy)
+            proxy = RecordingProxy(proxy_path, sock)
+            args = [server, "--port", "0", "--mpd", proxy_path] + (["--lazy"] if lazy else [])
+            proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=env)
+            try:
+                port = int(re.search(r":(\d+)$", proc.stdout.readline().strip()).group(1))
+                c = socket.create_connection(("127.0.0.1", port))
+                c.sendall(record(LIBRARY) + record(GET_PLAYLIST) + record(GET_ARTIST, t1="Zo\u00eb K\u0151v\u00e1ri") +
+                          record(SELECT_ZONES, 0, 0, "Null One:0:Null; Two:0:", "Null; Two") +
+                          record(SAVE_PLAYLIST, 0, 0, '<Playlist><Item title="H\u00f3" artist="Zo\u00eb K\u0151v\u00e1ri" '
+                                 'album="\u00dcnnepek"/></Playlist>', "Mix") + record(REFRESH))
+                c.settimeout(1.5)
+                try:
+                    while c.recv(1 << 20):
+                        pass
+                except socket.timeout:
+                    pass
+                c.close()
+            finally:
+                proc.terminate()
+                proc.wait()
+            time.sleep(0.3)
+            scripts.append(proxy)
+        return scripts
+    finally:
+        if mpd:
+            mpd.terminate()
+            mpd.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def mpd_seeds():
+    sessions = mpd_sessions()
+    if sessions is None:
+        print("make_seeds: no MPD or no zandrel-server; the seeds of fuzz-mpd-replies stay as they are")
+        return
+    eager, lazy = sessions
+    target = "fuzz-mpd-replies"
+    # First byte: MPD's version; second: the steps (fuzz/FuzzMpdReplies.cpp).
+    # Every step, without the listings' ways round a song too long for libmpdclient.
+    first = ["lsinfo", 'playlistinfo "0:18"', 'playlistinfo "18', 'playlistinfo "27', 'playlistinfo "3']
+    write(target, "session", b"\x00\x3f" + eager.script(skip=first))
+    write(target, "session-old-mpd", b"\x02\x3f" + eager.script(skip=first))
+    steps = [(0x01, "status", ["status"]), (0x02, "database", ["stats", "listallinfo", "lsinfo", "tagtypes"]),
+             (0x04, "queue", ["status", "playlistinfo", "tagtypes"]), (0x10, "zones", ["outputs", "enableoutput", "disableoutput"]),
+             (0x20, "playlists", ["listplaylists", "rm", "command_list"])]
+    for bit, name, keep in steps:
+        write(target, name, bytes([0, bit]) + eager.script(keep))
+    write(target, "artist", b"\x00\x08" + lazy.script(["find", "search"]))
+    write_dict(target, [b"> ", b"OK\n", b"ACK [50@0] {} No such file\n", b"list_OK\n"] +
+               [w + b": " for w in (b"file", b"directory", b"playlist", b"Artist", b"AlbumArtist", b"Album", b"Title",
+                                    b"Track", b"Disc", b"Time", b"duration", b"Last-Modified", b"outputid",
+                                    b"outputname", b"outputenabled", b"volume", b"repeat", b"random", b"state",
+                                    b"song", b"elapsed", b"time", b"bitrate", b"audio", b"playlistlength",
+                                    b"updating_db", b"db_update", b"songs")] +
+               [b"play", b"pause", b"stop", b"44100:24:2", b"4294967295", b"-1", b"1e308"])
+
+
 def main():
+    mpd_seeds()
     session = server_session()
     records = parse_records(session)
     by_code = {}
