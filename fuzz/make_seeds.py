@@ -569,6 +569,92 @@ def main():
     for name, data in bitmaps.items():
         write(skin, "bmp-" + name, b"\x01" + data)
 
+    # --- the saved-playlists folder: entries of a kind, a name and a content ----------------------
+    def entry(kind, name, content=b""):
+        name = name.encode() if isinstance(name, str) else name
+        content = content.encode() if isinstance(content, str) else content
+        return bytes([kind, len(name)]) + name + (struct.pack("<H", len(content)) + content if kind == 0 else b"")
+
+    def saved(title, items, id_):
+        return ('<Playlist id="%d" title="%s">' % (id_, esc(title)) +
+                "".join('<Item title="%s" artist="%s" album="%s"/>' % tuple(map(esc, it)) for it in items) + "</Playlist>")
+
+    sp = "fuzz-saved-playlists"
+    mix = saved("Mix", items, 1)
+    write(sp, "folder", b"\x01" + entry(0, "playlist-1.xml", mix) +
+          entry(0, "playlist-2.xml", saved("Caf\u00e9 & <Friends>", items[::-1], 2)) +
+          entry(0, "playlist-10.xml", saved("Ten", items[:1], 10)) + entry(0, "notes.txt", "not a playlist") +
+          entry(0, ".playlist-3.xml.a1B2c3", mix[:40]) + entry(0, "playlist-01.xml", mix) +
+          entry(1, "playlist-4.xml") + entry(2, "playlist-5.xml") + entry(0, "target.xml", mix) +
+          entry(3, "playlist-6.xml"))
+    write(sp, "damaged", b"\x01" + entry(0, "playlist-1.xml", mix[:50]) +
+          entry(0, "playlist-2.xml", "<Other title='x'/>") + entry(0, "playlist-3.xml", "<Playlist><Item/></Playlist>") +
+          entry(0, "playlist-4.xml", saved("x" * 201, items, 4)) + entry(0, "playlist-5.xml", saved("a\tb", items, 5)) +
+          entry(0, "playlist-6.xml", b'<Playlist title="K\xfcche"><Item title="\xe9t\xe9"/></Playlist>') +
+          entry(0, "playlist-999999999.xml", mix) + entry(0, "playlist-1000000000.xml", mix) +
+          entry(0, "playlist-7.xml", '<?xml version="1.0" encoding="UTF-16"?><Playlist title="y"/>'))
+    write(sp, "same-titles", b"\x01" + entry(0, "playlist-1.xml", mix) + entry(0, "playlist-2.xml", saved("Mix", items[:1], 2)))
+
+    write_dict(sp, ["playlist-", ".xml", ".playlist-", "<Playlist", "</Playlist>", "<Item", " title=\"", " artist=\"",
+                    " album=\"", " id=\"", "\"/>", "&amp;", "&#", "<?xml", "\x00\x01", "\x01\x0e"])
+
+    # --- the server's command line and zones (words ended by NUL) -------------------------------
+    def words(*ws):
+        return b"".join((w.encode() if isinstance(w, str) else w) + b"\0" for w in ws)
+
+    so = "fuzz-server-options"
+    write(so, "simulated", words("--port", "0", "--bind=127.0.0.1", "--library", "lib.xml", "--playlists=dir", "--lazy",
+                                 "--play", "--zones", "Living Room:1:Kitchen:0:", "-v"))
+    write(so, "mpd", words("--mpd", "[::1]:6600", "--port=7061", "--verbose"))
+    write(so, "mpd-socket", words("--mpd=/run/mpd/socket", "--lazy"))
+    write(so, "zones", words("--zones=K\u00fcche:1:Patio:x:Garden", "--port", "65535"))
+    write(so, "zones-latin1", words(b"--zones", b"K\xfcche:1:\x01:0:"))
+    write(so, "bad", words("--port", "70000", "--help=1", "--mpd=", "--zones", "nothing"))
+    write_dict(so, ["--port", "--bind", "--library", "--playlists", "--lazy", "--play", "--zones", "--mpd", "--verbose",
+                    "--help", "-h", "-v", "=", ":1:", ":0:", "[", "]", "]:", "/", "@", "\0"])
+
+    # --- the client's command line --------------------------------------------------------------
+    cl = "fuzz-command-line"
+    write(cl, "options", words("--server", "mediapc.local", "--port", "7060", "--screen", "playlists",
+                               "--screenshot", "/tmp/x.png", "--screenshot-delay", "2000"))
+    write(cl, "device-change", words("AppRunDeviceChange", "/ADD", "/REMOVE"))
+    write(cl, "cable", words("AppRunAtRs232Detect", "--port", " 80"))
+    write(cl, "bad", words("--server", "", "--port", "0", "--screen", "other", "--bogus", "--screenshot-delay"))
+    write_dict(cl, ["--server", "--port", "--screen", "--screenshot", "--screenshot-delay", "--help", "-h", "--version",
+                    "main", "playlists", "maker", "AppRunDeviceChange", "AppRunAtRs232Detect", "/ADD", "/REMOVE", "\0"])
+
+    # --- the media-player service: call, type, player state, title, parameters ---------------
+    def state(connected=1, play=1, length=240, elapsed=30, volume=128, index=3, title="Caf\u00e9"):
+        units = title.encode("utf-16-le")
+        return (bytes([connected, play & 0xFF]) + struct.pack("<iiii", length, elapsed, volume, index) +
+                bytes([len(units) // 2, 0]) + units)
+
+    def gvariant_ox(path, position):
+        data = path.encode() + b"\0"
+        data += b"\0" * ((8 - len(data) % 8) % 8)
+        return data + struct.pack("<q", position)
+
+    mv = "fuzz-mpris-variants"
+    calls = ["Play", "Pause", "PlayPause", "Stop", "Next", "Previous", "Seek", "SetPosition", "OpenUri", "Raise",
+             "Volume", "Rate"]
+    types = ["(x)", "(ox)", "(s)", "()", "d", "x", "v", "(xo)", "(o)", "s", "(d)", "a{sv}", "(oxs)"]
+    for i, call in enumerate(calls[:6]):
+        write(mv, "call-" + call, bytes([i, types.index("()")]) + state())
+    write(mv, "seek", bytes([calls.index("Seek"), types.index("(x)")]) + state() + struct.pack("<q", 15000000))
+    write(mv, "seek-back", bytes([calls.index("Seek"), types.index("(x)")]) + state(play=3) + struct.pack("<q", -2**63))
+    write(mv, "set-position", bytes([calls.index("SetPosition"), types.index("(ox)")]) + state() +
+          gvariant_ox("/org/mpris/MediaPlayer2/zandrel/track/3", 60000000))
+    write(mv, "volume", bytes([calls.index("Volume"), types.index("d")]) + state() + struct.pack("<d", 0.5))
+    write(mv, "volume-nan", bytes([calls.index("Volume"), types.index("d")]) + state() + b"\x00\x00\x00\x00\x00\x00\xf8\x7f")
+    write(mv, "own-type", bytes([calls.index("Seek"), 255]) + b"(xx)\0" + state(length=2**31 - 1, elapsed=2**31 - 1) +
+          struct.pack("<qq", 2**62, 1))
+    write(mv, "lone-surrogate", bytes([calls.index("Volume"), types.index("v")]) + state(title="x") [:-2] + b"\x00\xd8" +
+          b"d\0" + struct.pack("<d", 2.0))
+    write(mv, "disconnected", bytes([calls.index("Play"), 0]) + state(connected=0, index=-1))
+    write_dict(mv, [b"/org/mpris/MediaPlayer2/zandrel/track/", b"/org/mpris/MediaPlayer2/TrackList/NoTrack", b"\0",
+                    b"(ox)", b"(x)", b"a{sv}", struct.pack("<q", -2**63), struct.pack("<q", 2**63 - 1),
+                    struct.pack("<i", -1), struct.pack("<i", 2**31 - 1), b"\x00\xd8", b"\x00\xdc"])
+
     # --- dictionaries -------------------------------------------------------------------------
     write_dict("fuzz-msg-reader", code_words()[32:40])
     write_dict("fuzz-doc-dispatch", code_words())

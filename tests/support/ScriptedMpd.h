@@ -152,6 +152,19 @@ private:
         }
     }
 
+    // libmpdclient ends the program (a failed assertion of its own) on a "list_OK" line in the
+    // answer to a single command: a fault of the library, not of its callers, and so never
+    // sent there.
+    static void DropListOk(std::string& answer)
+    {
+        for (std::size_t at = 0; (at = answer.find("list_OK\n", at)) != std::string::npos;) {
+            if (at == 0 || answer[at - 1] == '\n')
+                answer.erase(at, 8);
+            else
+                ++at;
+        }
+    }
+
     // One command (or one command list) of `c`: the answer of the first exchange of that
     // command not used yet, else "OK".
     void Answer(Conn& c, const std::string& command)
@@ -171,6 +184,8 @@ private:
                     continue;
                 m_used[i] = true;
                 answer = std::string(m_exchanges[i].answer);
+                if (command.rfind("command_list", 0) != 0)
+                    DropListOk(answer);
                 ends = !m_exchanges[i].finished;
                 break;
             }
