@@ -8,7 +8,7 @@
 //
 // Input: one byte choosing the call (a method or a property to set), one byte choosing the
 // parameters' type (from a list, or at 255 a type string ended by a NUL byte), 20 bytes of the
-// player's state (connected, play state, then little-endian 32-bit track length, elapsed
+// player's state (flags: connected, shuffle, repeat, empty list, asleep; the play state; then little-endian 32-bit track length, elapsed
 // seconds, volume and track index, one byte of the title's length in UTF-16 units), the title,
 // then the parameters' bytes.
 #include "fuzz/FuzzCheck.h"
@@ -25,13 +25,14 @@
 
 namespace {
 
-const char* const kCalls[] = {"Play",        "Pause",   "PlayPause", "Stop",   "Next", "Previous",
-                              "Seek",        "SetPosition", "OpenUri", "Raise", "Volume", "Rate"};
+const char* const kCalls[] = {"Play",    "Pause", "PlayPause", "Stop",   "Next",    "Previous",   "Seek",
+                              "SetPosition", "OpenUri", "Raise", "Volume", "Rate", "Shuffle", "LoopStatus"};
 constexpr size_t kSetters = 10; // from "Volume" on: properties to set
-const char* const kTypes[] = {"(x)", "(ox)", "(s)", "()", "d", "x", "v", "(xo)", "(o)", "s", "(d)", "a{sv}", "(oxs)"};
+const char* const kTypes[] = {"(x)", "(ox)", "(s)", "()", "d", "x", "v", "(xo)", "(o)", "s", "(d)", "a{sv}", "(oxs)", "b"};
 const char* const kProperties[] = {"PlaybackStatus", "Rate",       "Metadata",   "Volume",  "Position",
                                    "MinimumRate",    "MaximumRate", "CanGoNext", "CanGoPrevious",
-                                   "CanPlay",        "CanPause",    "CanSeek",   "CanControl", "Shuffle"};
+                                   "CanPlay",        "CanPause",    "CanSeek",   "CanControl", "Shuffle",
+                                   "LoopStatus",     "Fullscreen"};
 const char* const kRootProperties[] = {"CanQuit", "CanRaise", "HasTrackList", "Identity", "DesktopEntry",
                                        "SupportedUriSchemes", "SupportedMimeTypes", "Fullscreen"};
 
@@ -104,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MprisSnapshot s;
     const uint8_t* st = data + pos;
     s.connected = (st[0] & 1) != 0;
+    s.shuffle = (st[0] & 2) != 0;
+    s.repeat = (st[0] & 4) != 0;
+    s.playlistEmpty = (st[0] & 8) != 0;
     s.playState = static_cast<int8_t>(st[1]);
     s.trackLength = Int(st + 2);
     s.elapsed = Int(st + 6);
@@ -112,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t titleUnits = std::min<size_t>(st[18], (size - pos - kState) / 2);
     pos += kState;
     s.title = wire::DecodeUtf16LE(data + pos, titleUnits);
+    // The track's other texts and the cover's file name are as hostile as its title.
+    s.track.title = s.track.artist = s.track.album = s.artPath = s.title;
+    s.track.duration = s.trackLength;
     pos += 2 * titleUnits;
 
     // GVariant wants its bytes aligned as for the widest of its types.
@@ -120,12 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GVariant* parameters = g_variant_ref_sink(
         g_variant_new_from_data(G_VARIANT_TYPE(type.c_str()), aligned.data(), size - pos, FALSE, nullptr, nullptr));
 
-    const std::optional<PlayerRecord> record =
-        setter ? MprisRecordForSetProperty(call, parameters, s) : MprisRecordForMethod(call, parameters, s);
+    bool valid = true;
+    const std::optional<PlayerRecord> record = setter ? MprisRecordForSetProperty(call, parameters, s, valid)
+                                                      : MprisRecordForMethod(call, parameters, s, (st[0] & 16) != 0);
     CheckRecord(record);
     if (record && (setter || call == "Seek" || call == "SetPosition")) {
         // Only parameters of the method's own type are read.
-        const char* wanted = setter ? "d" : call == "Seek" ? "(x)" : "(ox)";
+        const char* wanted = call == "Volume"     ? "d"
+                             : call == "Shuffle"  ? "b"
+                             : call == "LoopStatus" ? "s"
+                             : call == "Seek"     ? "(x)"
+                                                  : "(ox)";
         Check(type == wanted);
     }
     g_variant_unref(parameters);

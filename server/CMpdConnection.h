@@ -98,6 +98,10 @@ public:
     bool RunList(const std::function<bool(mpd_connection*)>& sends, std::string* error = nullptr);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);
+    // The picture of the song `uri`: the one embedded in the file (readpicture), else the
+    // folder's cover file (albumart). True with `bytes` empty when there is none; a picture of
+    // more than `maxBytes` counts as none. False only when the connection broke.
+    bool Picture(const std::string& uri, std::size_t maxBytes, std::string& bytes);
 
 private:
     mpd_connection* m_conn = nullptr;
