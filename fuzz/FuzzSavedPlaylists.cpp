@@ -2,7 +2,8 @@
 // content (a playlist file damaged, written by hand or by another program), folders and links
 // where files are expected, then the folder is read as at the server's start. Nothing may
 // crash or hang; every playlist read has a usable title and clean texts under the number of
-// its file; saving what was read and reading the folder again gives the same playlists.
+// its file; saving what was read and reading the folder again gives the same playlists (when
+// no link makes two names one file).
 //
 // Input: one byte of flags (bit 0: every playlist read is saved again, then the folder read
 // once more), then entries, each one byte of kind (0: a file, 1: a folder, 2: a symbolic link
@@ -154,7 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     Empty(g_dir);
-    Write(Parse(data + 1, size - 1));
+    const std::vector<Entry> entries = Parse(data + 1, size - 1);
+    Write(entries);
+    // A link makes two names one file: a save under one name changes what the other reads.
+    const bool links = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.kind == 2; });
 
     CSavedPlaylists saved;
     std::string error;
@@ -177,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         CSavedPlaylists again;
         Check(again.OpenFolder(g_dir, error, warnings));
-        Check(SameLists(saved, again));
+        Check(links || SameLists(saved, again));
     }
     return 0;
 }
