@@ -3,6 +3,7 @@
 # from start to "listening" (reading the file) and how long a client on 127.0.0.1 waits for the
 # whole library record (1080), three times in a row (the first encodes it, the others reuse it).
 #   bash bench/server-library.sh [TRACKS] [FILE]   (default 1000000 realistic tracks, generated)
+# ZANDREL_SERVER=PATH times another build of the server (an older one, to compare).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tracks="${1:-1000000}"
@@ -15,7 +16,7 @@ lib="${2:-$work/library.xml}"
 echo "library file: $(stat -c %s "$lib") bytes; load: $(uptime | sed 's/.*load average: //')"
 : >"$work/out"
 start=$(date +%s%N)
-build/bin/zandrel-server --port 0 --library "$lib" >"$work/out" 2>&1 &
+"${ZANDREL_SERVER:-build/bin/zandrel-server}" --port 0 --library "$lib" >"$work/out" 2>&1 &
 pid=$!
 until grep -q '^listening on' "$work/out"; do
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; exit 1; }
