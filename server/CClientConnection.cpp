@@ -56,11 +56,13 @@ bool CClientConnection::Queue(const std::vector<uint8_t>& bytes, std::size_t max
 {
     if (m_fd < 0)
         return false;
-    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    // What was left unread before counts: one record larger than the bound (the library of a
+    // very large collection) is still sent to a client that reads.
     if (m_out.size() - m_outPos > maxPending) {
         Close("the client does not read what it is sent");
         return false;
     }
+    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     return true;
 }
 

@@ -38,8 +38,8 @@ public:
     void RecordTaken(Clock::time_point now) { m_partialSince = now; }
     bool PartialSince(Clock::time_point& since) const;
 
-    // Appends encoded records to what is to be sent; false (and closed) when the client has
-    // left more unread than `maxPending` bytes.
+    // Appends encoded records to what is to be sent; false (and closed) when the client had
+    // left more unread than `maxPending` bytes before them.
     bool Queue(const std::vector<uint8_t>& bytes, std::size_t maxPending);
     bool HasPending() const { return m_outPos < m_out.size(); }
     // Sends what the socket takes now.
