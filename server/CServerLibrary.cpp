@@ -34,10 +34,24 @@ int GuessLength(const std::string& artist, const std::string& album, const std::
 
 // The library texts are written directly rather than through a document: for a large
 // library the tree costs more than the listing it comes from.
+// The characters an attribute value cannot hold as they are.
+struct EscapeTable
+{
+    bool needs[256] = {};
+    constexpr EscapeTable()
+    {
+        for (const unsigned char c : {'&', '<', '>', '"', '\t', '\n', '\r'})
+            needs[c] = true;
+    }
+};
+constexpr EscapeTable kEscape;
+
 void AppendEscaped(std::string& out, const std::string& text)
 {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!kEscape.needs[static_cast<unsigned char>(text[i])])
+            continue;
         const char* entity = nullptr;
         switch (text[i]) {
         case '&': entity = "&amp;"; break;

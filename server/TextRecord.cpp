@@ -2,6 +2,8 @@
 
 #include "link/codec/StringCodec.h"
 
+#include <cstring>
+
 namespace zserver {
 
 namespace {
@@ -39,6 +41,22 @@ char32_t Next(const std::string& s, std::size_t i, std::size_t& length)
     return c;
 }
 
+// How many bytes from `i` on are ASCII, looked at eight at a time: most of a library's text is
+// markup.
+std::size_t AsciiRun(const std::string& s, std::size_t i)
+{
+    const std::size_t from = i;
+    for (; s.size() - i >= 8; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    return i - from;
+}
+
 void PutUnit(uint8_t*& out, char32_t unit)
 {
     *out++ = static_cast<uint8_t>(unit);
@@ -63,10 +81,9 @@ std::vector<uint8_t> EncodeTextRecord(int code, const std::string& utf8)
     // Counted first so that the text is written in one pass into bytes reserved once.
     std::size_t units = 0;
     for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            n = 1;
-            ++units;
+        if (const std::size_t run = AsciiRun(utf8, i)) {
+            n = run;
+            units += run;
             continue;
         }
         units += Next(utf8, i, n) >= 0x10000 ? 2 : 1;
@@ -84,11 +101,12 @@ std::vector<uint8_t> EncodeTextRecord(int code, const std::string& utf8)
     out.resize(textAt + 2 * units);
     uint8_t* p = out.data() + textAt;
     for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            n = 1;
-            *p++ = b;
-            *p++ = 0;
+        if (const std::size_t run = AsciiRun(utf8, i)) {
+            n = run;
+            for (std::size_t k = 0; k < run; ++k) {
+                *p++ = static_cast<uint8_t>(utf8[i + k]);
+                *p++ = 0;
+            }
             continue;
         }
         const char32_t c = Next(utf8, i, n);
