@@ -12,6 +12,7 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
+  libsoup-3.0-dev libjson-glib-dev libgnutls28-dev glib-networking chromium nodejs
 )
 
 missing=()
@@ -20,6 +21,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The browser tests' driver comes from the npm registry; some Node.js builds bring npm along.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -70,6 +70,16 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.port = static_cast<int>(port);
+        } else if (name == "--web") {
+            if (!takeValue())
+                return false;
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+                error = "bad web port '" + value + "' (0 to 65535; 0 picks a free one)";
+                return false;
+            }
+            o.webPort = static_cast<int>(port);
         } else if (name == "--bind") {
             if (!takeValue())
                 return false;
@@ -127,6 +137,8 @@ std::string ServerUsage()
            "  --mpd [ADDRESS]   drive MPD instead of the simulated player: HOST, HOST:PORT or\n"
            "                    a socket path (default $MPD_HOST and $MPD_PORT, then\n"
            "                    localhost:6600); exit code 3 when it cannot be reached\n"
+           "  --web PORT        also serve the web remote (page and WebSocket) on PORT,\n"
+           "                    on the same address; prints \"web remote at URL\"\n"
            "  --verbose         print one line per record received and sent (to stderr)\n"
            "  --help            print this text\n"
            "\n"

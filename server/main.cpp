@@ -3,7 +3,10 @@
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
+#include "server/ServerText.h"
 #include "server/ZoneList.h"
+#include "server/web/CWebServer.h"
+#include "base/ProgramFiles.h"
 #include "link/MsgCodes.h"
 
 #include <csignal>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+#include <wx/filefn.h>
 
 namespace {
 zserver::CZandrelServer* g_server = nullptr;
@@ -22,6 +26,18 @@ extern "C" void OnSignal(int)
 {
     if (g_server)
         g_server->Stop();
+}
+
+// The folder of this executable (wxStandardPaths needs an application object, which the
+// server does not have).
+wxString ExecutableDir()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    const std::string path(buf, static_cast<std::size_t>(n));
+    return zserver::ToWx(path.substr(0, path.rfind('/')));
 }
 
 // Tells this run's playlist stamps apart from those of earlier runs.
@@ -98,6 +114,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<CWebServer> web;
+    if (options.webPort >= 0) {
+        const std::string dir = ToUtf8(ChooseProgramDir(ExecutableDir(), [](const wxString& d) {
+            return wxDirExists(d + "/Skins") && wxDirExists(d + "/web");
+        }));
+        web = std::make_unique<CWebServer>(WebFolders{dir + "/web", dir + "/Skins"});
+        if (!web->Start(options.bind, options.webPort, error)) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 1;
+        }
+        server.SetWebClients(web.get());
+    }
     g_server = &server;
     struct sigaction sa{};
     sa.sa_handler = OnSignal;
@@ -107,8 +135,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("listening on %s\n", server.Address().c_str());
+    if (web)
+        std::printf("web remote at %s\n", web->Url().c_str());
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;
+    if (web)
+        web->Stop();
     return 0;
 }

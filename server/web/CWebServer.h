@@ -1,0 +1,90 @@
+// CWebServer: the web remote's HTTP and WebSocket side. It serves the page and the skins
+// read-only and carries the records over one WebSocket per browser as JSON.
+//
+// libsoup runs on a thread of its own with its own GMainContext rather than inside the records
+// loop: the loop keeps its own poll() (which it tunes for fairness on its own), and slow file
+// transfers or handshakes never hold up the records of the other clients. The two threads meet
+// only in this class: events go to the loop through a locked queue and an eventfd (WakeFd), and
+// records go to the browsers by invoking the web thread's context. The server's logic is only
+// ever used from the records loop.
+#pragma once
+
+#include "server/web/WebClients.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
+typedef struct _GHashTable GHashTable;
+typedef struct _SoupServer SoupServer;
+typedef struct _SoupServerMessage SoupServerMessage;
+typedef struct _SoupWebsocketConnection SoupWebsocketConnection;
+
+namespace zserver {
+
+struct WebFolders
+{
+    std::string page;  // index.html and its modules
+    std::string skins; // the .ski files and their bitmaps
+};
+
+class CWebServer : public IWebClients
+{
+public:
+    explicit CWebServer(WebFolders folders);
+    ~CWebServer() override;
+    CWebServer(const CWebServer&) = delete;
+    CWebServer& operator=(const CWebServer&) = delete;
+
+    // Starts the web thread listening on `bind` (an address, as for the records port) and
+    // `port` (0 picks one). False with `error` when it cannot listen.
+    bool Start(const std::string& bind, int port, std::string& error);
+    // Closes every link and ends the thread; safe to call twice.
+    void Stop();
+    int Port() const { return m_port; }
+    // "http://host:port/" as bound.
+    std::string Url() const;
+
+    int WakeFd() const override { return m_wakeFd; }
+    std::vector<WebEvent> TakeEvents() override;
+    void Send(int client, const Records& records) override;
+    void SendToAll(const Records& records, int except = 0) override;
+    void Close(int client) override;
+
+private:
+    struct Outgoing;
+    void Push(WebEvent event);
+    void Post(std::unique_ptr<Outgoing> out);
+    void Deliver(const Outgoing& out);
+    void ServeFile(SoupServerMessage* msg, const std::string& path);
+    void ServeSkinList(SoupServerMessage* msg);
+    void OnRequest(SoupServerMessage* msg, const char* path);
+    void OnWebSocketRequest(SoupServerMessage* msg);
+    void OnWebSocket(SoupWebsocketConnection* connection);
+
+    static void RequestThunk(SoupServer*, SoupServerMessage*, const char*, GHashTable*, void*);
+    static void WsCheckThunk(SoupServer*, SoupServerMessage*, const char*, GHashTable*, void*);
+    static void WsThunk(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection*, void*);
+
+    WebFolders m_folders;
+    std::thread m_thread;
+    GMainContext* m_context = nullptr;
+    GMainLoop* m_loop = nullptr;
+    SoupServer* m_server = nullptr;
+    int m_port = 0;
+    std::string m_host;
+    int m_wakeFd = -1;
+
+    std::mutex m_lock; // guards m_events
+    std::vector<WebEvent> m_events;
+    // Web thread only.
+    int m_nextId = 0;
+    std::map<int, SoupWebsocketConnection*> m_links;
+};
+
+} // namespace zserver
