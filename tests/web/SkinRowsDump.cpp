@@ -79,6 +79,11 @@ int main(int argc, char** argv)
             for (int i = 0; i < 11 && std::getline(in, v, ','); ++i)
                 (i < 10 ? rows.bands[i] : rows.preamp)->SetPos(std::atoi(v.c_str()));
         }
+        // The behaviour flags the views give their buttons: sticky ones show their down flag.
+        for (const char* name : {"Eq_On_Btn", "Eq_AutoLoad_Btn", "Shuffle_Btn", "Repeat_Btn"})
+            rows.buttons[name]->m_nFlags = CSkinnedButton::kSticky;
+        for (const char* name : {"Rew_Btn", "Fwd_Btn"})
+            rows.buttons[name]->m_nFlags = CSkinnedButton::kHoldCapable;
         rows.buttons["Eq_On_Btn"]->m_bDown = num("eqon", 0) != 0;
         rows.buttons["Eq_AutoLoad_Btn"]->m_bDown = num("auto", 0) != 0;
         rows.buttons["Shuffle_Btn"]->m_bDown = num("shuffle", 0) != 0;

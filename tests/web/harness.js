@@ -109,3 +109,43 @@ async function run(name, body) {
 }
 
 module.exports = { BIN, SKIP, skip, startServer, stopChild, launch, openPage, waitFor, check, tempDir, run, PHONE, DESKTOP, execFileSync };
+
+// The centre of a skinned control in page coordinates: element `name` of skin `skin`, whose
+// bitmap holds `frames` frames side by side, on canvas `canvasId`.
+async function controlCentre(page, skin, name, canvasId, frames = 3) {
+  const text = fs.readFileSync(path.join(BIN, 'Skins', skin + '.ski'), 'utf8');
+  const tag = new RegExp(`<${name}\\b([^>]*)>`).exec(text);
+  if (!tag) throw new Error(`${skin} has no ${name}`);
+  const attr = (n) => { const m = new RegExp(`\\b${n}="([^"]*)"`).exec(tag[1]); return m ? m[1] : ''; };
+  const bmp = fs.readFileSync(path.join(BIN, 'Skins', attr('file').replace(/\\/g, '/')));
+  const w = bmp.readInt32LE(18) / frames, h = Math.abs(bmp.readInt32LE(22));
+  const box = await page.evaluate((id) => { const r = document.getElementById(id).getBoundingClientRect(); return { x: r.left, y: r.top, zoom: r.width / 240 }; }, canvasId);
+  return { x: box.x + (+attr('x') + w / 2) * box.zoom, y: box.y + (+attr('y') + h / 2) * box.zoom };
+}
+
+const transportLabel = (page) => page.evaluate(() => document.getElementById('transport').getAttribute('aria-label'));
+
+Object.assign(module.exports, { controlCentre, transportLabel });
+
+// A library file for the simulated player; `artists` is [{ name, albums: [{ title, tracks: [titles] }] }].
+function writeLibrary(dir, artists) {
+  const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+  let xml = '<?xml version="1.0" encoding="utf-8"?><ZandrelMedia id="test"><Music>';
+  for (const a of artists) {
+    xml += `<Artist name="${esc(a.name)}">`;
+    for (const b of a.albums) {
+      xml += `<Album title="${esc(b.title)}">`;
+      b.tracks.forEach((t, i) => { xml += `<Track title="${esc(t)}" trk="${i + 1}" length="200"/>`; });
+      xml += '</Album>';
+    }
+    xml += '</Artist>';
+  }
+  xml += '</Music></ZandrelMedia>';
+  const file = path.join(dir, 'library.xml');
+  fs.writeFileSync(file, xml);
+  return file;
+}
+
+const playlistRows = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#playlist li')).map((li) => li.textContent));
+
+Object.assign(module.exports, { writeLibrary, playlistRows });

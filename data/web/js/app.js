@@ -55,6 +55,17 @@ function buttonNamed(row, name) { return row ? row.buttons.find((b) => b.name ==
 
 function redraw() { transportView.draw(); eqView.draw(); }
 
+// What the transport row shows, in words, for screen readers.
+const STATE_NAMES = { '-1': 'not connected', 0: 'stopped', 1: 'playing', 3: 'paused' };
+function describeTransport() {
+  const on = (name) => (buttonNamed(transport, name)?.down ? 'on' : 'off');
+  const volume = sliderNamed(transport, 'Volume_Sldr');
+  const label = `Transport: ${STATE_NAMES[player.playState] ?? 'unknown'}; repeat ${on('Repeat_Btn')}; ` +
+                `shuffle ${on('Shuffle_Btn')}; volume ${volume ? volume.pos : 0}`;
+  const canvas = $('transport');
+  if (canvas.getAttribute('aria-label') !== label) canvas.setAttribute('aria-label', label);
+}
+
 function showTime(seconds) { player.timeText = G.formatTimeText(G.timeDisplayValue(seconds)); }
 
 const shownSeconds = () => (player.remaining && player.length >= 1 ? player.length - player.elapsed : player.elapsed);
@@ -249,7 +260,7 @@ async function applySkin(name) {
   }
   transport = t;
   equalizer = e;
-  transportView.setRow(t, (row) => composeTransport(row, player), (ctx, row) => drawMarquee(ctx, row, marquee));
+  transportView.setRow(t, (row) => { describeTransport(); return composeTransport(row, player); }, (ctx, row) => drawMarquee(ctx, row, marquee));
   eqView.setRow(e, (row) => composeEqualizer(row), null);
   lists.setColours(skin.find('Playlist_BackGrnd'));
   document.documentElement.dataset.skin = name;
