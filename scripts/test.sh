@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 python3 scripts/check-layers.py
 bash scripts/build.sh
+bash scripts/browser-test-deps.sh
 run=(ctest --preset default)
 if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1024x768x24" "${run[@]}")

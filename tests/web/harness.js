@@ -149,3 +149,15 @@ function writeLibrary(dir, artists) {
 const playlistRows = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#playlist li')).map((li) => li.textContent));
 
 Object.assign(module.exports, { writeLibrary, playlistRows });
+
+// A port that was free a moment ago on 127.0.0.1.
+function freePort() {
+  const net = require('node:net');
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+Object.assign(module.exports, { freePort });

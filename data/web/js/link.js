@@ -37,7 +37,7 @@ export class Link {
   retry() {
     clearTimeout(this.timer);
     this.timer = setTimeout(() => this.connect(), this.delay);
-    this.delay = Math.min(this.delay * 2, 2000);
+    this.delay = Math.min(this.delay * 2, 1000);
   }
 
   // The server said goodbye (the end record): drop this socket and come back.
