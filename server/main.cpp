@@ -6,6 +6,7 @@
 #include "server/ServerText.h"
 #include "server/ZoneList.h"
 #include "server/web/CWebServer.h"
+#include "server/web/WebCertificates.h"
 #include "base/ProgramFiles.h"
 #include "link/MsgCodes.h"
 
@@ -119,8 +120,18 @@ int main(int argc, char** argv)
         const std::string dir = ToUtf8(ChooseProgramDir(ExecutableDir(), [](const wxString& d) {
             return wxDirExists(d + "/Skins") && wxDirExists(d + "/web");
         }));
-        web = std::make_unique<CWebServer>(WebFolders{dir + "/web", dir + "/Skins"});
-        if (!web->Start(options.bind, options.webPort, error)) {
+        // HTTPS with the server's own authority: browsers give installation and a service
+        // worker only to secure pages.
+        std::vector<std::string> addresses, hosts;
+        CertificateNames(options.bind, addresses, hosts);
+        WebTlsFiles tls;
+        if (!EnsureCertificates(DefaultStateFolder(), addresses, hosts, std::time(nullptr), tls, error)) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 1;
+        }
+        web = std::make_unique<CWebServer>(WebFolders{dir + "/web", dir + "/Skins"},
+                                           WebTls{tls.certificate, tls.key, tls.authority});
+        if (!web->Start(options.bind, options.webPort, error, options.webHttpPort)) {
             std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
             return 1;
         }
@@ -135,8 +146,11 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("listening on %s\n", server.Address().c_str());
-    if (web)
+    if (web) {
         std::printf("web remote at %s\n", web->Url().c_str());
+        if (web->RedirectPort() >= 0)
+            std::printf("plain HTTP on port %d redirects there\n", web->RedirectPort());
+    }
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;

@@ -72,7 +72,7 @@ struct CWebServer::Outgoing
     std::vector<std::string> texts;
 };
 
-CWebServer::CWebServer(WebFolders folders) : m_folders(std::move(folders))
+CWebServer::CWebServer(WebFolders folders, WebTls tls) : m_folders(std::move(folders)), m_tls(std::move(tls))
 {
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -84,7 +84,7 @@ CWebServer::~CWebServer()
         ::close(m_wakeFd);
 }
 
-bool CWebServer::Start(const std::string& bind, int port, std::string& error)
+bool CWebServer::Start(const std::string& bind, int port, std::string& error, int redirectPort)
 {
     if (m_wakeFd < 0) {
         error = "cannot create an event descriptor";
@@ -97,15 +97,41 @@ bool CWebServer::Start(const std::string& bind, int port, std::string& error)
     // makes belongs to that context; the web thread then runs it.
     m_context = g_main_context_new();
     g_main_context_push_thread_default(m_context);
-    m_server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "zandrel-server", nullptr));
+    GTlsCertificate* certificate = nullptr;
+    if (!m_tls.certificate.empty()) {
+        GError* tlsError = nullptr;
+        certificate = g_tls_certificate_new_from_files(m_tls.certificate.c_str(), m_tls.key.c_str(), &tlsError);
+        if (!certificate) {
+            error = "cannot load the web remote's certificate: " + std::string(tlsError ? tlsError->message : "unknown error");
+            g_clear_error(&tlsError);
+            g_object_unref(address);
+            g_main_context_pop_thread_default(m_context);
+            g_main_context_unref(m_context);
+            m_context = nullptr;
+            return false;
+        }
+    }
+    m_server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "zandrel-server", "tls-certificate",
+                                        certificate, nullptr));
+    if (certificate)
+        g_object_unref(certificate);
     soup_server_add_handler(m_server, nullptr, &CWebServer::RequestThunk, this, nullptr);
     soup_server_add_handler(m_server, "/ws", &CWebServer::WsCheckThunk, this, nullptr);
     soup_server_add_websocket_handler(m_server, "/ws", nullptr, nullptr, &CWebServer::WsThunk, this, nullptr);
-    GSocketAddress* where = g_inet_socket_address_new(address, static_cast<guint16>(port));
-    g_object_unref(address);
-    GError* gerror = nullptr;
-    const bool ok = soup_server_listen(m_server, where, SoupServerListenOptions(0), &gerror);
-    g_object_unref(where);
+    const bool https = !m_tls.certificate.empty();
+    auto listen = [&](int onPort, bool secure) {
+        GSocketAddress* where = g_inet_socket_address_new(address, static_cast<guint16>(onPort));
+        GError* gerror = nullptr;
+        const bool done = soup_server_listen(m_server, where, secure ? SOUP_SERVER_LISTEN_HTTPS : SoupServerListenOptions(0), &gerror);
+        g_object_unref(where);
+        if (!done) {
+            error = "cannot listen on " + bind + ":" + std::to_string(onPort) + " for the web remote: " +
+                    (gerror ? gerror->message : "unknown error");
+            g_clear_error(&gerror);
+        }
+        return done;
+    };
+    bool ok = listen(port, https);
     if (ok) {
         GSList* uris = soup_server_get_uris(m_server);
         if (uris) {
@@ -114,11 +140,18 @@ bool CWebServer::Start(const std::string& bind, int port, std::string& error)
             m_host = g_uri_get_host(uri);
         }
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    } else {
-        error = "cannot listen on " + bind + ":" + std::to_string(port) + " for the web remote: " +
-                (gerror ? gerror->message : "unknown error");
-        g_clear_error(&gerror);
     }
+    if (ok && https && redirectPort >= 0) {
+        ok = listen(redirectPort, false);
+        if (ok) {
+            GSList* uris = soup_server_get_uris(m_server);
+            for (GSList* u = uris; u; u = u->next)
+                if (std::strcmp(g_uri_get_scheme(static_cast<GUri*>(u->data)), "http") == 0)
+                    m_redirectPort = g_uri_get_port(static_cast<GUri*>(u->data));
+            g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        }
+    }
+    g_object_unref(address);
     g_main_context_pop_thread_default(m_context);
     if (!ok) {
         g_object_unref(m_server);
@@ -165,7 +198,7 @@ void CWebServer::Stop()
 std::string CWebServer::Url() const
 {
     const bool v6 = m_host.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + m_host + "]" : m_host) + ":" + std::to_string(m_port) + "/";
+    return std::string(m_tls.certificate.empty() ? "http://" : "https://") + (v6 ? "[" + m_host + "]" : m_host) + ":" + std::to_string(m_port) + "/";
 }
 
 // ---- the records loop's side ----
@@ -276,8 +309,29 @@ void CWebServer::WsThunk(SoupServer*, SoupServerMessage*, const char*, SoupWebso
     static_cast<CWebServer*>(self)->OnWebSocket(connection);
 }
 
+// Plain HTTP beside HTTPS only ever sends the visitor to the same place over HTTPS.
+bool CWebServer::Redirect(SoupServerMessage* msg)
+{
+    if (m_tls.certificate.empty())
+        return false;
+    GUri* uri = soup_server_message_get_uri(msg);
+    if (std::strcmp(g_uri_get_scheme(uri), "https") == 0)
+        return false;
+    const char* host = g_uri_get_host(uri);
+    const std::string h = host ? host : m_host;
+    const bool v6 = h.find(':') != std::string::npos;
+    std::string target = "https://" + (v6 ? "[" + h + "]" : h) + ":" + std::to_string(m_port) + g_uri_get_path(uri);
+    if (const char* query = g_uri_get_query(uri))
+        target += std::string("?") + query;
+    AddCommonHeaders(msg);
+    soup_server_message_set_redirect(msg, SOUP_STATUS_PERMANENT_REDIRECT, target.c_str());
+    return true;
+}
+
 void CWebServer::OnRequest(SoupServerMessage* msg, const char* rawPath)
 {
+    if (Redirect(msg))
+        return;
     const char* method = soup_server_message_get_method(msg);
     if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
         Refuse(msg, SOUP_STATUS_METHOD_NOT_ALLOWED);
@@ -297,6 +351,10 @@ void CWebServer::OnRequest(SoupServerMessage* msg, const char* rawPath)
     }
     if (path == kSkinsPrefix) {
         ServeSkinList(msg);
+        return;
+    }
+    if (path == "/ca.crt" && !m_tls.authority.empty()) {
+        ServeFile(msg, m_tls.authority);
         return;
     }
     std::string full;
@@ -344,6 +402,8 @@ void CWebServer::OnWebSocketRequest(SoupServerMessage* msg)
 {
     // A page of another site must not drive the player through the visitor's browser: a
     // browser always names the page's origin, which must then be this server as addressed.
+    if (Redirect(msg))
+        return; // no records over plain HTTP beside HTTPS
     SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
     const char* origin = soup_message_headers_get_one(h, "Origin");
     const char* host = soup_message_headers_get_one(h, "Host");

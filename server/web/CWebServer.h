@@ -33,22 +33,34 @@ struct WebFolders
     std::string skins; // the .ski files and their bitmaps
 };
 
+// HTTPS: the server's certificate chain and key, and the authority the page offers for
+// download (all PEM files). Without them the web remote speaks plain HTTP.
+struct WebTls
+{
+    std::string certificate;
+    std::string key;
+    std::string authority;
+};
+
 class CWebServer : public IWebClients
 {
 public:
-    explicit CWebServer(WebFolders folders);
+    explicit CWebServer(WebFolders folders, WebTls tls = {});
     ~CWebServer() override;
     CWebServer(const CWebServer&) = delete;
     CWebServer& operator=(const CWebServer&) = delete;
 
     // Starts the web thread listening on `bind` (an address, as for the records port) and
     // `port` (0 picks one). False with `error` when it cannot listen.
-    bool Start(const std::string& bind, int port, std::string& error);
+    // With TLS, `redirectPort` (when not -1) also listens for plain HTTP, which only ever
+    // redirects to HTTPS.
+    bool Start(const std::string& bind, int port, std::string& error, int redirectPort = -1);
     // Closes every link and ends the thread; safe to call twice.
     void Stop();
     int Port() const { return m_port; }
-    // "http://host:port/" as bound.
+    // "https://host:port/" (or http) as bound.
     std::string Url() const;
+    int RedirectPort() const { return m_redirectPort; }
 
     int WakeFd() const override { return m_wakeFd; }
     std::vector<WebEvent> TakeEvents() override;
@@ -71,7 +83,11 @@ private:
     static void WsCheckThunk(SoupServer*, SoupServerMessage*, const char*, GHashTable*, void*);
     static void WsThunk(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection*, void*);
 
+    bool Redirect(SoupServerMessage* msg);
+
     WebFolders m_folders;
+    WebTls m_tls;
+    int m_redirectPort = -1;
     std::thread m_thread;
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;

@@ -24,11 +24,16 @@ function loadPlaywright() {
   try { return require('playwright-core'); } catch { return null; }
 }
 
-// Starts zandrel-server with `args`; resolves once it prints both addresses.
-function startServer(args = [], { env = {}, port = 0, webPort = 0 } = {}) {
+// Starts zandrel-server with `args`; resolves once it prints both addresses. Its certificate
+// authority lives in `state` (a private folder; by default a new one, removed at exit).
+function startServer(args = [], { env = {}, port = 0, webPort = 0, state = null } = {}) {
+  if (!state) {
+    state = tempDir('zandrel-state-');
+    process.on('exit', () => fs.rmSync(state, { recursive: true, force: true }));
+  }
   return new Promise((resolve, reject) => {
     const child = spawn(path.join(BIN, 'zandrel-server'), ['--port', String(port), '--web', String(webPort), ...args],
-                        { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+                        { env: { ...process.env, XDG_STATE_HOME: state, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '', err = '';
     const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error(`server did not start: ${err}`)); }, 10000);
     child.stdout.on('data', (d) => {
@@ -36,7 +41,8 @@ function startServer(args = [], { env = {}, port = 0, webPort = 0 } = {}) {
       const records = /listening on (\S+)/.exec(out), web = /web remote at (\S+)/.exec(out);
       if (records && web) {
         clearTimeout(timer);
-        resolve({ child, records: records[1], url: web[1], stderr: () => err,
+        resolve({ child, records: records[1], url: web[1], stderr: () => err, state,
+                  authority: path.join(state, 'zandrel-server', 'ca.crt'),
                   stop: () => stopChild(child) });
       }
     });
@@ -54,16 +60,18 @@ function stopChild(child) {
   });
 }
 
-async function launch(extraArgs = []) {
+async function launch(extraArgs = [], env = {}) {
   const exe = chromiumPath();
   if (!exe) skip('chromium is not installed (Debian package "chromium")');
   const pw = loadPlaywright();
-  if (!pw) skip('playwright-core is not installed (npm ci in tests/web)');
-  return pw.chromium.launch({ executablePath: exe, args: ['--no-sandbox', ...extraArgs] });
+  if (!pw) skip('playwright-core is not installed (bash scripts/browser-test-deps.sh)');
+  return pw.chromium.launch({ executablePath: exe, args: ['--no-sandbox', ...extraArgs], env: { ...process.env, ...env } });
 }
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-const DESKTOP = { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 };
+// The page is served over HTTPS with the server's own authority. These tests are about the
+// page, so their browser accepts the certificate unchecked; tls.test.js checks it for real.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true, ignoreHTTPSErrors: true };
+const DESKTOP = { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1, ignoreHTTPSErrors: true };
 
 // Opens the page and waits until it has drawn and is connected.
 async function openPage(browser, url, options, query = '') {

@@ -30,7 +30,7 @@ function bannerRect(skinFile) {
 async function reportedState(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const s = { vol: 0, bal: 0, eq: Array(11).fill(63), eqon: 0, auto: 0, shuffle: 0, repeat: 0, kbps: 0, khz: 0 };
-    const ws = new WebSocket(`ws://${location.host}/ws`);
+    const ws = new WebSocket(`wss://${location.host}/ws`);
     ws.onmessage = (e) => {
       const r = JSON.parse(e.data);
       if (r.code === 1007) { s.vol = r.v1; s.bal = r.v2; }

@@ -21,6 +21,10 @@ h.run('a tap on Play reaches every client', async (atExit) => {
   await h.waitFor('the desktop client to hear 1097 (playing)', () => desktop.has((r) => r.code === 1097), 2000);
   await h.waitFor('the page to show playing', async () => (await h.transportLabel(page)).includes('playing'), 2000);
 
+  if (process.env.ZANDREL_SCREENSHOT_DIR) {
+    await page.waitForTimeout(2500); // a few seconds into the track, the title scrolling
+    await page.screenshot({ path: `${process.env.ZANDREL_SCREENSHOT_DIR}/web-phone.png` });
+  }
   desktop.send({ code: 100, v1: 40047 }); // the desktop's Stop
   await h.waitFor('the page to show stopped again', async () => (await h.transportLabel(page)).includes('stopped'), 2000);
   h.check(!problems.length, `page errors: ${problems.join('; ')}`);
