@@ -79,7 +79,13 @@ async function openPage(browser, url, options, query = '') {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  // With the certificate accepted unchecked, the browser refuses the service worker (tls.test.js
+  // registers it with the authority trusted) and says so on the console.
+  const unchecked = options.ignoreHTTPSErrors;
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !(unchecked && /SSL certificate error occurred when fetching the script/.test(m.text())))
+      problems.push(m.text());
+  });
   await page.goto(url + query);
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
   await page.waitForFunction(() => document.getElementById('status').hidden);
