@@ -264,12 +264,15 @@ bool ServerCertificateHolds(const std::string& certPem, const std::string& keyPe
     Key key;
     if (!ImportCrt(certPem, crt) || !ImportKey(keyPem, key))
         return false;
+    // The signature is checked here and the times against `now` below, not the system clock.
     unsigned status = 0;
     gnutls_x509_crt_t list[] = {crt.p};
     gnutls_x509_crt_t trusted[] = {ca.p};
-    if (gnutls_x509_crt_list_verify(list, 1, trusted, 1, nullptr, 0, 0, &status) < 0 || status != 0)
+    if (gnutls_x509_crt_list_verify(list, 1, trusted, 1, nullptr, 0, GNUTLS_VERIFY_DISABLE_TIME_CHECKS, &status) < 0 ||
+        status != 0)
         return false;
-    if (gnutls_x509_crt_get_expiration_time(crt.p) - now < kRenewDaysBefore * kDay)
+    if (gnutls_x509_crt_get_activation_time(crt.p) > now ||
+        gnutls_x509_crt_get_expiration_time(crt.p) - now < kRenewDaysBefore * kDay)
         return false;
     return NamesOf(crt) == wanted;
 }
@@ -341,7 +344,8 @@ bool EnsureCertificates(const std::string& folder, const std::vector<std::string
     Crt ca;
     Key caKey;
     bool caOk = ReadFile(files.authority, caPem) && ReadFile(caKeyPath, caKeyPem) && ImportCrt(caPem, ca) &&
-                ImportKey(caKeyPem, caKey) && gnutls_x509_crt_get_expiration_time(ca.p) - now > kServerDays * kDay;
+                ImportKey(caKeyPem, caKey) && gnutls_x509_crt_get_activation_time(ca.p) <= now &&
+                gnutls_x509_crt_get_expiration_time(ca.p) - now > kServerDays * kDay;
     if (!caOk) {
         char host[256] = "";
         ::gethostname(host, sizeof host - 1);
