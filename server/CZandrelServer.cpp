@@ -310,7 +310,7 @@ void CZandrelServer::ServeWeb(Clock::time_point now)
         switch (e.kind) {
         case WebEvent::Kind::Opened:
             ++m_served;
-            LogLine("web client " + std::to_string(e.client) + " connected");
+            LogLine("web client " + std::to_string(e.client) + " " + e.peer + " connected");
             m_web->Send(e.client, m_logic.OnConnect(now, &others));
             break;
         case WebEvent::Kind::Closed:

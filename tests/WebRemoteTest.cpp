@@ -111,3 +111,22 @@ TEST_F(WebRemote, BrowsersAreClientsLikeTheOthers)
     EXPECT_TRUE(phone.WaitFor("{\"code\":0,")) << "the farewell reaches the phone";
     web.Stop();
 }
+
+TEST_F(WebRemote, APeerTheFilterRefusesGetsNeitherPagesNorRecords)
+{
+    zserver::CWebServer web(folders);
+    std::vector<std::string> asked;
+    web.SetPeerFilter([&](const std::string& address) {
+        asked.push_back(address);
+        return false;
+    });
+    std::string error;
+    ASSERT_TRUE(web.Start("127.0.0.1", 0, error)) << error;
+    EXPECT_EQ(HttpRequest(web.Port(), "GET", "/").status, 403);
+    EXPECT_EQ(HttpRequest(web.Port(), "GET", "/skins/").status, 403);
+    WebSocketPeer phone;
+    EXPECT_FALSE(phone.Connect(web.Port(), ""));
+    web.Stop();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "127.0.0.1");
+}

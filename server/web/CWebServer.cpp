@@ -20,6 +20,8 @@ constexpr guint64 kMaxIncomingRecord = 4u << 20;
 // A browser that vanished without closing is noticed within a minute.
 constexpr guint kKeepAliveSeconds = 20;
 constexpr const char* kSkinsPrefix = "/skins/";
+// Records from browsers waiting for the records loop, all browsers together.
+constexpr std::size_t kMaxQueuedEvents = 4096;
 // Everything comes from this server; nothing inline, nothing framed, no plugins.
 constexpr const char* kContentPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
@@ -303,10 +305,21 @@ void CWebServer::WsCheckThunk(SoupServer*, SoupServerMessage* msg, const char*, 
     static_cast<CWebServer*>(self)->OnWebSocketRequest(msg);
 }
 
-void CWebServer::WsThunk(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection* connection,
+void CWebServer::WsThunk(SoupServer*, SoupServerMessage* msg, const char*, SoupWebsocketConnection* connection,
                          void* self)
 {
-    static_cast<CWebServer*>(self)->OnWebSocket(connection);
+    static_cast<CWebServer*>(self)->OnWebSocket(msg, connection);
+}
+
+bool CWebServer::Allowed(SoupServerMessage* msg)
+{
+    if (!m_allow)
+        return true;
+    const char* host = soup_server_message_get_remote_host(msg);
+    if (host && m_allow(host))
+        return true;
+    Refuse(msg, SOUP_STATUS_FORBIDDEN);
+    return false;
 }
 
 // Plain HTTP beside HTTPS only ever sends the visitor to the same place over HTTPS.
@@ -330,7 +343,7 @@ bool CWebServer::Redirect(SoupServerMessage* msg)
 
 void CWebServer::OnRequest(SoupServerMessage* msg, const char* rawPath)
 {
-    if (Redirect(msg))
+    if (!Allowed(msg) || Redirect(msg))
         return;
     const char* method = soup_server_message_get_method(msg);
     if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
@@ -402,7 +415,7 @@ void CWebServer::OnWebSocketRequest(SoupServerMessage* msg)
 {
     // A page of another site must not drive the player through the visitor's browser: a
     // browser always names the page's origin, which must then be this server as addressed.
-    if (Redirect(msg))
+    if (!Allowed(msg) || Redirect(msg))
         return; // no records over plain HTTP beside HTTPS
     SoupMessageHeaders* h = soup_server_message_get_request_headers(msg);
     const char* origin = soup_message_headers_get_one(h, "Origin");
@@ -415,9 +428,10 @@ void CWebServer::OnWebSocketRequest(SoupServerMessage* msg)
         Refuse(msg, SOUP_STATUS_FORBIDDEN);
 }
 
-void CWebServer::OnWebSocket(SoupWebsocketConnection* connection)
+void CWebServer::OnWebSocket(SoupServerMessage* msg, SoupWebsocketConnection* connection)
 {
     const int id = ++m_nextId;
+    const char* peer = soup_server_message_get_remote_host(msg);
     g_object_ref(connection);
     m_links[id] = connection;
     soup_websocket_connection_set_max_incoming_payload_size(connection, kMaxIncomingRecord);
@@ -441,7 +455,18 @@ void CWebServer::OnWebSocket(SoupWebsocketConnection* connection)
             // What is not a record is dropped, as the records port drops unknown codes.
             if (!RecordFromJson(std::string(bytes, size), msg, error))
                 return;
-            t->self->Push({WebEvent::Kind::Record, t->id, msg});
+            {
+                // A page that sends far faster than the loop serves is cut off rather than
+                // let the queue grow without end.
+                std::lock_guard<std::mutex> hold(t->self->m_lock);
+                if (t->self->m_events.size() >= kMaxQueuedEvents) {
+                    const auto it = t->self->m_links.find(t->id);
+                    if (it != t->self->m_links.end())
+                        soup_websocket_connection_close(it->second, SOUP_WEBSOCKET_CLOSE_POLICY_VIOLATION, "too fast");
+                    return;
+                }
+            }
+            t->self->Push({WebEvent::Kind::Record, t->id, msg, {}});
         }),
         tag, [](gpointer data, GClosure*) { delete static_cast<Tag*>(data); }, GConnectFlags(0));
     g_signal_connect_data(
@@ -451,7 +476,7 @@ void CWebServer::OnWebSocket(SoupWebsocketConnection* connection)
             const auto it = t->self->m_links.find(t->id);
             if (it != t->self->m_links.end() && it->second == link) {
                 t->self->m_links.erase(it);
-                t->self->Push({WebEvent::Kind::Closed, t->id, {}});
+                t->self->Push({WebEvent::Kind::Closed, t->id, {}, {}});
                 // Not inside the link's own signal: let go of it once the emission is over.
                 GSource* later = g_idle_source_new();
                 g_source_set_callback(later, [](gpointer l) -> gboolean {
@@ -463,7 +488,7 @@ void CWebServer::OnWebSocket(SoupWebsocketConnection* connection)
             }
         }),
         new Tag{this, id}, [](gpointer data, GClosure*) { delete static_cast<Tag*>(data); }, GConnectFlags(0));
-    Push({WebEvent::Kind::Opened, id, {}});
+    Push({WebEvent::Kind::Opened, id, {}, peer ? peer : ""});
 }
 
 } // namespace zserver

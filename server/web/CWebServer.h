@@ -11,6 +11,7 @@
 
 #include "server/web/WebClients.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,11 @@ public:
     std::string Url() const;
     int RedirectPort() const { return m_redirectPort; }
 
+    // Decides from a peer's numeric address whether it may use the web remote at all (pages
+    // and WebSocket alike); without one every peer that reaches the port may. Set it before
+    // Start().
+    void SetPeerFilter(std::function<bool(const std::string& address)> allow) { m_allow = std::move(allow); }
+
     int WakeFd() const override { return m_wakeFd; }
     std::vector<WebEvent> TakeEvents() override;
     void Send(int client, const Records& records) override;
@@ -77,7 +83,8 @@ private:
     void ServeSkinList(SoupServerMessage* msg);
     void OnRequest(SoupServerMessage* msg, const char* path);
     void OnWebSocketRequest(SoupServerMessage* msg);
-    void OnWebSocket(SoupWebsocketConnection* connection);
+    void OnWebSocket(SoupServerMessage* msg, SoupWebsocketConnection* connection);
+    bool Allowed(SoupServerMessage* msg);
 
     static void RequestThunk(SoupServer*, SoupServerMessage*, const char*, GHashTable*, void*);
     static void WsCheckThunk(SoupServer*, SoupServerMessage*, const char*, GHashTable*, void*);
@@ -96,6 +103,7 @@ private:
     std::string m_host;
     int m_wakeFd = -1;
 
+    std::function<bool(const std::string&)> m_allow;
     std::mutex m_lock; // guards m_events
     std::vector<WebEvent> m_events;
     // Web thread only.

@@ -5,6 +5,7 @@
 
 #include "server/IPlayerBackend.h"
 
+#include <string>
 #include <vector>
 
 namespace zserver {
@@ -15,6 +16,7 @@ struct WebEvent
     Kind kind = Kind::Record;
     int client = 0; // the web client's own number, 1 and up
     CMsg msg;       // Kind::Record only
+    std::string peer; // Kind::Opened only: the browser's numeric address
 };
 
 class IWebClients

@@ -31,7 +31,7 @@ const transportView = new RowView($('transport'), {
   onSlider: (s, phase) => {
     if (s.sub === 124) {
       // Dragging the position shows the time under the thumb; letting go seeks there.
-      const t = Math.trunc(Math.fround(Math.fround(player.length) * Math.fround(s.pos) * Math.fround(0.001)));
+      const t = Math.trunc(Math.fround(Math.fround(Math.fround(player.length) * Math.fround(s.pos)) * Math.fround(0.001)));
       if (phase === 'down' || phase === 'move') player.follow = false;
       else { player.elapsed = t; player.follow = true; }
       showTime(player.remaining ? player.length - t : t);

@@ -66,6 +66,7 @@ export class Lists {
     this.zones = [];
     this.currentZone = '';
     this.toolsRow = -1;
+    this.asked = new Set(); // artists whose tracks were asked for since the library came
     $('search').addEventListener('input', () => this.search());
     $('zones-apply').addEventListener('click', () => this.send(1009, 0, 0, formatZones(this.zones), this.currentZone));
     $('tool-up').addEventListener('click', () => this.tool(-1));
@@ -148,6 +149,7 @@ export class Lists {
     const doc = parseXml(xml);
     if (!doc) { this.toast('The library could not be read'); return; }
     this.library = doc;
+    this.asked.clear();
     this.libraryId = doc.documentElement.getAttribute('id') ?? '';
     this.saved = Array.from(doc.querySelectorAll(':root > Playlists > Playlist')).map((p) => ({
       title: p.getAttribute('title') ?? '', id: Number(p.getAttribute('id')) | 0 }));
@@ -190,14 +192,13 @@ export class Lists {
     if (!this.library) return;
     const words = fold($('search').value).split(/\s+/).filter(Boolean);
     const found = [];
-    const asked = new Set();
     for (const artist of this.library.querySelectorAll(':root > Music > Artist')) {
       const a = artist.getAttribute('name') ?? '';
       for (const album of artist.children) {
         const b = album.getAttribute('title') ?? '';
         const tracks = Array.from(album.children);
-        if (!tracks.length && words.length && words.every((w) => fold(a + ' ' + b).includes(w)) && !asked.has(a)) {
-          asked.add(a);
+        if (!tracks.length && words.length && words.every((w) => fold(a + ' ' + b).includes(w)) && !this.asked.has(a)) {
+          this.asked.add(a);
           this.send(1010, 0, 0, a); // its tracks come with 1030
         }
         for (const track of tracks) {
