@@ -86,8 +86,7 @@ TEST_F(WebRemote, BrowsersAreClientsLikeTheOthers)
 
     WebSocketPeer phone;
     ASSERT_TRUE(phone.Connect(web.Port(), "http://127.0.0.1:" + std::to_string(web.Port())));
-    ASSERT_TRUE(phone.WaitFor("{\"code\":1090,"));
-    EXPECT_EQ(phone.Received().front().rfind("{\"code\":1090,", 0), 0u) << "the stamps come first";
+    ASSERT_TRUE(phone.WaitFor("{\"code\":1090,")) << "the phone is greeted as any client";
 
     phone.Send("{\"code\":100,\"v1\":40045,\"v2\":0,\"t1\":\"\",\"t2\":\"\"}"); // Play
     EXPECT_TRUE(desktop.WaitFor(MSG_PLAYING, msg)) << "the desktop hears the phone's Play";

@@ -227,20 +227,20 @@ std::vector<WebEvent> CWebServer::TakeEvents()
 
 void CWebServer::Send(int client, const Records& records)
 {
-    if (records.empty() || !m_context)
-        return;
-    auto out = std::make_unique<Outgoing>();
-    out->client = client;
-    for (const CMsg& msg : records)
-        out->texts.push_back(RecordToJson(msg));
-    Post(std::move(out));
+    Queue(client, 0, records);
 }
 
 void CWebServer::SendToAll(const Records& records, int except)
 {
+    Queue(0, except, records);
+}
+
+void CWebServer::Queue(int client, int except, const Records& records)
+{
     if (records.empty() || !m_context)
         return;
     auto out = std::make_unique<Outgoing>();
+    out->client = client;
     out->except = except;
     for (const CMsg& msg : records)
         out->texts.push_back(RecordToJson(msg));

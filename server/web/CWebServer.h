@@ -77,6 +77,8 @@ public:
 private:
     struct Outgoing;
     void Push(WebEvent event);
+    // Records for `client`, or for everyone but `except` when `client` is 0.
+    void Queue(int client, int except, const Records& records);
     void Post(std::unique_ptr<Outgoing> out);
     void Deliver(const Outgoing& out);
     void ServeFile(SoupServerMessage* msg, const std::string& path);

@@ -119,6 +119,16 @@ bool Export(F exporter, std::string& out)
     return true;
 }
 
+bool ExportPem(const Crt& crt, const Key& key, std::string& certPem, std::string& keyPem, const char* failure,
+               std::string& error)
+{
+    if (Export([&](gnutls_datum_t* d) { return gnutls_x509_crt_export2(crt.p, GNUTLS_X509_FMT_PEM, d); }, certPem) &&
+        Export([&](gnutls_datum_t* d) { return gnutls_x509_privkey_export2(key.p, GNUTLS_X509_FMT_PEM, d); }, keyPem))
+        return true;
+    error = failure;
+    return false;
+}
+
 bool ImportCrt(const std::string& pem, Crt& crt)
 {
     const gnutls_datum_t d{reinterpret_cast<unsigned char*>(const_cast<char*>(pem.data())),
@@ -173,12 +183,7 @@ bool MakeAuthority(const std::string& host, std::time_t now, std::string& certPe
         (rc = gnutls_x509_crt_set_key_usage(crt.p, GNUTLS_KEY_KEY_CERT_SIGN | GNUTLS_KEY_CRL_SIGN)) < 0 ||
         (rc = gnutls_x509_crt_sign2(crt.p, crt.p, key.p, GNUTLS_DIG_SHA256, 0)) < 0)
         return Fail(error, "cannot make the certificate authority", rc);
-    if (!Export([&](gnutls_datum_t* d) { return gnutls_x509_crt_export2(crt.p, GNUTLS_X509_FMT_PEM, d); }, certPem) ||
-        !Export([&](gnutls_datum_t* d) { return gnutls_x509_privkey_export2(key.p, GNUTLS_X509_FMT_PEM, d); }, keyPem)) {
-        error = "cannot write the certificate authority";
-        return false;
-    }
-    return true;
+    return ExportPem(crt, key, certPem, keyPem, "cannot write the certificate authority", error);
 }
 
 bool IpBytes(const std::string& text, unsigned char* out, unsigned& size)
@@ -224,12 +229,7 @@ bool MakeServer(const std::vector<std::string>& addresses, const std::vector<std
         (rc = gnutls_x509_crt_set_authority_key_id(crt.p, id, idSize)) < 0 ||
         (rc = gnutls_x509_crt_sign2(crt.p, ca.p, caKey.p, GNUTLS_DIG_SHA256, 0)) < 0)
         return Fail(error, "cannot sign the server certificate", rc);
-    if (!Export([&](gnutls_datum_t* d) { return gnutls_x509_crt_export2(crt.p, GNUTLS_X509_FMT_PEM, d); }, certPem) ||
-        !Export([&](gnutls_datum_t* d) { return gnutls_x509_privkey_export2(key.p, GNUTLS_X509_FMT_PEM, d); }, keyPem)) {
-        error = "cannot write the server certificate";
-        return false;
-    }
-    return true;
+    return ExportPem(crt, key, certPem, keyPem, "cannot write the server certificate", error);
 }
 
 // The names a certificate carries, as text ("192.168.1.5", "host").

@@ -38,12 +38,17 @@ function rowBackground(bitmap, height) {
   return out;
 }
 
-export async function buildTransport(skin) {
-  const height = skin.mainHeight;
+// A row's height, the limit its controls are held to, and its background picture: `picture`
+// as the row shows it, `background` for the controls to copy their pieces from.
+async function startRow(skin, backgroundName, height) {
   const limit = G.viewLimit(ROW_WIDTH, height);
-  const back = await skin.bitmap(skin.find('Main_BackGrnd').file);
+  const back = await skin.bitmap(skin.find(backgroundName).file);
   const background = back.crop(0, 0, Math.max(back.width, ROW_WIDTH), Math.max(back.height, height));
-  const row = { height, picture: rowBackground(back, height), buttons: [], sliders: [] };
+  return { limit, background, row: { height, picture: rowBackground(back, height), buttons: [], sliders: [] } };
+}
+
+export async function buildTransport(skin) {
+  const { limit, background, row } = await startRow(skin, 'Main_BackGrnd', skin.mainHeight);
   const banner = skin.find('Banner');
   const brect = G.placeRect(banner.x, banner.y, { width: banner.width, height: banner.height }, limit);
   row.marquee = { rect: brect, colour: banner.color_txt, background: background.crop(brect.left, brect.top, brect.width, brect.height) };
@@ -64,11 +69,8 @@ export async function buildTransport(skin) {
 }
 
 export async function buildEqualizer(skin) {
-  const height = skin.eqHeight;
-  const limit = G.viewLimit(ROW_WIDTH, height);
-  const back = await skin.bitmap(skin.find('Eq_BackGrnd').file);
-  const background = back.crop(0, 0, Math.max(back.width, ROW_WIDTH), Math.max(back.height, height));
-  const row = { height, picture: rowBackground(back, height), buttons: [], sliders: [], displays: [] };
+  const { limit, background, row } = await startRow(skin, 'Eq_BackGrnd', skin.eqHeight);
+  row.displays = [];
   for (const [name, command, hold, flags] of EQ_BUTTONS) {
     const e = skin.find(name);
     row.buttons.push(button(name, await skin.bitmap(e.file), e, background, limit, command, hold, flags));
