@@ -93,6 +93,23 @@ int main(int argc, char** argv)
         if (num("khz", 0))
             rows.khz->SetNumber(num("khz", 0));
         const std::string prefix = argv[3];
+        // Where each control of the transport row lies, the marquee first: the browser tests
+        // leave out only the marquee's text, where no other control lies above it.
+        if (std::FILE* f = std::fopen((prefix + "-controls.txt").c_str(), "w")) {
+            auto line = [&](const char* name, wxWindow* w) {
+                const wxRect r = w->GetRect();
+                std::fprintf(f, "%s %d %d %d %d\n", name, r.x, r.y, r.width, r.height);
+            };
+            line("Banner", rows.marquee);
+            line("Time_Disp", rows.time);
+            line("Volume_Sldr", rows.volume);
+            line("Balance_Sldr", rows.balance);
+            line("TrackBar_Sldr", rows.position);
+            for (auto& [name, button] : rows.buttons)
+                if (button->GetParent() == rows.transport)
+                    line(name.c_str(), button);
+            std::fclose(f);
+        }
         if (!WritePpm(rows.RenderTransport(), prefix + "-transport.ppm") ||
             !WritePpm(rows.RenderEqualizer(), prefix + "-equalizer.ppm")) {
             std::fprintf(stderr, "cannot write %s-*.ppm\n", prefix.c_str());

@@ -2,8 +2,8 @@
 // skin, at a phone's size (touch, device pixel ratio 3) and at a desktop's, every device pixel
 // of the page's transport and equalizer canvases equals the client's skinned rows (from
 // zandrel-skin-rows, fed the same state the server reports) enlarged by the same whole factor.
-// The marquee's own text is drawn by each platform's font engine and is left out; its
-// background piece is compared like everything else.
+// The marquee's own text is drawn by each platform's font engine and is left out where no
+// other control covers it; its background, and every control over it, are compared.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -19,11 +19,15 @@ function readPpm(file) {
   return { width: +m[1], height: +m[2], data: b.subarray(m[0].length) };
 }
 
-function bannerRect(skinFile) {
-  const text = fs.readFileSync(skinFile, 'utf8');
-  const tag = /<Banner\b([^>]*)>/.exec(text);
-  const num = (n) => { const m = new RegExp(`\\b${n}="\\s*(-?\\d+)`).exec(tag ? tag[1] : ''); return m ? +m[1] : 0; };
-  return { left: num('x'), top: num('y'), right: num('x') + num('width'), bottom: num('y') + num('height') };
+// The marquee's text: the pixels of its rectangle that no other control covers.
+function marqueeText(controlsFile) {
+  const rects = fs.readFileSync(controlsFile, 'utf8').trim().split('\n').map((l) => {
+    const [name, x, y, w, h] = l.split(' ');
+    return { name, left: +x, top: +y, right: +x + +w, bottom: +y + +h };
+  });
+  const inside = (r, x, y) => x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  const [banner, ...others] = rects;
+  return (x, y) => inside(banner, x, y) && !others.some((r) => inside(r, x, y));
 }
 
 // What the server reports on connecting, taken by a second socket of the page.
@@ -52,7 +56,8 @@ function clientRows(skin, state, dir) {
   const tool = path.join(h.BIN, 'zandrel-skin-rows');
   if (process.env.DISPLAY) h.execFileSync(tool, args);
   else h.execFileSync('xvfb-run', ['-a', tool, ...args]);
-  return { transport: readPpm(prefix + '-transport.ppm'), equalizer: readPpm(prefix + '-equalizer.ppm') };
+  return { transport: readPpm(prefix + '-transport.ppm'), equalizer: readPpm(prefix + '-equalizer.ppm'),
+           text: marqueeText(prefix + '-controls.txt') };
 }
 
 async function canvasPixels(page, id) {
@@ -73,7 +78,7 @@ function compare(label, got, want, k, skip) {
   for (let y = 0; y < got.height; ++y)
     for (let x = 0; x < got.width; ++x) {
       const sx = Math.floor(x / k), sy = Math.floor(y / k);
-      if (skip && sx >= skip.left && sx < skip.right && sy >= skip.top && sy < skip.bottom) continue;
+      if (skip && skip(sx, sy)) continue;
       const o = (y * got.width + x) * 4, w = (sy * want.width + sx) * 3;
       if (px[o] !== want.data[w] || px[o + 1] !== want.data[w + 1] || px[o + 2] !== want.data[w + 2]) {
         if (bad.length < 5) bad.push(`(${sx},${sy}) page ${px[o]},${px[o + 1]},${px[o + 2]} client ${want.data[w]},${want.data[w + 1]},${want.data[w + 2]}`);
@@ -92,7 +97,6 @@ h.run('skin rows equal the desktop client', async (atExit) => {
   atExit(() => fs.rmSync(dir, { recursive: true, force: true }));
   for (const skin of SKINS) {
     let state = null, rows = null;
-    const banner = bannerRect(path.join(h.BIN, 'Skins', skin + '.ski'));
     for (const [size, options, zoom, dpr] of SIZES) {
       const { context, page, problems } = await h.openPage(browser, server.url, options, `?skin=${skin}`);
       if (!state) {
@@ -105,7 +109,7 @@ h.run('skin rows equal the desktop client', async (atExit) => {
       for (const id of ['transport', 'equalizer']) {
         const got = await canvasPixels(page, id);
         h.check(Math.round(got.cssWidth) === 240 * zoom, `${skin} ${size} ${id}: ${got.cssWidth} CSS pixels wide, expected ${240 * zoom}`);
-        compare(`${skin} ${size} ${id}`, got, rows[id], k, id === 'transport' ? banner : null);
+        compare(`${skin} ${size} ${id}`, got, rows[id], k, id === 'transport' ? rows.text : null);
       }
       h.check(!problems.length, `${skin} ${size}: page errors: ${problems.join('; ')}`);
       await context.close();

@@ -2,6 +2,7 @@
 // tools), the saved playlists, the library with its search, and the zones.
 import { fold, parseXml, playlistXml, parseZones, formatZones } from './text.js';
 import { cssColour } from './pixels.js';
+import { parseSkinNumber } from './skin.js';
 
 const $ = (id) => document.getElementById(id);
 const LONG_PRESS_MS = 500;
@@ -77,8 +78,9 @@ export class Lists {
 
   setColours(e) {
     const list = $('playlist');
-    list.style.background = cssColour(e.color_back);
-    list.style.color = cssColour(e.color_txt);
+    // The skin's colours, and the current row in them reversed, as the client shows it.
+    list.style.setProperty('--list-bg', cssColour(e.color_back));
+    list.style.setProperty('--list-fg', cssColour(e.color_txt));
   }
 
   // ---- the current playlist ----
@@ -92,12 +94,24 @@ export class Lists {
     if (libraryDiffers) this.send(1080, 0, 0);
   }
 
+  // Rows are updated in place by index: the server may send only the entries that changed.
+  // Rows go only with trimRows and a new list's emptying.
   loadItems(xml) {
     const doc = parseXml(xml);
-    if (!doc) return;
+    if (!doc || doc.documentElement.tagName !== 'ZNuItems') return;
     const root = doc.documentElement;
-    this.stamp = root.getAttribute('id') ?? '';
-    this.rows = Array.from(root.children).map((e) => e.getAttribute('title') ?? '');
+    if (root.hasAttribute('id')) this.stamp = root.getAttribute('id');
+    for (const child of root.childNodes) {
+      // Comments and blank text are not children to the server's reader; anything else that is
+      // not an element, or lacks its title or index, ends the fill there.
+      if (child.nodeType === Node.COMMENT_NODE || child.nodeType === Node.PROCESSING_INSTRUCTION_NODE) continue;
+      if (child.nodeType === Node.TEXT_NODE && !child.data.trim()) continue;
+      if (child.nodeType !== Node.ELEMENT_NODE || !child.hasAttribute('title') || !child.hasAttribute('id')) break;
+      const i = parseSkinNumber(child.getAttribute('id'));
+      if (i < 0) continue; // names no entry of the server's list
+      if (i < this.rows.length) this.rows[i] = child.getAttribute('title');
+      else this.rows.push(child.getAttribute('title'));
+    }
     this.renderPlaylist();
   }
 

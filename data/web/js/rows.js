@@ -106,19 +106,28 @@ export function sliderFrame(s) {
   return G.composeSlider(s.background, s.track, s.thumb, s.vertical, pos, s.min, s.max, s.enabled);
 }
 
-// The pixels of the transport row without the marquee's text (drawn by the page over it).
+// The pixels of the transport row without the marquee's text, which the page draws over them;
+// `above` holds the frames of the controls that lie over the marquee, to be put back over its
+// text, since the client lays every other control above the marquee.
 export function composeTransport(row, state) {
   const out = row.picture.copy();
   const m = row.marquee;
   if (m.rect.width > 0 && m.rect.height > 0) out.paste(m.background, m.rect.left, m.rect.top);
+  const above = [];
+  const place = (frame, rect) => {
+    out.paste(frame, rect.left, rect.top);
+    if (rect.left < m.rect.right && m.rect.left < rect.right && rect.top < m.rect.bottom && m.rect.top < rect.bottom)
+      above.push({ frame, x: rect.left, y: rect.top });
+  };
   const t = row.time;
   if (t.rect.width > 0 && t.rect.height > 0) {
     const frame = new Pixels(t.rect.width, t.rect.height);
     G.composeTimeDisplay(frame, t.background, { playState: state.playState, text: state.timeText, minus: state.remaining, lit: t.lit, unlit: t.unlit });
-    out.paste(frame, t.rect.left, t.rect.top);
+    place(frame, t.rect);
   }
-  for (const s of row.sliders) if (!s.empty) out.paste(sliderFrame(s), s.rect.left, s.rect.top);
-  for (const b of sortedButtons(row)) if (!b.empty) out.paste(buttonFrame(b), b.rect.left, b.rect.top);
+  for (const s of row.sliders) if (!s.empty) place(sliderFrame(s), s.rect);
+  for (const b of sortedButtons(row)) if (!b.empty) place(buttonFrame(b), b.rect);
+  out.above = above;
   return out;
 }
 

@@ -83,8 +83,12 @@ export class RowView {
   draw() {
     if (!this.row || this.row.height <= 0) return;
     const ctx = this.rowContext;
-    ctx.putImageData(toImage(ctx, this.compose(this.row)), 0, 0);
-    if (this.overlay) this.overlay(ctx, this.row);
+    const pixels = this.compose(this.row);
+    ctx.putImageData(toImage(ctx, pixels), 0, 0);
+    if (this.overlay) {
+      this.overlay(ctx, this.row);
+      for (const a of pixels.above || []) ctx.putImageData(toImage(ctx, a.frame), a.x, a.y);
+    }
     present(this.canvas, this.rowCanvas, this.k);
   }
 
