@@ -125,14 +125,15 @@ async function run(name, body) {
 module.exports = { BIN, SKIP, skip, startServer, stopChild, launch, openPage, waitFor, check, tempDir, run, PHONE, DESKTOP, execFileSync };
 
 // The centre of a skinned control in page coordinates: element `name` of skin `skin`, whose
-// bitmap holds `frames` frames side by side, on canvas `canvasId`.
-async function controlCentre(page, skin, name, canvasId, frames = 3) {
+// bitmap holds `frames` frames side by side (and `rows` rows, as a slider's track), on canvas
+// `canvasId`.
+async function controlCentre(page, skin, name, canvasId, frames = 3, rows = 1) {
   const text = fs.readFileSync(path.join(BIN, 'Skins', skin + '.ski'), 'utf8');
   const tag = new RegExp(`<${name}\\b([^>]*)>`).exec(text);
   if (!tag) throw new Error(`${skin} has no ${name}`);
   const attr = (n) => { const m = new RegExp(`\\b${n}="([^"]*)"`).exec(tag[1]); return m ? m[1] : ''; };
-  const bmp = fs.readFileSync(path.join(BIN, 'Skins', attr('file').replace(/\\/g, '/')));
-  const w = bmp.readInt32LE(18) / frames, h = Math.abs(bmp.readInt32LE(22));
+  const bmp = fs.readFileSync(path.join(BIN, 'Skins', (attr('file') || attr('trackFile')).replace(/\\/g, '/')));
+  const w = bmp.readInt32LE(18) / frames, h = Math.abs(bmp.readInt32LE(22)) / rows;
   const box = await page.evaluate((id) => { const r = document.getElementById(id).getBoundingClientRect(); return { x: r.left, y: r.top, zoom: r.width / 240 }; }, canvasId);
   return { x: box.x + (+attr('x') + w / 2) * box.zoom, y: box.y + (+attr('y') + h / 2) * box.zoom };
 }
