@@ -51,6 +51,10 @@ h.run('HTTPS, manifest, service worker and reconnecting', async (atExit) => {
   const data = JSON.parse(manifest.data);
   h.check(data.name && data.start_url && data.display === 'standalone' && data.icons.length, 'the manifest lacks what installation needs');
 
+  // A test browser's context is private, which alone keeps it from installing the page.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  const blockers = installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+  h.check(!blockers.length, `the page cannot be installed: ${blockers.join(', ')}`);
   const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope);
   h.check(scope === server.url, `service worker scope ${scope}`);
   const authority = await page.evaluate(async () => (await fetch('ca.crt')).text());

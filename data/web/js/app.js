@@ -12,7 +12,7 @@ const $ = (id) => document.getElementById(id);
 
 // ---- the transport view's state ----
 const player = {
-  playState: -1, timeText: '', remaining: false, length: 0, elapsed: 0, follow: true, poll: 0,
+  playState: -1, timeText: '', remaining: false, length: 0, elapsed: 0, follow: true, poll: 0, autoRefresh: false,
 };
 const marquee = { connected: false, title: 'Zandrel', suffix: '  [0:00]   ', text: 'Zandrel    ', offset: 0, status: '' };
 let clock = 0;
@@ -88,10 +88,12 @@ function setElapsed(seconds) {
 
 function tick() {
   player.elapsed += 1;
-  if (player.length < 1 && ++player.poll % 5 === 0) link.send(800, 0, 0);
+  // Without the server's own refresh, ask for fresh state now and then while no length is
+  // known, and when the clock passes the end of the track.
+  if (!player.autoRefresh && player.length < 1 && ++player.poll % 5 === 0) link.send(800, 0, 0);
   if ((player.length >= 1 && player.elapsed > player.length) || player.elapsed >= 6000) {
     player.elapsed = 0;
-    link.send(800, 0, 0);
+    if (!player.autoRefresh) link.send(800, 0, 0);
   }
   if (player.follow) {
     showTime(shownSeconds());
@@ -186,6 +188,7 @@ function dispatch(r) {
       transportView.draw();
       break;
     }
+    case 1006: player.autoRefresh = !!r.v1; break;
     case 1008: lists.setZones(r.t1, r.t2); break;
     case 1030: lists.refreshArtist(r.t1, r.t2); break;
     case 1060:

@@ -1,8 +1,7 @@
 // The lists of the remote: the player's current playlist (tap plays, long press opens the
 // tools), the saved playlists, the library with its search, and the zones.
-import { fold, parseXml, playlistXml, parseZones, formatZones } from './text.js';
+import { fold, parseXml, playlistXml, parseZones, formatZones, parseDecimal } from './text.js';
 import { cssColour } from './pixels.js';
-import { parseSkinNumber } from './skin.js';
 
 const $ = (id) => document.getElementById(id);
 const LONG_PRESS_MS = 500;
@@ -107,7 +106,7 @@ export class Lists {
       if (child.nodeType === Node.COMMENT_NODE || child.nodeType === Node.PROCESSING_INSTRUCTION_NODE) continue;
       if (child.nodeType === Node.TEXT_NODE && !child.data.trim()) continue;
       if (child.nodeType !== Node.ELEMENT_NODE || !child.hasAttribute('title') || !child.hasAttribute('id')) break;
-      const i = parseSkinNumber(child.getAttribute('id'));
+      const i = parseDecimal(child.getAttribute('id'));
       if (i < 0) continue; // names no entry of the server's list
       if (i < this.rows.length) this.rows[i] = child.getAttribute('title');
       else this.rows.push(child.getAttribute('title'));

@@ -3,18 +3,9 @@
 import { Pixels } from './pixels.js';
 import { decodeBmp } from './bmp.js';
 import { MAX_ROW_HEIGHT } from './geometry.js';
+import { parseDecimal as parseSkinNumber } from './text.js';
 
-const INT_MIN = -2147483648, INT_MAX = 2147483647;
-
-// Leading blanks, an optional sign, digits up to the first non-digit; saturates at 32 bits.
-export function parseSkinNumber(text) {
-  const m = /^[ \t\n\r\v\f]*([+-]?)(\d*)/.exec(text ?? '');
-  if (!m || !m[2]) return 0;
-  let v = 0;
-  for (const ch of m[2]) { v = v * 10 + (ch.charCodeAt(0) - 48); if (v > 1e10) break; }
-  if (m[1] === '-') v = -v;
-  return Math.min(Math.max(v, INT_MIN), INT_MAX);
-}
+export { parseSkinNumber };
 
 // R,G,B as 0x00BBGGRR; each component keeps its low 8 bits, a missing one is 0.
 export function parseColour(text) {

@@ -10,6 +10,18 @@ export function parseXml(text) {
   return doc.getElementsByTagName('parsererror').length ? null : doc;
 }
 
+const INT_MIN = -2147483648, INT_MAX = 2147483647;
+
+// Leading blanks, an optional sign, digits up to the first non-digit; saturates at 32 bits.
+export function parseDecimal(text) {
+  const m = /^[ \t\n\r\v\f]*([+-]?)(\d*)/.exec(text ?? '');
+  if (!m || !m[2]) return 0;
+  let v = 0;
+  for (const ch of m[2]) { v = v * 10 + (ch.charCodeAt(0) - 48); if (v > 1e10) break; }
+  if (m[1] === '-') v = -v;
+  return Math.min(Math.max(v, INT_MIN), INT_MAX);
+}
+
 // The editor's playlist text: <Playlist><Item title artist album/>...</Playlist>.
 export function playlistXml(items) {
   const doc = document.implementation.createDocument(null, 'Playlist', null);
