@@ -5,7 +5,6 @@ import { decodeBmp } from './bmp.js';
 import { MAX_ROW_HEIGHT } from './geometry.js';
 import { parseDecimal as parseSkinNumber } from './text.js';
 
-export { parseSkinNumber };
 
 // R,G,B as 0x00BBGGRR; each component keeps its low 8 bits, a missing one is 0.
 export function parseColour(text) {
