@@ -186,10 +186,14 @@ void CWebServer::Stop()
 {
     if (!m_thread.joinable())
         return;
-    g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
+    // After everything already posted: the records loop's farewell goes out first.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(quit, [](gpointer loop) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return G_SOURCE_REMOVE;
-    }, m_loop);
+    }, m_loop, nullptr);
+    g_source_attach(quit, m_context);
+    g_source_unref(quit);
     m_thread.join();
     g_main_loop_unref(m_loop);
     m_loop = nullptr;
@@ -260,14 +264,20 @@ void CWebServer::Close(int client)
 void CWebServer::Post(std::unique_ptr<Outgoing> out)
 {
     out->self = this;
-    g_main_context_invoke_full(
-        m_context, G_PRIORITY_DEFAULT,
+    // Always as a source of the web context (never g_main_context_invoke, which would run it on
+    // this thread while the web thread does not hold the context).
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             const Outgoing* o = static_cast<const Outgoing*>(data);
             o->self->Deliver(*o);
             return G_SOURCE_REMOVE;
         },
         out.release(), [](gpointer data) { delete static_cast<Outgoing*>(data); });
+    g_source_attach(source, m_context);
+    g_source_unref(source);
 }
 
 // ---- the web thread's side ----
