@@ -11,6 +11,8 @@
 #include "link/MsgCodes.h"
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <cstdio>
 #include <ctime>
@@ -39,6 +41,14 @@ wxString ExecutableDir()
         return ".";
     const std::string path(buf, static_cast<std::size_t>(n));
     return zserver::ToWx(path.substr(0, path.rfind('/')));
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Tells this run's playlist stamps apart from those of earlier runs.
@@ -131,6 +141,18 @@ int main(int argc, char** argv)
         }
         web = std::make_unique<CWebServer>(WebFolders{dir + "/web", dir + "/Skins"},
                                            WebTls{tls.certificate, tls.key, tls.authority});
+        // Looked at twice a day; a new certificate only when the current one nears its end.
+        web->SetCertificateRenewal(
+            [state = DefaultStateFolder(), addresses, hosts](WebTls& files) {
+                std::string why;
+                const std::string before = ReadWholeFile(files.certificate);
+                WebTlsFiles now;
+                if (!EnsureCertificates(state, addresses, hosts, std::time(nullptr), now, why))
+                    return false;
+                files = WebTls{now.certificate, now.key, now.authority};
+                return ReadWholeFile(now.certificate) != before;
+            },
+            12u * 60 * 60 * 1000);
         if (!web->Start(options.bind, options.webPort, error, options.webHttpPort)) {
             std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
             return 1;

@@ -5,6 +5,7 @@
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/web/CWebServer.h"
+#include "server/web/WebCertificates.h"
 #include "tests/support/RecordClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebPeer.h"
@@ -14,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -128,4 +132,44 @@ TEST_F(WebRemote, APeerTheFilterRefusesGetsNeitherPagesNorRecords)
     web.Stop();
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "127.0.0.1");
+}
+
+// A server that runs for a long time gets its renewed certificate without a restart: new
+// connections are shown the new one.
+TEST_F(WebRemote, ARenewedCertificateIsServedWithoutARestart)
+{
+    const std::string state = tmp.Path() + "/state";
+    zserver::WebTlsFiles files;
+    std::string error;
+    ASSERT_TRUE(zserver::EnsureCertificates(state, {"127.0.0.1"}, {"localhost"}, std::time(nullptr), files, error)) << error;
+    const std::string first = ReadFileBytes(files.certificate);
+    zserver::CWebServer web(folders, {files.certificate, files.key, files.authority});
+    std::atomic<int> turns{0};
+    web.SetCertificateRenewal(
+        [&](zserver::WebTls& tls) {
+            ++turns;
+            zserver::WebTlsFiles now;
+            std::string why;
+            // As after a change of the machine's addresses.
+            if (!zserver::EnsureCertificates(state, {"127.0.0.1", "10.1.2.3"}, {"localhost"}, std::time(nullptr), now, why))
+                return false;
+            tls = {now.certificate, now.key, now.authority};
+            return turns == 1;
+        },
+        50);
+    ASSERT_TRUE(web.Start("127.0.0.1", 0, error)) << error;
+    EXPECT_EQ(web.Url().rfind("https://", 0), 0u);
+    const std::string presented = PresentedCertificate(web.Port());
+    ASSERT_FALSE(presented.empty()) << "no TLS on the web port";
+    EXPECT_EQ(first.rfind(presented.substr(0, presented.find("-----END CERTIFICATE-----")), 0), 0u)
+        << "the first certificate is the one in the files";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (turns < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string renewed = ReadFileBytes(files.certificate);
+    ASSERT_NE(renewed, first);
+    const std::string leaf = renewed.substr(0, renewed.find("-----END CERTIFICATE-----") + 25);
+    EXPECT_EQ(PresentedCertificate(web.Port()).substr(0, leaf.size()), leaf);
+    EXPECT_EQ(HttpRequest(web.Port(), "GET", "/").status, 0) << "no plain HTTP on the HTTPS port";
+    web.Stop();
 }

@@ -163,6 +163,15 @@ bool CWebServer::Start(const std::string& bind, int port, std::string& error, in
         return false;
     }
     m_loop = g_main_loop_new(m_context, FALSE);
+    if (https && m_renew && m_renewMs > 0) {
+        GSource* timer = g_timeout_source_new(m_renewMs);
+        g_source_set_callback(timer, [](gpointer self) -> gboolean {
+            static_cast<CWebServer*>(self)->Renew();
+            return G_SOURCE_CONTINUE;
+        }, this, nullptr);
+        g_source_attach(timer, m_context);
+        g_source_unref(timer);
+    }
     m_thread = std::thread([this] {
         g_main_context_push_thread_default(m_context);
         g_main_loop_run(m_loop);
@@ -330,6 +339,22 @@ bool CWebServer::Allowed(SoupServerMessage* msg)
         return true;
     Refuse(msg, SOUP_STATUS_FORBIDDEN);
     return false;
+}
+
+void CWebServer::Renew()
+{
+    WebTls files = m_tls;
+    if (!m_renew(files))
+        return;
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_files(files.certificate.c_str(), files.key.c_str(), &error);
+    if (!certificate) {
+        g_clear_error(&error); // the one in use stays; the next turn tries again
+        return;
+    }
+    soup_server_set_tls_certificate(m_server, certificate);
+    g_object_unref(certificate);
+    m_tls = files;
 }
 
 // Plain HTTP beside HTTPS only ever sends the visitor to the same place over HTTPS.

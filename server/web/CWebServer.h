@@ -68,6 +68,15 @@ public:
     // Start().
     void SetPeerFilter(std::function<bool(const std::string& address)> allow) { m_allow = std::move(allow); }
 
+    // With TLS: every `interval` the web thread calls `renew`, which may write a new
+    // certificate to the files it names (true when it did); new connections then get it. Set
+    // it before Start(). A server that runs for a year thus never serves an expired one.
+    void SetCertificateRenewal(std::function<bool(WebTls& files)> renew, unsigned intervalMs)
+    {
+        m_renew = std::move(renew);
+        m_renewMs = intervalMs;
+    }
+
     int WakeFd() const override { return m_wakeFd; }
     std::vector<WebEvent> TakeEvents() override;
     void Send(int client, const Records& records) override;
@@ -93,6 +102,7 @@ private:
     static void WsThunk(SoupServer*, SoupServerMessage*, const char*, SoupWebsocketConnection*, void*);
 
     bool Redirect(SoupServerMessage* msg);
+    void Renew();
 
     WebFolders m_folders;
     WebTls m_tls;
@@ -106,6 +116,8 @@ private:
     int m_wakeFd = -1;
 
     std::function<bool(const std::string&)> m_allow;
+    std::function<bool(WebTls&)> m_renew;
+    unsigned m_renewMs = 0;
     std::mutex m_lock; // guards m_events
     std::vector<WebEvent> m_events;
     // Web thread only.

@@ -140,3 +140,42 @@ bool WebSocketPeer::WaitFor(const std::string& needle, int timeoutMs)
     g_main_context_pop_thread_default(m_context);
     return found;
 }
+
+std::string PresentedCertificate(int port)
+{
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_tls(client, TRUE);
+    // Whatever the certificate, take it: the test looks at it instead of trusting it.
+    g_signal_connect(client, "event", G_CALLBACK(+[](GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
+                                                     GIOStream* connection, gpointer) {
+                         if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING)
+                             g_signal_connect(connection, "accept-certificate",
+                                              G_CALLBACK(+[](GTlsConnection*, GTlsCertificate*, GTlsCertificateFlags,
+                                                             gpointer) { return TRUE; }),
+                                              nullptr);
+                     }),
+                     nullptr);
+    std::string pem;
+    GSocketConnection* connection = g_socket_client_connect_to_host(client, "127.0.0.1", static_cast<guint16>(port),
+                                                                     nullptr, nullptr);
+    if (connection) {
+        GIOStream* tls = g_tcp_wrapper_connection_get_base_io_stream(G_TCP_WRAPPER_CONNECTION(connection));
+        if (GTlsCertificate* peer = g_tls_connection_get_peer_certificate(G_TLS_CONNECTION(tls))) {
+            gchar* text = nullptr;
+            g_object_get(peer, "certificate-pem", &text, nullptr);
+            if (text)
+                pem = text;
+            g_free(text);
+        }
+        g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+        g_object_unref(connection);
+    }
+    g_object_unref(client);
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return pem;
+}

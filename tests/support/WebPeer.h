@@ -43,3 +43,6 @@ private:
     std::vector<std::string> m_texts;
     bool m_closed = false;
 };
+
+// The certificate (PEM) that a TLS server on 127.0.0.1:port presents; empty when none.
+std::string PresentedCertificate(int port);
