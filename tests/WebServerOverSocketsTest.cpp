@@ -21,7 +21,7 @@
 #include <thread>
 
 namespace {
-struct WebRemote : ::testing::Test
+struct WebServerOverSockets : ::testing::Test
 {
     TempDir tmp;
     zserver::WebFolders folders;
@@ -38,7 +38,7 @@ struct WebRemote : ::testing::Test
 };
 } // namespace
 
-TEST_F(WebRemote, ServesThePageAndTheSkinsAndNothingElse)
+TEST_F(WebServerOverSockets, ServesThePageAndTheSkinsAndNothingElse)
 {
     zserver::CWebServer web(folders);
     std::string error;
@@ -67,7 +67,7 @@ TEST_F(WebRemote, ServesThePageAndTheSkinsAndNothingElse)
     web.Stop();
 }
 
-TEST_F(WebRemote, BrowsersAreClientsLikeTheOthers)
+TEST_F(WebServerOverSockets, BrowsersAreClientsLikeTheOthers)
 {
     zserver::CServerLogic logic(zserver::MakeDemoLibrary(), zserver::CSavedPlaylists(), "t", false);
     logic.Player().SetPlaylist(logic.Library().FirstTracks(4));
@@ -115,7 +115,7 @@ TEST_F(WebRemote, BrowsersAreClientsLikeTheOthers)
     web.Stop();
 }
 
-TEST_F(WebRemote, APeerTheFilterRefusesGetsNeitherPagesNorRecords)
+TEST_F(WebServerOverSockets, APeerTheFilterRefusesGetsNeitherPagesNorRecords)
 {
     zserver::CWebServer web(folders);
     std::vector<std::string> asked;
@@ -136,7 +136,7 @@ TEST_F(WebRemote, APeerTheFilterRefusesGetsNeitherPagesNorRecords)
 
 // A server that runs for a long time gets its renewed certificate without a restart: new
 // connections are shown the new one.
-TEST_F(WebRemote, ARenewedCertificateIsServedWithoutARestart)
+TEST_F(WebServerOverSockets, ARenewedCertificateIsServedWithoutARestart)
 {
     const std::string state = tmp.Path() + "/state";
     zserver::WebTlsFiles files;
