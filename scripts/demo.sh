@@ -39,7 +39,7 @@ if [ "$want_web" = 1 ]; then
 fi
 if [ "$want_mpd" = 1 ]; then
   work="$(mktemp -d)"
-  python3 scripts/make-music.py "$work/music" >/dev/null
+  python3 scripts/make-music.py --covers "$work/music" >/dev/null
   start_private_mpd "$work" "$work/music"
   # Something in the queue to play.
   mpc -q -h "$MPD_SOCKET" add /

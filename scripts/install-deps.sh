@@ -12,6 +12,7 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
+  libpng-dev libjpeg-dev playerctl
   libsoup-3.0-dev libjson-glib-dev libgnutls28-dev glib-networking chromium libnss3-tools nodejs
 )
 
