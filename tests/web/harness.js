@@ -80,10 +80,11 @@ async function openPage(browser, url, options, query = '') {
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
   // With the certificate accepted unchecked, the browser refuses the service worker (tls.test.js
-  // registers it with the authority trusted) and says so on the console.
+  // registers it with the authority trusted) and says so on the console, or, when the server is
+  // away at that moment, says it could not fetch it.
   const unchecked = options.ignoreHTTPSErrors;
   page.on('console', (m) => {
-    if (m.type() === 'error' && !(unchecked && /SSL certificate error occurred when fetching the script/.test(m.text())))
+    if (m.type() === 'error' && !(unchecked && /error occurred when fetching the script/.test(m.text())))
       problems.push(m.text());
   });
   await page.goto(url + query);
