@@ -103,8 +103,14 @@ h.run('skin rows equal the desktop client', async (atExit) => {
         state = await reportedState(page);
         rows = clientRows(skin, state, dir);
       }
-      // The page has heard the same greeting by now; give its last record a moment.
-      await page.waitForTimeout(100);
+      // Until the page shows the state the client's rows are drawn in.
+      const eq = `Equalizer ${state.eqon ? 'on' : 'off'}; auto ${state.auto ? 'on' : 'off'}; preamplifier ${state.eq[10]}; ` +
+                 `bands ${state.eq.slice(0, 10).join(' ')}; ${state.kbps || '-'} kbps; ${state.khz || '-'} kHz`;
+      await h.waitFor('the page to show the reported state', () => page.evaluate(([eq, vol]) => {
+        const t = document.getElementById('transport').getAttribute('aria-label') || '';
+        return document.getElementById('equalizer').getAttribute('aria-label') === eq &&
+               t.includes('stopped') && t.includes(`volume ${vol}`);
+      }, [eq, state.vol]));
       const k = zoom * dpr;
       for (const id of ['transport', 'equalizer']) {
         const got = await canvasPixels(page, id);

@@ -55,6 +55,18 @@ function buttonNamed(row, name) { return row ? row.buttons.find((b) => b.name ==
 
 function redraw() { transportView.draw(); eqView.draw(); }
 
+// What the equalizer shows, in words, for screen readers.
+function describeEqualizer() {
+  if (!equalizer) return;
+  const on = (name) => (buttonNamed(equalizer, name)?.down ? 'on' : 'off');
+  const s = equalizer.sliders;
+  const label = `Equalizer ${on('Eq_On_Btn')}; auto ${on('Eq_AutoLoad_Btn')}; preamplifier ${s[10].pos}; ` +
+                `bands ${s.slice(0, 10).map((b) => b.pos).join(' ')}; ${equalizer.displays[0].text.trim() || '-'} kbps; ` +
+                `${equalizer.displays[1].text.trim() || '-'} kHz`;
+  const canvas = $('equalizer');
+  if (canvas.getAttribute('aria-label') !== label) canvas.setAttribute('aria-label', label);
+}
+
 // What the transport row shows, in words, for screen readers.
 const STATE_NAMES = { '-1': 'not connected', 0: 'stopped', 1: 'playing', 3: 'paused' };
 function describeTransport() {
@@ -264,7 +276,7 @@ async function applySkin(name) {
   transport = t;
   equalizer = e;
   transportView.setRow(t, (row) => { describeTransport(); return composeTransport(row, player); }, (ctx, row) => drawMarquee(ctx, row, marquee));
-  eqView.setRow(e, (row) => composeEqualizer(row), null);
+  eqView.setRow(e, (row) => { describeEqualizer(); return composeEqualizer(row); }, null);
   lists.setColours(skin.find('Playlist_BackGrnd'));
   document.documentElement.dataset.skin = name;
 }
