@@ -3,21 +3,15 @@
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
-#include "server/ServerText.h"
 #include "server/ZoneList.h"
-#include "server/web/CWebServer.h"
-#include "server/web/WebCertificates.h"
-#include "base/ProgramFiles.h"
+#include "server/web/WebRemote.h"
 #include "link/MsgCodes.h"
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
-#include <wx/filefn.h>
 
 namespace {
 zserver::CZandrelServer* g_server = nullptr;
@@ -29,26 +23,6 @@ extern "C" void OnSignal(int)
 {
     if (g_server)
         g_server->Stop();
-}
-
-// The folder of this executable (wxStandardPaths needs an application object, which the
-// server does not have).
-wxString ExecutableDir()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    const std::string path(buf, static_cast<std::size_t>(n));
-    return zserver::ToWx(path.substr(0, path.rfind('/')));
-}
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Tells this run's playlist stamps apart from those of earlier runs.
@@ -127,33 +101,8 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<CWebServer> web;
     if (options.webPort >= 0) {
-        const std::string dir = ToUtf8(ChooseProgramDir(ExecutableDir(), [](const wxString& d) {
-            return wxDirExists(d + "/Skins") && wxDirExists(d + "/web");
-        }));
-        // HTTPS with the server's own authority: browsers give installation and a service
-        // worker only to secure pages.
-        std::vector<std::string> addresses, hosts;
-        CertificateNames(options.bind, addresses, hosts);
-        WebTlsFiles tls;
-        if (!EnsureCertificates(DefaultStateFolder(), addresses, hosts, std::time(nullptr), tls, error)) {
-            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
-            return 1;
-        }
-        web = std::make_unique<CWebServer>(WebFolders{dir + "/web", dir + "/Skins"},
-                                           WebTls{tls.certificate, tls.key, tls.authority});
-        // Looked at twice a day; a new certificate only when the current one nears its end.
-        web->SetCertificateRenewal(
-            [state = DefaultStateFolder(), addresses, hosts](WebTls& files) {
-                std::string why;
-                const std::string before = ReadWholeFile(files.certificate);
-                WebTlsFiles now;
-                if (!EnsureCertificates(state, addresses, hosts, std::time(nullptr), now, why))
-                    return false;
-                files = WebTls{now.certificate, now.key, now.authority};
-                return ReadWholeFile(now.certificate) != before;
-            },
-            12u * 60 * 60 * 1000);
-        if (!web->Start(options.bind, options.webPort, error, options.webHttpPort)) {
+        web = StartWebRemote(options.bind, options.webPort, options.webHttpPort, error);
+        if (!web) {
             std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
             return 1;
         }
