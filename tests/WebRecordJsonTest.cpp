@@ -2,6 +2,7 @@
 // literal text, and every kind of bad input refused without a record.
 #include "server/web/WebRecordJson.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,4 +64,23 @@ TEST(WebRecordJson, WhatIsNotSuchAnObjectGivesNoRecord)
         EXPECT_EQ(msg.m_nCode, 5) << json << " changed the record";
         EXPECT_EQ(msg.m_strText1, "keep") << json;
     }
+}
+
+TEST(WebRecordJson, ALoneSurrogateBecomesAReplacementCharacterBothWays)
+{
+    CMsg msg;
+    std::string error;
+    ASSERT_TRUE(RecordFromJson(R"({"code":1050,"t1":"a\uDEFAb"})", msg, error)) << error;
+    EXPECT_TRUE(msg.m_strText1.StartsWith("a")) << "what is valid stays";
+    EXPECT_NE(msg.m_strText1.find(wxUniChar(0xFFFD)), wxString::npos);
+    const std::string json = RecordToJson(msg);
+    CMsg again;
+    ASSERT_TRUE(RecordFromJson(json, again, error)) << json << ": " << error;
+    EXPECT_EQ(again.m_strText1, msg.m_strText1);
+
+    // A text of the records port with a lone surrogate goes to browsers as valid UTF-8.
+    wxString lone = "x";
+    lone.append(wxUniChar(0xDC00));
+    const std::string sent = RecordToJson(CMsg(1060, 0, 0, lone, ""));
+    EXPECT_TRUE(g_utf8_validate(sent.data(), static_cast<gssize>(sent.size()), nullptr)) << sent;
 }
