@@ -177,3 +177,17 @@ function freePort() {
 }
 
 Object.assign(module.exports, { freePort });
+
+// A server, a desktop client on its records port (tests/web/records.js) and a browser, all
+// ended at exit.
+async function withDesktopClient(atExit, args = []) {
+  const server = await startServer(args);
+  atExit(server.stop);
+  const desktop = await require('./records.js').connect(server.records);
+  atExit(desktop.close);
+  const browser = await launch();
+  atExit(() => browser.close());
+  return { server, desktop, browser };
+}
+
+Object.assign(module.exports, { withDesktopClient });

@@ -3,7 +3,6 @@
 // client then shows; a drag on the volume slider sets the volume when the button is let go.
 'use strict';
 const h = require('./harness.js');
-const records = require('./records.js');
 
 async function longPress(page, locator) {
   const box = await locator.boundingBox();
@@ -14,12 +13,7 @@ async function longPress(page, locator) {
 }
 
 h.run('the playlist: tap plays, long press moves and removes', async (atExit) => {
-  const server = await h.startServer();
-  atExit(server.stop);
-  const desktop = await records.connect(server.records);
-  atExit(desktop.close);
-  const browser = await h.launch();
-  atExit(() => browser.close());
+  const { server, desktop, browser } = await h.withDesktopClient(atExit);
   const { page, problems } = await h.openPage(browser, server.url, h.DESKTOP);
   await h.waitFor('the playlist', async () => (await h.playlistRows(page)).length === 12);
   const before = await h.playlistRows(page);

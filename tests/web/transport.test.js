@@ -3,15 +3,9 @@
 // page in turn.
 'use strict';
 const h = require('./harness.js');
-const records = require('./records.js');
 
 h.run('a tap on Play reaches every client', async (atExit) => {
-  const server = await h.startServer();
-  atExit(server.stop);
-  const desktop = await records.connect(server.records);
-  atExit(desktop.close);
-  const browser = await h.launch();
-  atExit(() => browser.close());
+  const { server, desktop, browser } = await h.withDesktopClient(atExit);
   const { page, problems } = await h.openPage(browser, server.url, h.PHONE, '?skin=Default_Skin');
   await h.waitFor('the page to show stopped', async () => (await h.transportLabel(page)).includes('stopped'));
   h.check(!desktop.has((r) => r.code === 1097), 'the player plays before the tap');
