@@ -197,6 +197,13 @@ void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out)
     }
 }
 
+void CServerLogic::FillLibraryText(Records& records) const
+{
+    for (CMsg& msg : records)
+        if (m_keepEncodedLibrary && msg.m_nCode == MSG_LIBRARY && msg.m_strText1.empty())
+            msg.m_strText1 = ToWx(LibraryXml());
+}
+
 const std::vector<uint8_t>& CServerLogic::EncodedLibrary()
 {
     // The id names the music and the saved playlists, all the text holds.

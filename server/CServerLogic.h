@@ -53,6 +53,9 @@ public:
     void KeepEncodedLibrary() { m_keepEncodedLibrary = true; }
     // Appends the wire bytes of the records.
     void Encode(const Records& records, std::vector<uint8_t>& out);
+    // Gives the library record that stands for the library its text, for a peer that is not
+    // sent wire bytes (the web remote).
+    void FillLibraryText(Records& records) const;
     // Encodes the library now (before the first client comes), not on the first 1080.
     void PrepareLibrary() { EncodedLibrary(); }
     int WatchFd() const { return m_backend->WatchFd(); }

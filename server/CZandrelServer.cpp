@@ -317,16 +317,19 @@ void CZandrelServer::ServeWeb(Clock::time_point now)
         case WebEvent::Kind::Closed:
             LogLine("web client " + std::to_string(e.client) + " left");
             break;
-        case WebEvent::Kind::Record:
+        case WebEvent::Kind::Record: {
             LogRecord("<- web", e.client, e.msg);
             if (e.msg.m_nCode == 0) { // the end record: the page says goodbye
                 m_web->Close(e.client);
                 break;
             }
-            m_web->Send(e.client, m_logic.Handle(e.msg, now, &others));
+            Records answer = m_logic.Handle(e.msg, now, &others);
+            m_logic.FillLibraryText(answer);
+            m_web->Send(e.client, answer);
             if (!m_logic.LastProblem().empty())
                 LogLine("   not served: " + m_logic.LastProblem());
             break;
+        }
         }
         if (others.empty())
             continue;
