@@ -379,6 +379,8 @@ Records CMpdBackend::Slider(int value, int subCode, TimePoint now)
 
 std::vector<std::string> CMpdBackend::ResolveUris(const std::vector<PlaylistItem>& items)
 {
+    if (m_lazy)
+        FetchArtists(items);
     std::vector<std::string> uris;
     for (const PlaylistItem& item : items) {
         const CServerLibrary* tracks = m_lazy ? KnownArtist(item.artist) : &m_library;

@@ -75,6 +75,8 @@ private:
     bool ReadGroupedLibrary();
     const CServerLibrary* FetchArtist(const std::string& name);
     const CServerLibrary* KnownArtist(const std::string& name);
+    // Fetches the artists of a list that were not fetched yet, all at once when they are many.
+    void FetchArtists(const std::vector<PlaylistItem>& items);
     bool FindUri(const std::string& uri, PlaylistEntry& entry) const;
 
     MpdAddress m_address;

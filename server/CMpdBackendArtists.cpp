@@ -9,11 +9,14 @@
 #include <mpd/client.h>
 
 #include <algorithm>
+#include <set>
 
 namespace zserver {
 
 namespace {
 constexpr unsigned kArtistTimeoutMs = 5000; // as the command connection's
+// Up to this many artists not fetched yet, a list's artists are asked of MPD one by one.
+constexpr std::size_t kArtistsOneByOne = 16;
 
 // The songs of no artist at all: MPD matches an empty value to a song without the tag.
 bool UnknownArtistSongs(CMpdConnection& cmd, std::vector<MpdSong>& songs)
@@ -65,6 +68,30 @@ const CServerLibrary* CMpdBackend::FetchArtist(const std::string& name)
     CServerLibrary& kept = m_artistTracks[name];
     kept = CServerLibrary(GroupSongs(std::move(songs)));
     return &kept;
+}
+
+void CMpdBackend::FetchArtists(const std::vector<PlaylistItem>& items)
+{
+    std::set<std::string> missing;
+    for (const PlaylistItem& item : items)
+        if (m_artistTracks.find(item.artist) == m_artistTracks.end())
+            missing.insert(item.artist);
+    if (missing.size() <= kArtistsOneByOne || !Connected())
+        return; // asked for one by one as they are needed
+    // Each artist costs MPD a look through its whole database: for a list of many artists the
+    // whole listing, once, is far sooner.
+    SongGrouper songs;
+    if (!CMpdListing(m_address, kArtistTimeoutMs, m_cmd).Database(songs))
+        return;
+    for (LibArtist& artist : songs.Take()) {
+        std::string name = artist.name;
+        std::vector<LibArtist> one;
+        one.push_back(std::move(artist));
+        m_artistTracks[std::move(name)] = CServerLibrary(std::move(one));
+    }
+    // Those MPD does not have are known to have no songs, not asked for again one by one.
+    for (const std::string& name : missing)
+        m_artistTracks.try_emplace(name);
 }
 
 const CServerLibrary* CMpdBackend::KnownArtist(const std::string& name)

@@ -599,3 +599,35 @@ TEST(ServerMpdLazy, TheGroupedLibraryNamesWhatTheWholeOneDoesAndItsTracksPlay)
     EXPECT_EQ(Lines(mpd.Mpc({"-f", "%file%", "playlist"})),
               (std::vector<std::string>{"noyabr/long-disc-1/01.flac", "various/mixtape/03.flac"}));
 }
+
+TEST(ServerMpdLazy, AListOfManyArtistsNeverOpenedPlaysWhole)
+{
+    // 20 artists of 50 songs, none fetched before the list comes.
+    TempDir music;
+    ASSERT_EQ(RunProcess({"python3", ZANDREL_SOURCE_DIR "/scripts/make-music.py", music / "m", "--tracks", "1000",
+                          "--plain", "--seconds", "1"})
+                  .exitCode,
+              0);
+    MpdRunner mpd(music / "m");
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess server(mpd.Socket(), {"--lazy"});
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    CMsg stamps, m;
+    ASSERT_TRUE(client.NextAfterAnnouncement(stamps));
+    std::vector<zserver::PlaylistItem> items;
+    for (int a = 0; a < 20; ++a) {
+        char artist[32];
+        std::snprintf(artist, sizeof artist, "Artist %04d Ärger", a);
+        items.push_back({"Track 3 of " + std::to_string(a) + "/1", artist, "Album 1 of " + std::to_string(a)});
+        items.push_back({"Not there", "Gone " + std::to_string(a), "Nothing"});
+    }
+    ASSERT_TRUE(client.Send(CMsg(MSG_PLAY_LIST, 0, 0, ToWx(zserver::WritePlaylistXml(items)))));
+    ASSERT_TRUE(WaitUntil(client, MSG_STATE_STAMPS, [&](const CMsg& s) { return s.m_strText2 != stamps.m_strText2; }, m,
+                          20000));
+    const std::vector<std::string> files = Lines(mpd.Mpc({"-f", "%file%", "playlist"}));
+    ASSERT_EQ(files.size(), 20u);
+    EXPECT_EQ(files.front(), "a0000/b1/03.flac");
+    EXPECT_EQ(files.back(), "a0019/b1/03.flac");
+}
