@@ -4,7 +4,6 @@
 #include "link/MsgCodes.h"
 #include "link/codec/ArtParts.h"
 #include "server/PlaylistXml.h"
-#include "server/TextRecord.h"
 #include "server/ServerText.h"
 
 #include <algorithm>
@@ -141,8 +140,10 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     case MSG_GET_PLAYLIST:
         return m_backend->PlaylistRecords();
     case MSG_LIBRARY:
-        if (m_keepEncodedLibrary)
+        if (m_keepEncodedLibrary) {
+            PrepareLibrary();
             return {CMsg(MSG_LIBRARY, 0, 0)};
+        }
         return {CMsg(MSG_LIBRARY, 0, 0, ToWx(LibraryXml()))};
     case MSG_GET_ARTIST:
     case MSG_GET_ARTIST_FOR_EDITOR: {
@@ -185,34 +186,37 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     }
 }
 
-void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out)
+bool CServerLogic::StandsForLibrary(const CMsg& msg) const
+{
+    return m_keepEncodedLibrary && msg.m_nCode == MSG_LIBRARY && msg.m_strText1.empty();
+}
+
+void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out) const
 {
     for (const CMsg& msg : records) {
-        if (!m_keepEncodedLibrary || msg.m_nCode != MSG_LIBRARY || !msg.m_strText1.empty()) {
+        const auto library = StandsForLibrary(msg) ? m_encodedLibrary.Bytes() : nullptr;
+        if (library)
+            out.insert(out.end(), library->begin(), library->end());
+        else
             EncodeMsg(msg, out);
-            continue;
-        }
-        const std::vector<uint8_t>& library = EncodedLibrary();
-        out.insert(out.end(), library.begin(), library.end());
     }
 }
 
 void CServerLogic::FillLibraryText(Records& records) const
 {
-    for (CMsg& msg : records)
-        if (m_keepEncodedLibrary && msg.m_nCode == MSG_LIBRARY && msg.m_strText1.empty())
-            msg.m_strText1 = ToWx(LibraryXml());
+    for (CMsg& msg : records) {
+        const auto library = StandsForLibrary(msg) ? m_encodedLibrary.Bytes() : nullptr;
+        if (!library)
+            continue;
+        CArchive in = CArchive::Loading(library->data(), library->size());
+        msg.Serialize(in);
+    }
 }
 
-const std::vector<uint8_t>& CServerLogic::EncodedLibrary()
+void CServerLogic::PrepareLibrary()
 {
     // The id names the music and the saved playlists, all the text holds.
-    const std::string id = LibraryId();
-    if (id != m_encodedLibraryId || m_encodedLibrary.empty()) {
-        m_encodedLibrary = EncodeTextRecord(MSG_LIBRARY, LibraryXml());
-        m_encodedLibraryId = id;
-    }
-    return m_encodedLibrary;
+    m_encodedLibrary.Update(MSG_LIBRARY, LibraryId(), [&] { return LibraryXml(); });
 }
 
 Records CServerLogic::CoverArt(const CMsg& msg)

@@ -4,6 +4,7 @@
 
 #include "server/CSimBackend.h"
 #include "server/IPlayerBackend.h"
+#include "server/TextRecord.h"
 
 #include <memory>
 #include <string>
@@ -47,17 +48,18 @@ public:
     std::string LibraryXml() const { return m_backend->LibraryXml(m_lazy); }
 
     // For the socket loop: from now on 1080 is answered with a record without text, which
-    // stands for the library; Encode writes it as encoded once per library and kept until the
-    // library changes (for a large library the text is the largest thing sent, built and
-    // converted at great cost, and every client asks for the same one).
+    // stands for the library as encoded when it was answered (once per library, kept until the
+    // library changes: for a large library the text is the largest thing sent, built and
+    // converted at great cost, and every client asks for the same one). Encode writes it.
     void KeepEncodedLibrary() { m_keepEncodedLibrary = true; }
-    // Appends the wire bytes of the records.
-    void Encode(const Records& records, std::vector<uint8_t>& out);
+    // Appends the wire bytes of the records; safe on another thread than Handle's.
+    void Encode(const Records& records, std::vector<uint8_t>& out) const;
     // Gives the library record that stands for the library its text, for a peer that is not
-    // sent wire bytes (the web remote).
+    // sent wire bytes (the web remote); safe on another thread than Handle's.
     void FillLibraryText(Records& records) const;
     // Encodes the library now (before the first client comes), not on the first 1080.
-    void PrepareLibrary() { EncodedLibrary(); }
+    void PrepareLibrary();
+
     int WatchFd() const { return m_backend->WatchFd(); }
     IPlayerBackend& Backend() { return *m_backend; }
 
@@ -71,9 +73,9 @@ public:
 
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
+    bool StandsForLibrary(const CMsg& msg) const;
     Records SavePlaylist(const CMsg& msg);
     Records CoverArt(const CMsg& msg);
-    const std::vector<uint8_t>& EncodedLibrary();
     CMsg StampsRecord() const;
     CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.
@@ -87,8 +89,7 @@ private:
     std::string m_announcedStamp;
     std::vector<std::string> m_extraExtensions;
     bool m_keepEncodedLibrary = false;
-    std::string m_encodedLibraryId;
-    std::vector<uint8_t> m_encodedLibrary;
+    CEncodedRecord m_encodedLibrary;
 };
 
 } // namespace zserver

@@ -121,4 +121,24 @@ std::vector<uint8_t> EncodeTextRecord(int code, const std::string& utf8)
     return out;
 }
 
+void CEncodedRecord::Update(int code, const std::string& id, const std::function<std::string()>& text)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bytes && id == m_id)
+            return;
+    }
+    // Encoded outside the lock: the sending thread goes on with the old bytes meanwhile.
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(EncodeTextRecord(code, text()));
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_bytes = std::move(bytes);
+    m_id = id;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> CEncodedRecord::Bytes() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytes;
+}
+
 } // namespace zserver
