@@ -188,7 +188,7 @@ void BM_MergeUpdate(benchmark::State& state)
     ISavedPlaylistsView playlists;
     pugi::xml_document bare;
     for (const std::string& u : updates) // every update's new artists and albums are in from here on
-        library.MergeUpdate(ParseReceivedText(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
+        library.MergeUpdate(ParseReceivedUpdate(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
     double ours = 0, bareTime = 0, scan = 0;
     std::size_t turn = 0;
     for (auto _ : state) {
@@ -202,7 +202,7 @@ void BM_MergeUpdate(benchmark::State& state)
         std::size_t offset = 0;
         const long fault = FindUncheckedFault(update.View(), offset);
         auto t2 = BenchClock::now();
-        if (library.MergeUpdate(ParseReceivedText(std::move(update), fault, offset), tree, playlists) != XML_OK)
+        if (library.MergeUpdate(ParseReceivedUpdate(std::move(update), fault, offset), tree, playlists) != XML_OK)
             state.SkipWithError("MergeUpdate failed");
         auto t3 = BenchClock::now();
         bareTime += Seconds(t0, t1);
@@ -347,11 +347,11 @@ void BM_MemoryAfterUpdates(benchmark::State& state)
         std::unique_ptr<CXmlDocument> old;
         library.AdoptLibrary(ParseReceivedLibrary(CopyOf(d.utf8), CXmlDocument::kNotScanned, 0), old);
         for (const std::string& u : updates) // every update's new artists are in from here on
-            library.MergeUpdate(ParseReceivedText(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
+            library.MergeUpdate(ParseReceivedUpdate(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
         heldLoad = PugiHeldBytes() - before;
         rssLoad = ResidentBytes() - rssBefore;
         for (int i = 0; i < 1000; ++i)
-            library.MergeUpdate(ParseReceivedText(CopyOf(updates[static_cast<std::size_t>(i) % updates.size()]),
+            library.MergeUpdate(ParseReceivedUpdate(CopyOf(updates[static_cast<std::size_t>(i) % updates.size()]),
                                                   CXmlDocument::kNotScanned, 0),
                                 tree, playlists);
         GiveBackFreeMemory();

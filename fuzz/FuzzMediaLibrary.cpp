@@ -175,7 +175,7 @@ void Run(CMediaLibrary& library, std::string_view op)
         long fault = 0;
         size_t offset = 0;
         Utf8Buffer text = Received(Text(rest), fault, offset);
-        library.MergeUpdate(ParseReceivedText(std::move(text), fault, offset), tree, playlists);
+        library.MergeUpdate(ParseReceivedUpdate(std::move(text), fault, offset), tree, playlists);
         break;
     }
     case 'a': {

@@ -48,51 +48,6 @@ XmlResult CopyIn(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node old,
     return old ? CXmlDocument::RemoveChild(parent, old) : XML_OK;
 }
 
-// Merges the albums of an update's artist into the library's artist of that name: each album
-// replaces the library's album of its title in place, or is appended.
-XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
-{
-    std::vector<pugi::xml_node> updateAlbums;
-    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
-    NodeIndex albums;
-    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
-    XmlResult hr = XML_OK;
-    try {
-        if (indexed)
-            IndexChildren(artist, kAlbum, kTitle, albums);
-        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
-            std::string_view title;
-            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
-                return hr;
-            pugi::xml_node album;
-            if (indexed) {
-                // The key views the old album's title, which goes with the old album.
-                auto found = albums.find(title);
-                if (found != albums.end()) {
-                    album = found->second;
-                    albums.erase(found);
-                }
-            } else {
-                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
-            }
-            // An album sent again is mostly what the library has: it is written over the old
-            // one, which keeps its nodes and the strings that still fit.
-            pugi::xml_node placed = album;
-            if (album)
-                hr = CXmlDocument::CopyOver(album, *at);
-            else
-                hr = CopyIn(artist, *at, {}, placed);
-            if (hr != XML_OK)
-                return hr;
-            if (indexed && std::string_view(placed.name()) == kAlbum)
-                albums.emplace(placed.attribute(kTitle).value(), placed);
-        }
-    } catch (const std::bad_alloc&) {
-        return XML_E_OUTOFMEMORY;
-    }
-    return XML_OK;
-}
-
 XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
 {
     member.reset();
@@ -113,6 +68,28 @@ ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOff
     parsed.result = parsed.doc->LoadXmlUtf8(std::move(text), fault, faultOffset);
     if (XmlIsParseError(parsed.result))
         XmlLastParseErrorPlace(parsed.result, parsed.line, parsed.column);
+    return parsed;
+}
+
+ParsedText ParseReceivedUpdate(Utf8Buffer&& text, long fault, std::size_t faultOffset)
+{
+    // The parse writes into the text: the digests are taken from a copy of it as it came.
+    std::string received;
+    try {
+        received.assign(text.View());
+    } catch (const std::bad_alloc&) {
+        received.clear();
+    }
+    ParsedText parsed = ParseReceivedText(std::move(text), fault, faultOffset);
+    pugi::xml_node music;
+    if (parsed.result == XML_OK && !received.empty() &&
+        CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
+        try {
+            parsed.digests.Build(music, received);
+        } catch (const std::bad_alloc&) {
+            parsed.digests = UpdateDigests();
+        }
+    }
     return parsed;
 }
 
@@ -159,6 +136,7 @@ XmlResult CMediaLibrary::ReportParsed(const ParsedText& parsed) const
 
 void CMediaLibrary::RebuildIndex()
 {
+    m_digests.Clear();
     pugi::xml_node music;
     if (SelectMusic(music) == XML_OK) {
         try {
@@ -173,6 +151,7 @@ void CMediaLibrary::RebuildIndex()
 XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
+    m_digests.Clear();
     XmlResult hr = CreateDocument(m_pLibrary);
     if (hr != XML_OK)
         return Report(hr);
@@ -204,11 +183,13 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
         if (m_pLibrary)
             m_pLibrary->Clear();
         m_artists.Clear();
+        m_digests.Clear();
         return ReportParsed(parsed);
     }
     old = std::move(m_pLibrary);
     m_pLibrary = std::move(parsed.doc);
     m_artists = std::move(parsed.artists);
+    m_digests.Clear();
     return XML_OK;
 }
 
@@ -282,6 +263,7 @@ XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocum
     if ((hr = SelectMusic(music)) != XML_OK)
         return Report(hr);
     pugi::xml_node placed;
+    m_digests.ForgetChildren(old);
     if ((hr = CopyIn(music, incoming, old, placed)) != XML_OK)
         return Report(hr);
     // The first artist of that name is now this one, at the old one's place; an artist sent
@@ -325,6 +307,74 @@ XmlResult CMediaLibrary::SetLibraryId(const wxString& id)
     return Report(CXmlDocument::SetAttribute(root, kId, id));
 }
 
+// Merges the albums of an update's artist into the library's artist of that name: each album
+// replaces the library's album of its title in place, or is appended.
+XmlResult CMediaLibrary::MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests)
+{
+    std::vector<pugi::xml_node> updateAlbums;
+    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
+    NodeIndex albums;
+    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
+    XmlResult hr = XML_OK;
+    try {
+        if (indexed)
+            IndexChildren(artist, kAlbum, kTitle, albums);
+        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
+                return hr;
+            pugi::xml_node album;
+            if (indexed) {
+                // The key views the old album's title, which goes with the old album.
+                auto found = albums.find(title);
+                if (found != albums.end()) {
+                    album = found->second;
+                    albums.erase(found);
+                }
+            } else {
+                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
+            }
+            AlbumDigest digest = 0;
+            const bool known = digests.Find(*at, digest);
+            if (album && known && m_digests.Holds(album, digest)) {
+                if (indexed)
+                    albums.emplace(album.attribute(kTitle).value(), album);
+                continue; // the same text as the one merged before
+            }
+            // Another text: the update's album takes the old one's place (pugixml's own copy
+            // is quicker than writing it over the old album field by field).
+            if (album)
+                m_digests.Forget(album);
+            pugi::xml_node placed;
+            if ((hr = CopyIn(artist, *at, album, placed)) != XML_OK)
+                return hr;
+            if (known && placed.type() == pugi::node_element)
+                m_digests.Set(placed, digest);
+            else
+                m_digests.Forget(placed);
+            if (indexed && std::string_view(placed.name()) == kAlbum)
+                albums.emplace(placed.attribute(kTitle).value(), placed);
+        }
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
+    return XML_OK;
+}
+
+// The albums of an artist appended whole hold what the update's do.
+void CMediaLibrary::NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests)
+{
+    if (digests.Empty())
+        return;
+    pugi::xml_node album = artist.first_child();
+    for (pugi::xml_node from = updateArtist.first_child(); from && album; from = from.next_sibling()) {
+        AlbumDigest digest = 0;
+        if (from.type() == pugi::node_element && digests.Find(from, digest))
+            m_digests.Set(album, digest);
+        album = album.next_sibling();
+    }
+}
+
 XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
 {
     if (!m_pLibrary)
@@ -335,7 +385,7 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
     XmlResult hr = update.LoadXml(xml);
     if (hr != XML_OK)
         return Report(hr);
-    return MergeParsedUpdate(update, tree, playlists);
+    return MergeParsedUpdate(update, UpdateDigests(), tree, playlists);
 }
 
 XmlResult CMediaLibrary::MergeUpdate(ParsedText&& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
@@ -344,11 +394,11 @@ XmlResult CMediaLibrary::MergeUpdate(ParsedText&& update, ILibraryTreeView& tree
         return Report(XML_E_NODOCUMENT);
     if (update.result != XML_OK || !update.doc)
         return ReportParsed(update);
-    return MergeParsedUpdate(*update.doc, tree, playlists);
+    return MergeParsedUpdate(*update.doc, update.digests, tree, playlists);
 }
 
-XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree,
-                                           ISavedPlaylistsView& playlists)
+XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, const UpdateDigests& digests,
+                                           ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
 {
     if (!m_pLibrary)
         return Report(XML_E_NODOCUMENT);
@@ -379,7 +429,8 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryT
                     return Report(hr);
                 if (std::string_view(artist.name()) == kArtist)
                     artists.Add(artist.attribute(kName).value(), artist);
-            } else if ((hr = MergeAlbums(artist, *it)) != XML_OK) {
+                NoteDigests(artist, *it, digests);
+            } else if ((hr = MergeAlbums(artist, *it, digests)) != XML_OK) {
                 return Report(hr);
             }
             if ((hr = tree.MergeArtist(artist)) != XML_OK)

@@ -1,6 +1,5 @@
 #include "media/CXmlDocument.h"
 
-#include "media/PugiFields.h"
 #include "media/XmlCopyOver.h"
 #include "media/XmlParseError.h"
 #include "media/XmlWellFormed.h"
@@ -181,40 +180,6 @@ XmlResult CheckBeforeParse(std::string_view utf8)
     XmlLineColumn(utf8, offset, line, column);
     XmlNoteParseError(XML_E_PARSE + fault, line, column);
     return XML_E_PARSE + fault;
-}
-
-// As SelectChildByAttribute (`element` null for any name), with the nodes read in place. The
-// children of a large library (an artist's albums) lie far apart, each one a cache miss: the
-// walk runs a few children ahead of the comparison and fetches their first attribute, then its
-// value, while it goes.
-pugi::xml_node_struct* FindChildInPlace(pugi::xml_node_struct* parent, const char* element, const char* attribute,
-                                        std::string_view value)
-{
-    using namespace PugiFields;
-    const auto matches = [&](Node n) {
-        Attribute a = FirstAttribute(n);
-        while (a && std::strcmp(Name(a), attribute) != 0)
-            a = Next(a);
-        return a && std::string_view(Value(a)) == value && Type(n) == pugi::node_element &&
-               (!element || std::strcmp(Name(n), element) == 0);
-    };
-    constexpr std::size_t kLag = 4; // a power of two
-    Node pending[kLag] = {};
-    std::size_t seen = 0;
-    for (Node n = FirstChild(parent); n; n = NextSibling(n), ++seen) {
-        if (Attribute a = FirstAttribute(n))
-            __builtin_prefetch(a);
-        if (seen >= kLag / 2)
-            if (Attribute a = FirstAttribute(pending[(seen - kLag / 2) & (kLag - 1)]))
-                __builtin_prefetch(PugiFields::Value(a));
-        if (seen >= kLag && matches(pending[seen & (kLag - 1)]))
-            return pending[seen & (kLag - 1)];
-        pending[seen & (kLag - 1)] = n;
-    }
-    for (std::size_t k = seen > kLag ? seen - kLag : 0; k < seen; ++k)
-        if (matches(pending[k & (kLag - 1)]))
-            return pending[k & (kLag - 1)];
-    return nullptr;
 }
 
 bool SameDocument(pugi::xml_node a, pugi::xml_node b)
@@ -522,10 +487,6 @@ XmlResult CXmlDocument::SelectChildByAttribute(pugi::xml_node parent, const char
     if (!parent || !attribute)
         return XML_E_INVALIDARG;
     const bool anyName = !element || std::strcmp(element, "*") == 0;
-    if (PugiFields::Available()) {
-        child = pugi::xml_node(FindChildInPlace(parent.internal_object(), anyName ? nullptr : element, attribute, value));
-        return child ? XML_OK : XML_FALSE;
-    }
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
         // The value first: it tells most children apart at once; text nodes have no attributes.
         pugi::xml_attribute a = n.attribute(attribute);
@@ -654,7 +615,7 @@ XmlResult CXmlDocument::ReplaceChild(pugi::xml_node parent, pugi::xml_node newCh
 
 XmlResult CXmlDocument::CopyOver(pugi::xml_node target, pugi::xml_node source)
 {
-    return XmlCopyOver(target, source, PugiFields::Available() ? XmlReads::InPlace : XmlReads::Library);
+    return XmlCopyOver(target, source);
 }
 
 XmlResult CXmlDocument::RemoveChild(pugi::xml_node parent, pugi::xml_node child)
