@@ -104,6 +104,7 @@ ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t fa
     if (CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
         try {
             parsed.artists.Build(music);
+            OrderArtists(music, parsed.order);
         } catch (const std::bad_alloc&) {
             parsed.doc.reset();
             parsed.result = XML_E_OUTOFMEMORY;
@@ -137,6 +138,8 @@ XmlResult CMediaLibrary::ReportParsed(const ParsedText& parsed) const
 void CMediaLibrary::RebuildIndex()
 {
     m_digests.Clear();
+    m_order.clear();
+    ++m_generation;
     pugi::xml_node music;
     if (SelectMusic(music) == XML_OK) {
         try {
@@ -152,6 +155,8 @@ XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
     m_digests.Clear();
+    m_order.clear();
+    ++m_generation;
     XmlResult hr = CreateDocument(m_pLibrary);
     if (hr != XML_OK)
         return Report(hr);
@@ -184,12 +189,16 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
             m_pLibrary->Clear();
         m_artists.Clear();
         m_digests.Clear();
+        m_order.clear();
+        ++m_generation;
         return ReportParsed(parsed);
     }
     old = std::move(m_pLibrary);
     m_pLibrary = std::move(parsed.doc);
     m_artists = std::move(parsed.artists);
     m_digests.Clear();
+    m_order = std::move(parsed.order);
+    ++m_generation;
     return XML_OK;
 }
 
@@ -264,6 +273,8 @@ XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocum
         return Report(hr);
     pugi::xml_node placed;
     m_digests.ForgetChildren(old);
+    m_order.clear();
+    ++m_generation;
     if ((hr = CopyIn(music, incoming, old, placed)) != XML_OK)
         return Report(hr);
     // The first artist of that name is now this one, at the old one's place; an artist sent
@@ -414,6 +425,8 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, const Upd
         return Report(hr);
 
     if (CXmlDocument::HasChildNodes(updateMusic)) {
+        m_order.clear();
+        ++m_generation;
         // The index kept with the library: the merge costs what the update holds.
         ArtistIndex& artists = m_artists;
         std::vector<pugi::xml_node> updateArtists;
@@ -444,6 +457,13 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, const Upd
         return Report(hr);
     // The saved-playlists view reports its own failures.
     return playlists.AddPlaylists(updatePlaylists);
+}
+
+std::vector<OrderedArtist> CMediaLibrary::TakeArtistOrder()
+{
+    std::vector<OrderedArtist> order;
+    order.swap(m_order);
+    return order;
 }
 
 XmlResult CMediaLibrary::DropTracks()

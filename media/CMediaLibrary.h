@@ -15,6 +15,7 @@
 
 #include "base/Utf8Buffer.h"
 #include "media/AlbumDigests.h"
+#include "media/ArtistOrder.h"
 #include "media/ArtistIndex.h"
 #include "media/XmlResult.h"
 
@@ -23,6 +24,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class CXmlDocument;
 class ILibraryTreeView;
@@ -42,6 +44,7 @@ struct ParsedText
 struct ParsedLibrary : ParsedText
 {
     ArtistIndex artists;
+    std::vector<OrderedArtist> order; // the artists as the tree lists them (empty: not made)
 };
 
 // Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
@@ -108,6 +111,11 @@ public:
 
     // The artists of the library by name (first in document order).
     const ArtistIndex& Artists() const { return m_artists; }
+    // The artists in the tree's order as the parse made them, handed over once and only while
+    // the library has not changed since it was adopted; empty otherwise.
+    std::vector<OrderedArtist> TakeArtistOrder();
+    // Changes whenever the library's artists or albums may have changed.
+    unsigned long Generation() const { return m_generation; }
 
 private:
     XmlResult Report(XmlResult code) const;
@@ -124,4 +132,6 @@ private:
     std::unique_ptr<CXmlDocument> m_pScratch;
     ArtistIndex m_artists;
     LibraryDigests m_digests;
+    std::vector<OrderedArtist> m_order;
+    unsigned long m_generation = 0;
 };

@@ -31,6 +31,7 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
       m_pHost(std::move(host)), m_dragTimer(this)
 {
     ApplySkin();
+    m_fillTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FillSlice(); });
     m_pLongPress = std::make_unique<CLongPress>(*this, [this](const wxPoint& p) { OnLongPress(p); });
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CPlayMakerPane1::OnExpanding, this);
     Bind(wxEVT_TREE_ITEM_COLLAPSING, &CPlayMakerPane1::OnCollapsing, this);
@@ -65,6 +66,7 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
 CPlayMakerPane1::~CPlayMakerPane1()
 {
     m_dragTimer.Stop();
+    m_fillTimer.Stop();
     if (HasCapture())
         ReleaseMouse();
     // The items go while this pane is whole: their deletion events reach its members.
@@ -84,17 +86,29 @@ CPlayMakerPane2* CPlayMakerPane1::Editor() const { return dynamic_cast<CPlayMake
 
 int CPlayMakerPane1::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
 {
+    if (!m_sortKeys.empty()) {
+        const auto ka = m_sortKeys.find(a.GetID()), kb = m_sortKeys.find(b.GetID());
+        if (ka != m_sortKeys.end() && kb != m_sortKeys.end())
+            return ka->second.compare(kb->second);
+    }
     return CompareNoCase(Utf8(GetItemText(a)), Utf8(GetItemText(b)));
 }
 
-wxTreeItemId CPlayMakerPane1::FindArtist(const wxString& name) const
+wxTreeItemId CPlayMakerPane1::FindArtist(const wxString& name)
 {
-    const auto found = m_artists.find(Utf8(name));
+    const std::string key = Utf8(name);
+    auto found = m_artists.find(key);
+    if (found == m_artists.end() && IsFilling()) {
+        FinishFill();
+        found = m_artists.find(key);
+    }
     return found == m_artists.end() ? wxTreeItemId() : found->second;
 }
 
-wxTreeItemId CPlayMakerPane1::FindChild(const wxTreeItemId& parent, const wxString& text) const
+wxTreeItemId CPlayMakerPane1::FindChild(const wxTreeItemId& parent, const wxString& text)
 {
+    if (parent.IsOk() && GetItemParent(parent) == GetRootItem())
+        EnsureAlbums(parent);
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie))
         if (GetItemText(child) == text)
@@ -112,6 +126,7 @@ void CPlayMakerPane1::OnExpanding(wxTreeEvent& event)
         EnsureVisible(parent);
         return;
     }
+    EnsureAlbums(item);
     // One request at most: the loop stops at the first album that is not loaded from the
     // document; the artist's reply refreshes every album. A restored opening asks nothing.
     const bool mayAsk = m_opening == Opening::User;

@@ -4,11 +4,13 @@
 
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
+#include "media/ArtistOrder.h"
 #include "media/CXmlDocument.h"
 #include "media/LibraryNames.h"
 #include "views/ListDecisions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 using namespace LibraryNames;
@@ -17,22 +19,64 @@ namespace {
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
 } // namespace
 
+namespace {
+// A library of more artists than this goes in by slices of a few milliseconds, each artist's
+// albums when it is first opened; a smaller one goes in at once, albums and all.
+constexpr std::size_t kFillAtOnce = 1000;
+constexpr auto kSliceTime = std::chrono::milliseconds(4);
+const int kSlicePauseMs = 1;
+
+std::size_t CountChildren(pugi::xml_node node, std::size_t limit)
+{
+    std::size_t n = 0;
+    for (pugi::xml_node c = node.first_child(); c && n <= limit; c = c.next_sibling())
+        ++n;
+    return n;
+}
+} // namespace
+
 void CPlayMakerPane1::FillFromLibrary()
 {
+    // The library sent again (a save gives it a new identifier): the user keeps the open
+    // items, the selection and the place, wherever the new library has them.
+    ViewState kept;
+    if (!m_bShowingResults) {
+        kept = IsFilling() ? std::move(m_keptOnFill) : GetViewState();
+    }
     if (m_bDragging)
         EndDrag();
     m_contextItem = wxTreeItemId();
     m_bShowingResults = false;
     m_resultsOpened.clear();
+    StopFill();
     Freeze();
     DeleteAllItems();
     m_artists.clear();
+    m_lazyAlbums.clear();
     const wxTreeItemId root = Root();
+    CMediaLibrary& library = m_pHost->GetDocument();
     pugi::xml_node music;
-    XmlResult hr = m_pHost->GetDocument().SelectMusic(music);
+    XmlResult hr = library.SelectMusic(music);
     if (hr != XML_OK) {
         Thaw();
         Report(hr);
+        return;
+    }
+    // A large library: the artists in order as the parse made them (or as they were made for
+    // this same library before), added by slices.
+    std::vector<OrderedArtist> order = library.TakeArtistOrder();
+    if (order.empty() && m_orderGeneration == library.Generation())
+        order.swap(m_order);
+    if (order.empty() && CountChildren(music, kFillAtOnce) > kFillAtOnce)
+        OrderArtists(music, order); // not made by the parse: here, still cheaper than the items
+    m_order.clear();
+    if (order.size() > kFillAtOnce) {
+        Thaw();
+        m_order = std::move(order);
+        m_orderGeneration = library.Generation();
+        m_nFillNext = 0;
+        m_keptOnFill = std::move(kept);
+        FillSlice();
         return;
     }
     struct Artist
@@ -68,6 +112,99 @@ void CPlayMakerPane1::FillFromLibrary()
     Thaw();
     if (hr != XML_OK)
         Report(hr);
+    RestoreAfterReload(kept);
+}
+
+void CPlayMakerPane1::AddOrderedArtist(const wxTreeItemId& root, const OrderedArtist& artist)
+{
+    const wxTreeItemId item = AppendItem(root, wxString::FromUTF8(artist.name), kArtistIcon, kArtistIcon);
+    m_artists.emplace(artist.name, item);
+    if (artist.hasAlbums) {
+        SetItemHasChildren(item, true);
+        m_lazyAlbums.insert(item.GetID());
+    }
+}
+
+void CPlayMakerPane1::FillSlice()
+{
+    const auto until = std::chrono::steady_clock::now() + kSliceTime;
+    const wxTreeItemId root = Root();
+    while (m_nFillNext < m_order.size()) {
+        AddOrderedArtist(root, m_order[m_nFillNext++]);
+        if (m_nFillNext % 32 == 0 && std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    if (IsFilling())
+        m_fillTimer.StartOnce(kSlicePauseMs);
+    else
+        FillDone();
+}
+
+void CPlayMakerPane1::FinishFill()
+{
+    if (!IsFilling())
+        return;
+    m_fillTimer.Stop();
+    Freeze();
+    const wxTreeItemId root = Root();
+    while (m_nFillNext < m_order.size())
+        AddOrderedArtist(root, m_order[m_nFillNext++]);
+    Thaw();
+    FillDone();
+}
+
+void CPlayMakerPane1::StopFill()
+{
+    m_fillTimer.Stop();
+    m_nFillNext = m_order.size();
+    m_keptOnFill = ViewState();
+}
+
+void CPlayMakerPane1::FillDone()
+{
+    ViewState kept = std::move(m_keptOnFill);
+    m_keptOnFill = ViewState();
+    RestoreAfterReload(kept);
+}
+
+void CPlayMakerPane1::RestoreAfterReload(const ViewState& kept)
+{
+    if (kept.open.empty() && kept.selected.empty() && kept.top.empty())
+        return;
+    // Artists before their albums: a path comes after the paths it starts with. Opened as the
+    // user opens them: tracks the new library lacks are asked for.
+    for (const std::string& path : kept.open) {
+        const wxTreeItemId item = FindPath(path);
+        if (item.IsOk() && ItemHasChildren(item) && !IsExpanded(item))
+            Expand(item);
+    }
+    const wxTreeItemId selected = FindPath(kept.selected);
+    if (selected.IsOk())
+        SelectItem(selected);
+    const wxTreeItemId top = FindPath(kept.top);
+    if (top.IsOk())
+        ScrollTo(top);
+}
+
+bool CPlayMakerPane1::EnsureAlbums(const wxTreeItemId& artist)
+{
+    const auto pending = m_lazyAlbums.find(artist.GetID());
+    if (pending == m_lazyAlbums.end())
+        return true;
+    m_lazyAlbums.erase(pending);
+    pugi::xml_node node;
+    long hr = m_pHost->GetDocument().SelectArtist(GetItemText(artist), node);
+    if (hr != XML_OK)
+        return false;
+    for (pugi::xml_node album = node.first_child(); album; album = album.next_sibling()) {
+        std::string_view title;
+        if ((hr = CXmlDocument::GetAttributeUtf8(album, kTitle, title)) != XML_OK) {
+            Report(hr);
+            return false;
+        }
+        AppendItem(artist, wxString::FromUTF8(title.data(), title.size()), kAlbumIcon, kAlbumIcon);
+    }
+    return true;
 }
 
 void CPlayMakerPane1::AppendTracks(const wxTreeItemId& albumItem, pugi::xml_node album, long& hr)
@@ -125,11 +262,13 @@ long CPlayMakerPane1::MergeArtist(pugi::xml_node artist)
         }
         return XML_OK;
     }
+    FinishFill(); // new artists go after all the others, for the sort
     wxTreeItemId item = FindArtist(name);
     if (!item.IsOk()) {
         item = AppendItem(Root(), name, kArtistIcon, kArtistIcon);
         m_artists.emplace(Utf8(name), item);
     }
+    EnsureAlbums(item);
     for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
         wxString title;
         if ((hr = CXmlDocument::GetAttribute(album, kTitle, title)) != XML_OK)
@@ -144,7 +283,17 @@ long CPlayMakerPane1::MergeArtist(pugi::xml_node artist)
     return XML_OK;
 }
 
-void CPlayMakerPane1::SortArtists() { SortChildren(Root()); }
+void CPlayMakerPane1::SortArtists()
+{
+    FinishFill();
+    // Each name folded once, not at every comparison.
+    const wxTreeItemId root = Root();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId a = GetFirstChild(root, cookie); a.IsOk(); a = GetNextChild(root, cookie))
+        m_sortKeys.emplace(a.GetID(), FoldCase(Utf8(GetItemText(a))));
+    SortChildren(root);
+    m_sortKeys.clear();
+}
 
 long CPlayMakerPane1::RefreshArtist(const wxString& name, const wxString& xml)
 {

@@ -132,8 +132,11 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
     Freeze();
     // The items of the results shown before are changed into the new ones (typing changes
     // little at a time); the whole library's items all go.
-    if (!m_bShowingResults)
+    StopFill();
+    if (!m_bShowingResults) {
         DeleteAllItems();
+        m_lazyAlbums.clear();
+    }
     else
         Unselect(); // as when the items were all replaced: nothing selected
     m_bShowingResults = true;
@@ -219,6 +222,12 @@ std::vector<wxString> CPlayMakerPane1::GetOpenArtists() const
 
 void CPlayMakerPane1::OpenArtists(const std::vector<wxString>& names)
 {
+    // While a large library goes in, they open once every artist is there.
+    if (IsFilling()) {
+        for (const wxString& name : names)
+            m_keptOnFill.open.insert(Utf8(name));
+        return;
+    }
     for (const wxString& name : names) {
         const wxTreeItemId item = FindArtist(name);
         if (item.IsOk())
@@ -246,7 +255,7 @@ std::string CPlayMakerPane1::PathOf(const wxTreeItemId& item) const
     return path;
 }
 
-wxTreeItemId CPlayMakerPane1::FindPath(const std::string& path) const
+wxTreeItemId CPlayMakerPane1::FindPath(const std::string& path)
 {
     if (path.empty())
         return wxTreeItemId();
@@ -278,6 +287,9 @@ CPlayMakerPane1::ViewState CPlayMakerPane1::GetViewState() const
     };
     wxTreeItemIdValue artists;
     for (wxTreeItemId a = GetFirstChild(root, artists); a.IsOk(); a = GetNextChild(root, artists)) {
+        // Only the results mark items the user closed: elsewhere a closed artist is all there is.
+        if (!m_bShowingResults && !IsExpanded(a))
+            continue;
         note(a);
         wxTreeItemIdValue albums;
         for (wxTreeItemId b = GetFirstChild(a, albums); b.IsOk(); b = GetNextChild(a, albums))
