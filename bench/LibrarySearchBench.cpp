@@ -7,7 +7,7 @@
 #include "bench/LibraryGenerator.h"
 #include "bench/ListHostStub.h"
 #include "views/CLibraryPane.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -102,10 +103,25 @@ ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t fa
     parsed.doc->SetValidateOnParse(true);
     pugi::xml_node music;
     if (CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
+        // The names for finding are copied and folded beside the rest: both only read the
+        // document.
+        bool searchFailed = false;
+        std::thread search([&] {
+            try {
+                parsed.search.Build(music);
+            } catch (const std::bad_alloc&) {
+                searchFailed = true;
+            }
+        });
         try {
             parsed.artists.Build(music);
             OrderArtists(music, parsed.order);
         } catch (const std::bad_alloc&) {
+            parsed.result = XML_E_OUTOFMEMORY;
+        }
+        search.join();
+        if (searchFailed || parsed.result != XML_OK) {
+            parsed.search.Clear();
             parsed.doc.reset();
             parsed.result = XML_E_OUTOFMEMORY;
         }
@@ -144,16 +160,28 @@ void CMediaLibrary::RebuildIndex()
     if (SelectMusic(music) == XML_OK) {
         try {
             m_artists.Build(music);
+            m_search.Build(music);
             return;
         } catch (const std::bad_alloc&) {
         }
     }
     m_artists.Clear();
+    m_search.Clear();
+}
+
+void CMediaLibrary::Reindex(pugi::xml_node artist)
+{
+    try {
+        m_search.UpdateArtist(artist);
+    } catch (const std::bad_alloc&) {
+        m_search.Clear(); // finds nothing rather than what is gone
+    }
 }
 
 XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
+    m_search.Clear();
     m_digests.Clear();
     m_order.clear();
     ++m_generation;
@@ -188,6 +216,7 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
         if (m_pLibrary)
             m_pLibrary->Clear();
         m_artists.Clear();
+        m_search.Clear();
         m_digests.Clear();
         m_order.clear();
         ++m_generation;
@@ -198,6 +227,7 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
     m_artists = std::move(parsed.artists);
     m_digests.Clear();
     m_order = std::move(parsed.order);
+    m_search = std::move(parsed.search);
     ++m_generation;
     return XML_OK;
 }
@@ -279,10 +309,12 @@ XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocum
         return Report(hr);
     // The first artist of that name is now this one, at the old one's place; an artist sent
     // under another name changes which artist comes first under both names.
-    if (std::string_view(placed.attribute(kName).value()) == XmlToUtf8(name))
+    if (std::string_view(placed.attribute(kName).value()) == XmlToUtf8(name)) {
         m_artists.Replace(XmlToUtf8(name), placed);
-    else
+        Reindex(placed);
+    } else {
         RebuildIndex();
+    }
     newArtist = placed;
     return XML_OK;
 }
@@ -443,8 +475,12 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, const Upd
                 if (std::string_view(artist.name()) == kArtist)
                     artists.Add(artist.attribute(kName).value(), artist);
                 NoteDigests(artist, *it, digests);
-            } else if ((hr = MergeAlbums(artist, *it, digests)) != XML_OK) {
-                return Report(hr);
+                Reindex(artist);
+            } else {
+                hr = MergeAlbums(artist, *it, digests);
+                Reindex(artist); // what changed before a failure too
+                if (hr != XML_OK)
+                    return Report(hr);
             }
             if ((hr = tree.MergeArtist(artist)) != XML_OK)
                 return Report(hr);

@@ -16,6 +16,7 @@
 #include "base/Utf8Buffer.h"
 #include "media/AlbumDigests.h"
 #include "media/ArtistOrder.h"
+#include "media/LibrarySearch.h"
 #include "media/ArtistIndex.h"
 #include "media/XmlResult.h"
 
@@ -45,6 +46,7 @@ struct ParsedLibrary : ParsedText
 {
     ArtistIndex artists;
     std::vector<OrderedArtist> order; // the artists as the tree lists them (empty: not made)
+    LibraryIndex search;
 };
 
 // Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
@@ -114,6 +116,8 @@ public:
     // The artists in the tree's order as the parse made them, handed over once and only while
     // the library has not changed since it was adopted; empty otherwise.
     std::vector<OrderedArtist> TakeArtistOrder();
+    // The library's names for finding, kept right through every change made here.
+    const LibraryIndex& SearchIndex() const { return m_search; }
     // Changes whenever the library's artists or albums may have changed.
     unsigned long Generation() const { return m_generation; }
 
@@ -127,11 +131,14 @@ private:
     void NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
     XmlResult ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist);
     void RebuildIndex();
+    // The search index after `artist` (the library's first of its name) changed.
+    void Reindex(pugi::xml_node artist);
 
     std::unique_ptr<CXmlDocument> m_pLibrary;
     std::unique_ptr<CXmlDocument> m_pScratch;
     ArtistIndex m_artists;
     LibraryDigests m_digests;
     std::vector<OrderedArtist> m_order;
+    LibraryIndex m_search;
     unsigned long m_generation = 0;
 };

@@ -11,7 +11,10 @@
 #include "views/CPlayMakerPane1.h"
 #include "views/CPlayMakerPane2.h"
 #include "views/ContextMenu.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
+
+#include "link/IFrame.h"
+#include "media/CMediaLibrary.h"
 
 #include <gtest/gtest.h>
 #include <wx/srchctrl.h>
@@ -86,6 +89,37 @@ TEST(LibrarySearch, MatchesEveryWordAcrossArtistAlbumAndTitle)
     const SearchResult few = index.Find(SearchWords("night"), 2);
     EXPECT_EQ(few.hits.size(), 2u);
     EXPECT_TRUE(few.truncated);
+}
+
+// The library's index follows every change the library makes: an update's new artist and
+// album, an artist's tracks arriving (the note about missing tracks goes), dropped tracks, and
+// never the names the library no longer holds.
+TEST(LibrarySearch, TheLibrarysIndexFollowsItsChanges)
+{
+    CMediaLibrary lib;
+    ILibraryTreeView tree;
+    ISavedPlaylistsView playlists;
+    ASSERT_EQ(XML_OK, lib.LoadLibraryXml(wxString::FromUTF8(std::string("<L><Playlists/><Music>") + kMusic + "</Music></L>")));
+    auto find = [&](const char* query) { return Describe(lib.SearchIndex(), lib.SearchIndex().Find(SearchWords(query), 100)); };
+    EXPECT_EQ(find("homogenic"), "[Bj\xC3\xB6rk/Homogenic]");
+    ASSERT_EQ(XML_OK, lib.MergeUpdate(L"<U><Music><Artist name=\"Bj\u00f6rk\"><Album title=\"Post\"><Track title=\"Army\"/>"
+                                      L"</Album></Artist><Artist name=\"Zed\"/></Music><Playlists/></U>",
+                                      tree, playlists));
+    EXPECT_EQ(find("army"), "[Bj\xC3\xB6rk/Post/Army]");
+    EXPECT_EQ(find("homogenic"), "[Bj\xC3\xB6rk/Homogenic]"); // the artist's other albums stay
+    EXPECT_EQ(find("zed"), "[Zed]");
+    EXPECT_TRUE(lib.SearchIndex().HasMissingTracks());
+    pugi::xml_node placed;
+    ASSERT_EQ(XML_OK, lib.ReplaceArtist(wxString::FromUTF8("\xC3\x85ngstr\xC3\xB6m Trio"),
+                                        wxString::FromUTF8("<Artist name=\"\xC3\x85ngstr\xC3\xB6m Trio\"><Album title=\"Later\">"
+                                                           "<Track title=\"Dusk\"/></Album></Artist>"),
+                                        placed));
+    EXPECT_EQ(find("dusk"), "[\xC3\x85ngstr\xC3\xB6m Trio/Later/Dusk]");
+    EXPECT_EQ(find("night blue"), ""); // its old album is gone
+    EXPECT_FALSE(lib.SearchIndex().HasMissingTracks());
+    ASSERT_EQ(XML_OK, lib.DropTracks());
+    EXPECT_EQ(find("dusk"), "");
+    EXPECT_EQ(find("zed"), "[Zed]");
 }
 
 // Each single word finds exactly the names a plain scan of the folded names finds, wherever the

@@ -8,7 +8,7 @@
 #include "link/FramePanes.h"
 #include "views/CPlayMakerPane1.h"
 #include "views/IListHost.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <wx/font.h>
 #include <wx/timer.h>
@@ -70,8 +70,6 @@ private:
     wxSearchCtrl* m_pSearch = nullptr;
     wxStaticText* m_pNote = nullptr;
     CPlayMakerPane1* m_pTree = nullptr;
-    LibraryIndex m_index;
-    bool m_bIndexStale = true;
     bool m_bFiltering = false;
     std::vector<wxString> m_openBefore; // the artists open when the search began
     wxTimer m_typing;

@@ -8,7 +8,7 @@
 #include "media/ArtistOrder.h"
 #include "views/CLongPress.h"
 #include "views/IListHost.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <wx/timer.h>
 #include <wx/treectrl.h>

@@ -1,4 +1,4 @@
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include "media/LibraryNames.h"
 
@@ -115,7 +115,8 @@ void LibraryIndex::Clear()
     m_albums.clear();
     m_owners.clear();
     m_found.clear();
-    m_bMissing = false;
+    m_nMissing = 0;
+    m_byName.clear();
 }
 
 std::uint32_t LibraryIndex::Add(std::string_view name, Owner owner)
@@ -143,32 +144,58 @@ std::string_view LibraryIndex::Name(std::uint32_t entry) const
     return std::string_view(m_names).substr(e.name, e.nameLength);
 }
 
+std::int32_t LibraryIndex::AddArtist(pugi::xml_node artist)
+{
+    if (artist.type() != pugi::node_element || !artist.attribute(kName))
+        return -1;
+    const auto artistNo = static_cast<std::int32_t>(m_artists.size());
+    ArtistRecord a{Add(artist.attribute(kName).value(), {artistNo, -1, -1}), static_cast<std::uint32_t>(m_albums.size()), 0};
+    for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
+        if (album.type() != pugi::node_element || !album.attribute(kTitle))
+            continue;
+        const auto albumNo = static_cast<std::int32_t>(a.albums);
+        AlbumRecord b{Add(album.attribute(kTitle).value(), {artistNo, albumNo, -1}), 0, 0};
+        b.firstTrack = static_cast<std::uint32_t>(m_entries.size());
+        if (!album.first_child())
+            ++a.missing;
+        for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling())
+            if (track.type() == pugi::node_element && track.attribute(kTitle)) {
+                Add(track.attribute(kTitle).value(), {artistNo, albumNo, static_cast<std::int32_t>(b.tracks)});
+                ++b.tracks;
+            }
+        m_albums.push_back(b);
+        ++a.albums;
+    }
+    m_nMissing += a.missing;
+    m_artists.push_back(a);
+    return artistNo;
+}
+
 void LibraryIndex::Build(pugi::xml_node music)
 {
     Clear();
     for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling()) {
-        if (artist.type() != pugi::node_element || !artist.attribute(kName))
-            continue;
-        const auto artistNo = static_cast<std::int32_t>(m_artists.size());
-        ArtistRecord a{Add(artist.attribute(kName).value(), {artistNo, -1, -1}), static_cast<std::uint32_t>(m_albums.size()), 0};
-        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
-            if (album.type() != pugi::node_element || !album.attribute(kTitle))
-                continue;
-            const auto albumNo = static_cast<std::int32_t>(a.albums);
-            AlbumRecord b{Add(album.attribute(kTitle).value(), {artistNo, albumNo, -1}), 0, 0};
-            b.firstTrack = static_cast<std::uint32_t>(m_entries.size());
-            m_bMissing = m_bMissing || !album.first_child();
-            for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling())
-                if (track.type() == pugi::node_element && track.attribute(kTitle)) {
-                    Add(track.attribute(kTitle).value(), {artistNo, albumNo, static_cast<std::int32_t>(b.tracks)});
-                    ++b.tracks;
-                }
-            m_albums.push_back(b);
-            ++a.albums;
-        }
-        m_artists.push_back(a);
+        const std::int32_t added = AddArtist(artist);
+        if (added >= 0)
+            m_byName.emplace(artist.attribute(kName).value(), added);
     }
     m_found.assign(m_entries.size(), 0);
+}
+
+void LibraryIndex::UpdateArtist(pugi::xml_node artist)
+{
+    if (artist.type() != pugi::node_element || !artist.attribute(kName))
+        return;
+    const std::string name = artist.attribute(kName).value();
+    const std::int32_t added = AddArtist(artist);
+    auto [at, isNew] = m_byName.emplace(name, added);
+    if (!isNew) {
+        ArtistRecord& old = m_artists[static_cast<std::size_t>(at->second)];
+        old.live = false;
+        m_nMissing -= old.missing;
+        at->second = added;
+    }
+    m_found.resize(m_entries.size(), 0);
 }
 
 std::string_view LibraryIndex::ArtistName(int artist) const { return Name(m_artists[static_cast<std::size_t>(artist)].entry); }
@@ -237,6 +264,8 @@ SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size
         const std::uint32_t mask = m_found[e];
         const Owner& o = m_owners[e];
         const ArtistRecord& artist = m_artists[static_cast<std::size_t>(o.artist)];
+        if (!artist.live)
+            continue;
         std::uint32_t around = m_found[artist.entry];
         if (o.album >= 0 && o.track >= 0)
             around |= m_found[m_albums[artist.firstAlbum + static_cast<std::uint32_t>(o.album)].entry];

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // UTF-8 text with its case folded and its accents taken off (canonical decomposition, nonspacing
@@ -39,8 +40,12 @@ public:
     // Copies and folds every name under the library's Music element.
     void Build(pugi::xml_node music);
     void Clear();
+    // The library's first artist of its name is now `artist` (merged, replaced, or new): its
+    // names take the place of the ones the index held for that name. Costs what the artist
+    // holds; the old names stay in the arenas, unused, until the next Build.
+    void UpdateArtist(pugi::xml_node artist);
 
-    bool HasMissingTracks() const { return m_bMissing; }
+    bool HasMissingTracks() const { return m_nMissing > 0; }
     std::size_t NameCount() const { return m_entries.size(); }
 
     // The names as the library writes them (UTF-8), by index.
@@ -63,6 +68,8 @@ private:
     struct ArtistRecord
     {
         std::uint32_t entry, firstAlbum, albums;
+        std::uint32_t missing = 0; // albums without tracks
+        bool live = true;          // false: replaced by a later record
     };
     struct AlbumRecord
     {
@@ -85,7 +92,10 @@ private:
     std::vector<ArtistRecord> m_artists;
     std::vector<AlbumRecord> m_albums;
     std::vector<Owner> m_owners; // by entry
-    bool m_bMissing = false;
+    std::size_t m_nMissing = 0; // albums of live artists without tracks
+    std::unordered_map<std::string, std::int32_t> m_byName; // the live record of each first artist
+    // Adds the records of `artist` at the end; -1 when it is not an element with a name.
+    std::int32_t AddArtist(pugi::xml_node artist);
     // Scratch of Find: the words found in each entry (kept all zero between searches).
     mutable std::vector<std::uint32_t> m_found;
 };
