@@ -50,7 +50,7 @@ for tracks in "${sizes[@]}"; do
     "$bin/zandrel" --server 127.0.0.1 --port "$port" >"$scratch/client.log" 2>&1 &
   client=$!
   pids+=($client)
-  "$bin/zandrel-wmping" Zandrel >"$pings" 2>/dev/null &
+  "$bin/zandrel-wmping" Zandrel >"$pings" 2>"$scratch/wmping.log" &
   pinger=$!
   pids+=($pinger)
   loaded=""
@@ -89,9 +89,9 @@ for tracks in "${sizes[@]}"; do
     # LARGE_LIBRARY_KEEP=DIR keeps the pings, the probe and a picture of the search in DIR.
     if [ -n "${LARGE_LIBRARY_KEEP:-}" ]; then
       mkdir -p "$LARGE_LIBRARY_KEEP"
-      cp "$pings" "$probe" "$LARGE_LIBRARY_KEEP/"
+      cp "$pings" "$probe" "$scratch/wmping.log" "$LARGE_LIBRARY_KEEP/"
       echo "arrival_from $arrival_from search_from $search_from" >"$LARGE_LIBRARY_KEEP/marks-$tracks"
-      convert "x:$window" "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
+      xwd -silent -id "$window" | convert xwd:- "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
     fi
 
     awk -v t="$tracks" -v text="$text_bytes" -v c="$connected" -v l="$library" -v bare="$bare_ms" \

@@ -108,7 +108,6 @@ std::vector<std::string> SearchWords(std::string_view query)
 
 void LibraryIndex::Clear()
 {
-    m_names.clear();
     m_keys.clear();
     m_entries.clear();
     m_artists.clear();
@@ -119,13 +118,11 @@ void LibraryIndex::Clear()
     m_byName.clear();
 }
 
-std::uint32_t LibraryIndex::Add(std::string_view name, Owner owner)
+std::uint32_t LibraryIndex::Add(pugi::xml_attribute name, Owner owner)
 {
     m_owners.push_back(owner);
-    const std::string key = FoldForSearch(name);
-    const Entry e{static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size()),
-                  static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
-    m_names.append(name);
+    const std::string key = FoldForSearch(name.value());
+    const Entry e{name, static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(key.size())};
     m_keys.append(key);
     m_keys.push_back('\0'); // no word spans two names
     m_entries.push_back(e);
@@ -140,8 +137,7 @@ std::string_view LibraryIndex::Key(std::uint32_t entry) const
 
 std::string_view LibraryIndex::Name(std::uint32_t entry) const
 {
-    const Entry& e = m_entries[entry];
-    return std::string_view(m_names).substr(e.name, e.nameLength);
+    return m_entries[entry].name.value();
 }
 
 std::int32_t LibraryIndex::AddArtist(pugi::xml_node artist)
@@ -149,18 +145,18 @@ std::int32_t LibraryIndex::AddArtist(pugi::xml_node artist)
     if (artist.type() != pugi::node_element || !artist.attribute(kName))
         return -1;
     const auto artistNo = static_cast<std::int32_t>(m_artists.size());
-    ArtistRecord a{Add(artist.attribute(kName).value(), {artistNo, -1, -1}), static_cast<std::uint32_t>(m_albums.size()), 0};
+    ArtistRecord a{Add(artist.attribute(kName), {artistNo, -1, -1}), static_cast<std::uint32_t>(m_albums.size()), 0};
     for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
         if (album.type() != pugi::node_element || !album.attribute(kTitle))
             continue;
         const auto albumNo = static_cast<std::int32_t>(a.albums);
-        AlbumRecord b{Add(album.attribute(kTitle).value(), {artistNo, albumNo, -1}), 0, 0};
+        AlbumRecord b{Add(album.attribute(kTitle), {artistNo, albumNo, -1}), 0, 0};
         b.firstTrack = static_cast<std::uint32_t>(m_entries.size());
         if (!album.first_child())
             ++a.missing;
         for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling())
             if (track.type() == pugi::node_element && track.attribute(kTitle)) {
-                Add(track.attribute(kTitle).value(), {artistNo, albumNo, static_cast<std::int32_t>(b.tracks)});
+                Add(track.attribute(kTitle), {artistNo, albumNo, static_cast<std::int32_t>(b.tracks)});
                 ++b.tracks;
             }
         m_albums.push_back(b);

@@ -1,5 +1,7 @@
 // Finding in the library: names folded for matching (case and accents ignored, through ICU),
-// an index of the library's names copied out of the document (no node is kept), and the
+// an index of the library's names (their folded keys copied out, the names read from the
+// document where they are: the index is valid while the nodes it was built or updated from
+// live, and the library updates it with every change it makes), and the
 // matching rules: every word of the query must be found somewhere in the artist's name, the
 // album's title or the track's title, and an album or track is a result only when one of the
 // words is found in its own title.
@@ -37,12 +39,13 @@ struct SearchResult
 class LibraryIndex
 {
 public:
-    // Copies and folds every name under the library's Music element.
+    // Folds every name under the library's Music element.
     void Build(pugi::xml_node music);
     void Clear();
     // The library's first artist of its name is now `artist` (merged, replaced, or new): its
     // names take the place of the ones the index held for that name. Costs what the artist
-    // holds; the old names stay in the arenas, unused, until the next Build.
+    // holds; the old keys stay in the arena, unused, until the next Build. Call it right after
+    // the artist changed, before anything reads the names again.
     void UpdateArtist(pugi::xml_node artist);
 
     bool HasMissingTracks() const { return m_nMissing > 0; }
@@ -60,10 +63,11 @@ public:
     SearchResult Find(const std::vector<std::string>& words, std::size_t maxHits) const;
 
 private:
-    // One name: where its text and its folded key lie in the arenas.
+    // One name: the attribute that holds it in the document, and where its folded key lies.
     struct Entry
     {
-        std::uint32_t name, nameLength, key, keyLength;
+        pugi::xml_attribute name;
+        std::uint32_t key, keyLength;
     };
     struct ArtistRecord
     {
@@ -80,14 +84,14 @@ private:
     {
         std::int32_t artist, album, track;
     };
-    std::uint32_t Add(std::string_view name, Owner owner);
+    std::uint32_t Add(pugi::xml_attribute name, Owner owner);
     std::string_view Key(std::uint32_t entry) const;
     std::string_view Name(std::uint32_t entry) const;
     // The entry whose key holds arena offset `at`, at `from` or after it.
     std::size_t EntryAt(std::size_t from, std::size_t at) const;
 
-    // All names and keys in two buffers, so one search walks memory in order.
-    std::string m_names, m_keys;
+    // All keys in one buffer, so one search walks memory in order.
+    std::string m_keys;
     std::vector<Entry> m_entries;
     std::vector<ArtistRecord> m_artists;
     std::vector<AlbumRecord> m_albums;

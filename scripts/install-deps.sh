@@ -12,7 +12,7 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
-  libxxhash-dev xdotool
+  libxxhash-dev xdotool x11-apps
 )
 
 missing=()

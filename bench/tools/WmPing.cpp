@@ -34,25 +34,36 @@ bool Speaks(Display* d, Window w, Atom ping)
     return found;
 }
 
-Window Find(Display* d, Window at, const std::string& name, Atom ping)
+// The largest shown window of that name that answers pings, below `at`.
+void Search(Display* d, Window at, const std::string& name, Atom ping, Window& best, long& bestArea)
 {
     char* title = nullptr;
     if (XFetchName(d, at, &title) && title) {
         const bool same = name == title;
         XFree(title);
-        if (same && Speaks(d, at, ping))
-            return at;
+        XWindowAttributes a;
+        if (same && Speaks(d, at, ping) && XGetWindowAttributes(d, at, &a) && a.map_state == IsViewable &&
+            static_cast<long>(a.width) * a.height > bestArea) {
+            best = at;
+            bestArea = static_cast<long>(a.width) * a.height;
+        }
     }
     Window root, parent, *children = nullptr;
     unsigned n = 0;
-    Window found = 0;
     if (XQueryTree(d, at, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = Find(d, children[i], name, ping);
+        for (unsigned i = 0; i < n; ++i)
+            Search(d, children[i], name, ping, best, bestArea);
         if (children)
             XFree(children);
     }
-    return found;
+}
+
+Window Find(Display* d, Window root, const std::string& name, Atom ping)
+{
+    Window best = 0;
+    long area = 0;
+    Search(d, root, name, ping, best, area);
+    return best;
 }
 
 } // namespace
@@ -89,19 +100,33 @@ int main(int argc, char** argv)
         const long long sentEpoch = EpochMs();
         XSendEvent(d, target, False, NoEventMask, &e);
         XFlush(d);
-        for (bool answered = false; !answered;) {
+        bool answered = false, gone = false;
+        while (!answered && !gone) {
             while (!answered && XPending(d)) {
                 XEvent r;
                 XNextEvent(d, &r);
                 answered = r.type == ClientMessage && r.xclient.message_type == protocols &&
                            static_cast<Atom>(r.xclient.data.l[0]) == ping && r.xclient.data.l[1] == serial;
-                if (r.type == DestroyNotify && r.xdestroywindow.window == target)
-                    return 0;
+                gone = gone || (r.type == DestroyNotify && r.xdestroywindow.window == target);
             }
-            if (answered)
+            if (answered || gone)
                 break;
             pollfd p{ConnectionNumber(d), POLLIN, 0};
             poll(&p, 1, 100);
+            // A window hidden since (a dialog) answers nothing: once a second, look again.
+            if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(1)) {
+                const Window now = Find(d, root, argv[1], ping);
+                if (now && now != target) {
+                    target = now;
+                    gone = true;
+                }
+            }
+        }
+        if (gone) {
+            // A window of that name that went (a dialog): the next one of the name, if any.
+            while (!(target = Find(d, root, argv[1], ping)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
         }
         const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
         std::printf("%lld %lld\n", sentEpoch, static_cast<long long>(latency.count()));
