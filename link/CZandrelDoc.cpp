@@ -182,6 +182,7 @@ void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
     m_bInRead = false;
     m_bReadAgain = false;
     m_bPeerGone = false;
+    m_extensions.Clear();
     m_pSocket->WatchInput(true);
 }
 
@@ -248,6 +249,8 @@ void CZandrelDoc::TearDown()
     m_sendTimer.Stop();
     m_pSocket.reset();
     m_bPeerGone = false;
+    // What a server announced holds for its connection only: the next may offer others, or none.
+    m_extensions.Clear();
     m_preparer.GiveBackMemory();
 }
 

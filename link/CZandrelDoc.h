@@ -21,6 +21,7 @@
 #include "link/CAppSettings.h"
 #include "link/CClientSocket.h"
 #include "link/CRecordPreparer.h"
+#include "link/CServerExtensions.h"
 #include "link/CThreadJob.h"
 #include "link/IDocObserver.h"
 #include "link/IFrame.h"
@@ -68,6 +69,11 @@ public:
 
     // True exactly while a connection exists.
     bool IsConnected() const;
+
+    // True when the server of this connection announced the capability `name` (ext::kArt and
+    // the rest); ask it before sending any extension record. False while not connected.
+    bool HasExtension(const wxString& name) const { return m_extensions.Has(name); }
+    const CServerExtensions& Extensions() const { return m_extensions; }
 
     // The only way to send. Dropped silently while not connected.
     void SendMsg(CMsg& msg);
@@ -216,6 +222,7 @@ private:
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // bytes sent, not yet taken by the system
     std::size_t m_nOutPos = 0;                              // of them, already taken
     CThreadJob m_clock;
+    CServerExtensions m_extensions;  // announced on this connection, emptied at its end
     wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
     bool m_bLowMemoryPending = false;
 

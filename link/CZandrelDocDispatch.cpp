@@ -128,6 +128,9 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
     IFrame& frame = m_pFrame ? *m_pFrame : static_cast<IFrame&>(noFrame);
 
     switch (msg.m_nCode) {
+    case MSG_EXTENSIONS:
+        m_extensions.Announce(msg.m_nValue1, msg.m_strText1);
+        break;
     case MSG_EQ_VALUE:
         frame.Equalizer().SetEqValue(msg.m_nValue1, msg.m_nValue2);
         break;

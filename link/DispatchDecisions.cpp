@@ -24,6 +24,7 @@ bool IsIncomingCode(int code)
     case MSG_STOPPED:
     case MSG_PLAYING:
     case MSG_PAUSED:
+    case MSG_EXTENSIONS:
         return true;
     default:
         return false;

@@ -34,7 +34,21 @@ enum MsgCode : int {
     MSG_STOPPED = 1096,                // in
     MSG_PLAYING = 1097,                // in: elapsed, length (-1 unknown)
     MSG_PAUSED = 1098,                 // in: elapsed, length
+
+    // The extension channel (docs/PROTOCOL.md). The original peers never use these codes; a
+    // client sends one only after the server announced the capability it belongs to.
+    MSG_EXTENSIONS = 2000,             // in: extension version (1); capability names, one space apart
+    MSG_GET_ART = 2010,                // out ("art"): -; track key
+    MSG_ART_BEGIN = 2011,              // in ("art"): total bytes, number of parts; track key, content type
+    MSG_ART_PART = 2012,               // in ("art"): byte offset, part index; track key, base64 of the part
+    MSG_ART_MISSING = 2013,            // in ("art"): -; track key
+    MSG_PLAYER_STATUS = 2020,          // in ("status"): 0 player available / 1 unavailable; the reason
+    MSG_PING = 2030,                   // out ("ping")
+    MSG_PONG = 2031,                   // in ("ping")
 };
+
+// The version of the extension channel that this program speaks (first value of 2000).
+inline constexpr int kExtensionVersion = 1;
 
 // Player command numbers carried by MSG_PLAYER_COMMAND: the PC player's window commands.
 enum PlayerCommand : int {

@@ -4,6 +4,8 @@
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
 
+#include <algorithm>
+
 namespace zserver {
 
 namespace {
@@ -45,6 +47,29 @@ CMsg CServerLogic::StampsRecord() const
     return CMsg(MSG_STATE_STAMPS, 0, 0, ToWx(m_backend->LibraryId()), ToWx(m_backend->PlaylistStamp()));
 }
 
+std::vector<std::string> CServerLogic::Extensions() const
+{
+    std::vector<std::string> names = m_backend->Extensions();
+    for (const std::string& name : m_extraExtensions)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    return names;
+}
+
+void CServerLogic::AddExtension(const std::string& name)
+{
+    if (std::find(m_extraExtensions.begin(), m_extraExtensions.end(), name) == m_extraExtensions.end())
+        m_extraExtensions.push_back(name);
+}
+
+CMsg CServerLogic::ExtensionsRecord() const
+{
+    std::string names;
+    for (const std::string& name : Extensions())
+        names += (names.empty() ? "" : " ") + name;
+    return CMsg(MSG_EXTENSIONS, kExtensionVersion, 0, ToWx(names));
+}
+
 bool CServerLogic::StampsChanged()
 {
     std::string library = m_backend->LibraryId();
@@ -66,7 +91,8 @@ Records CServerLogic::OnConnect(TimePoint now, Records* others)
         shared.push_back(StampsRecord());
     if (others)
         Append(*others, shared);
-    Records out{StampsRecord()};
+    // Peers that do not know 2000 ignore it; ours learn from it what they may ask for.
+    Records out{ExtensionsRecord(), StampsRecord()};
     Append(out, shared);
     Append(out, m_backend->StateRecords(now));
     return out;

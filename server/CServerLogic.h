@@ -20,7 +20,8 @@ public:
     // Any player.
     CServerLogic(std::unique_ptr<IPlayerBackend> backend, bool lazy);
 
-    // A client has connected: the stamps (1090) first, then the player's whole state.
+    // A client has connected: the announcement of the extensions (2000) first, then the stamps
+    // (1090), then the player's whole state.
     // `others`, when given, receives what every other client is to hear from the same moment
     // (a track that ended meanwhile, the player's own news).
     Records OnConnect(TimePoint now, Records* others = nullptr);
@@ -36,6 +37,11 @@ public:
     // The passage of time and the player's own news, for every client; 1090 when the stamps
     // changed on their own.
     Records Tick(TimePoint now);
+
+    // The capabilities announced to each client: the player's, then those added here.
+    std::vector<std::string> Extensions() const;
+    // A capability served beside the player (by the server's loop, for instance).
+    void AddExtension(const std::string& name);
 
     std::string LibraryId() const { return m_backend->LibraryId(); }
     std::string LibraryXml() const { return m_backend->LibraryXml(m_lazy); }
@@ -54,6 +60,7 @@ private:
     Records Dispatch(const CMsg& msg, TimePoint now);
     Records SavePlaylist(const CMsg& msg);
     CMsg StampsRecord() const;
+    CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.
     bool StampsChanged();
 
@@ -63,6 +70,7 @@ private:
     std::string m_problem;
     std::string m_announcedLibrary;
     std::string m_announcedStamp;
+    std::vector<std::string> m_extraExtensions;
 };
 
 } // namespace zserver

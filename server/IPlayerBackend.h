@@ -43,6 +43,10 @@ public:
     // One Artist element with every album and track; false when there is no such artist.
     virtual bool ArtistXml(const std::string& name, std::string& xml) = 0;
 
+    // The extension capabilities (link/CServerExtensions.h) this player serves, announced to
+    // every client first thing after it connects.
+    virtual std::vector<std::string> Extensions() const { return {}; }
+
     // A descriptor the server's loop watches for the player's own news (-1: none); Tick reads it.
     virtual int WatchFd() const { return -1; }
 };

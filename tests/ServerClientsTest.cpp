@@ -21,13 +21,13 @@ using zserver::ToUtf8;
 using zserver::ToWx;
 
 namespace {
-// Connects and reads the greeting: 1090 first, then the state up to equalizer index 12.
+// Connects and reads the greeting: 2000, then 1090, then the state up to equalizer index 12.
 bool Greet(RecordClient& client, int port, CMsg* stamps = nullptr, int timeoutMs = 5000)
 {
     if (!client.Connect(port))
         return false;
     CMsg m;
-    if (!client.Next(m, timeoutMs) || m.m_nCode != MSG_STATE_STAMPS)
+    if (!client.NextAfterAnnouncement(m, timeoutMs) || m.m_nCode != MSG_STATE_STAMPS)
         return false;
     if (stamps)
         *stamps = m;

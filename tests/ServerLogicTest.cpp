@@ -103,14 +103,27 @@ public:
 };
 } // namespace
 
-TEST_F(ServerLogicTest, AConnectAnnouncesTheStampsFirstThenTheState)
+TEST_F(ServerLogicTest, AConnectAnnouncesTheExtensionsThenTheStampsThenTheState)
 {
+    logic.AddExtension("web");
+    logic.AddExtension("web");
     const Records r = logic.OnConnect(kNow);
-    ASSERT_GE(r.size(), 2u);
-    EXPECT_EQ(r[0].m_nCode, MSG_STATE_STAMPS);
-    EXPECT_EQ(ToUtf8(r[0].m_strText1), logic.LibraryId());
-    EXPECT_EQ(ToUtf8(r[0].m_strText2), logic.Player().Playlist().Stamp());
-    EXPECT_NE(ToUtf8(r[0].m_strText2), "1"); // a client's initial stamp
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0].m_nCode, MSG_EXTENSIONS);
+    EXPECT_EQ(r[0].m_nValue1, 1);
+    EXPECT_EQ(r[0].m_nValue2, 0);
+    // Every capability once, one space apart; one added twice is announced once.
+    const std::vector<std::string> names = logic.Extensions();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "web"), 1);
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    EXPECT_EQ(ToUtf8(r[0].m_strText1), joined);
+    EXPECT_EQ(r[0].m_strText2, "");
+    EXPECT_EQ(r[1].m_nCode, MSG_STATE_STAMPS);
+    EXPECT_EQ(ToUtf8(r[1].m_strText1), logic.LibraryId());
+    EXPECT_EQ(ToUtf8(r[1].m_strText2), logic.Player().Playlist().Stamp());
+    EXPECT_NE(ToUtf8(r[1].m_strText2), "1"); // a client's initial stamp
     EXPECT_NE(Find(r, MSG_VOLUME_BALANCE), nullptr);
     EXPECT_NE(Find(r, MSG_ZONE_LIST), nullptr);
     EXPECT_NE(Find(r, MSG_STOPPED), nullptr);
@@ -182,8 +195,9 @@ TEST_F(ServerLogicTest, ATrackEndFoundWhenAClientConnectsIsHeardByTheOthers)
     Records others;
     const Records mine = logic.OnConnect(kNow + std::chrono::seconds(length) + 1s, &others);
     EXPECT_EQ(Codes(others), (std::vector<int>{MSG_CURRENT_INDEX, MSG_STREAM_FORMAT, MSG_PLAYING}));
-    ASSERT_FALSE(mine.empty());
-    EXPECT_EQ(mine.front().m_nCode, MSG_STATE_STAMPS);
+    ASSERT_GE(mine.size(), 2u);
+    EXPECT_EQ(mine[0].m_nCode, MSG_EXTENSIONS);
+    EXPECT_EQ(mine[1].m_nCode, MSG_STATE_STAMPS);
     EXPECT_EQ(logic.Player().CurrentIndex(), 1);
 }
 

@@ -86,7 +86,7 @@ protected:
     {
         ASSERT_TRUE(c.Connect(server->Port()));
         CMsg m;
-        ASSERT_TRUE(c.Next(m));
+        ASSERT_TRUE(c.NextAfterAnnouncement(m));
         ASSERT_EQ(m.m_nCode, MSG_STATE_STAMPS);
         if (first)
             *first = m;
@@ -209,7 +209,7 @@ TEST_F(ServerMpd, TheQueueIsTheCurrentPlaylistAndAnUnchangedOneIsNotSentAgain)
     RecordClient third;
     ASSERT_TRUE(third.Connect(other.Port()));
     CMsg m;
-    ASSERT_TRUE(third.Next(m));
+    ASSERT_TRUE(third.NextAfterAnnouncement(m));
     EXPECT_EQ(m.m_strText2, stamp);
     EXPECT_EQ(m.m_strText1, stamps.m_strText1);
 
@@ -398,7 +398,7 @@ TEST(ServerMpdDatabase, AChangedDatabaseBringsANewLibraryIdentifier)
     RecordClient client;
     ASSERT_TRUE(client.Connect(server.Port()));
     CMsg first;
-    ASSERT_TRUE(client.Next(first));
+    ASSERT_TRUE(client.NextAfterAnnouncement(first));
 
     std::filesystem::copy(MpdRunner::TestMusic() + "/echo", music / "echo", std::filesystem::copy_options::recursive);
     mpd.Mpc({"update", "--wait"});

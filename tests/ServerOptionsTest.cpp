@@ -146,7 +146,7 @@ TEST(ServerProgram, PrintsItsPortServesAndEndsOnSigterm)
         RecordClient client;
         ASSERT_TRUE(client.Connect(port));
         CMsg m;
-        ASSERT_TRUE(client.Next(m));
+        ASSERT_TRUE(client.NextAfterAnnouncement(m));
         EXPECT_EQ(m.m_nCode, MSG_STATE_STAMPS);
     }
     ::kill(pid, SIGTERM);

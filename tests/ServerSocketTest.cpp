@@ -39,7 +39,7 @@ void Greet(RecordClient& client, int port, CMsg* stamps = nullptr)
 {
     ASSERT_TRUE(client.Connect(port));
     CMsg first;
-    ASSERT_TRUE(client.Next(first));
+    ASSERT_TRUE(client.NextAfterAnnouncement(first));
     ASSERT_EQ(first.m_nCode, MSG_STATE_STAMPS);
     if (stamps)
         *stamps = first;
@@ -251,7 +251,7 @@ TEST(ServerOverLoopback, AWaitingClientIsServedOnceTheFirstLeaves)
     ASSERT_TRUE(second.Connect(server.Port())); // accepted by the backlog
     first.Close();
     CMsg m;
-    ASSERT_TRUE(second.Next(m));
+    ASSERT_TRUE(second.NextAfterAnnouncement(m));
     EXPECT_EQ(m.m_nCode, MSG_STATE_STAMPS);
     EXPECT_EQ(server.Server().ClientsServed(), 2);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/RecordClient.h"
 
+#include "link/MsgCodes.h"
+
 #include "link/codec/CMsgReader.h"
 
 #include <arpa/inet.h>
@@ -105,6 +107,14 @@ bool RecordClient::Next(CMsg& out, int timeoutMs)
         return false;
     out = r.msg;
     return true;
+}
+
+bool RecordClient::NextAfterAnnouncement(CMsg& out, int timeoutMs)
+{
+    CMsg first;
+    if (!Next(first, timeoutMs) || first.m_nCode != MSG_EXTENSIONS)
+        return false;
+    return Next(out, timeoutMs);
 }
 
 bool RecordClient::WaitFor(int code, Received& out, int timeoutMs)

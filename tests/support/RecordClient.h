@@ -31,6 +31,9 @@ public:
     // The next record in arrival order.
     bool Next(Received& out, int timeoutMs = 5000);
     bool Next(CMsg& out, int timeoutMs = 5000);
+    // The record after the server's announcement of its extensions (2000), which opens every
+    // greeting: false when the first record is not that announcement.
+    bool NextAfterAnnouncement(CMsg& out, int timeoutMs = 5000);
     // The next record with `code`; records before it are dropped.
     bool WaitFor(int code, CMsg& out, int timeoutMs = 5000);
     bool WaitFor(int code, Received& out, int timeoutMs = 5000);
