@@ -71,7 +71,7 @@ for tracks in "${sizes[@]}"; do
     arrival="$(slowest "$pings" "$arrival_from" "$(now_ms)")"
 
     # The search, as a user does it: the maker (the bar's second button), Ctrl+F, "an", cleared, "er".
-    window="$(xdotool search --name '^Zandrel$' | head -n 1)"
+    window="$(xdotool search --onlyvisible --name '^Zandrel( - .*)?$' | head -n 1)"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     search_from="$(now_ms)"
     xdotool mousemove --window "$window" 90 $((HEIGHT - 10)) click 1
@@ -91,7 +91,7 @@ for tracks in "${sizes[@]}"; do
       mkdir -p "$LARGE_LIBRARY_KEEP"
       cp "$pings" "$probe" "$scratch/wmping.log" "$LARGE_LIBRARY_KEEP/"
       echo "arrival_from $arrival_from search_from $search_from" >"$LARGE_LIBRARY_KEEP/marks-$tracks"
-      xwd -silent -id "$window" | convert xwd:- "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
+      xwd -silent -root | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
     fi
 
     awk -v t="$tracks" -v text="$text_bytes" -v c="$connected" -v l="$library" -v bare="$bare_ms" \

@@ -234,44 +234,68 @@ std::size_t LibraryIndex::EntryAt(std::size_t from, std::size_t at) const
 SearchResult LibraryIndex::Find(const std::vector<std::string>& words, std::size_t maxHits) const
 {
     SearchResult result;
-    if (words.empty())
+    if (words.empty() || m_entries.empty())
         return result;
     const std::uint32_t all = words.size() >= 32 ? ~0u : (1u << words.size()) - 1;
-    // Which names hold each word: one pass over the keys per word, as a plain scan does; only
-    // the names that hold a word are looked at afterwards.
-    std::vector<std::uint32_t> touched;
+    // The keys in pieces of about a megabyte, in library order: the search stops in the piece
+    // where the matches kept run out, so a query that matches almost everything (one common
+    // letter) costs what the first matches cost, not the whole library.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::vector<std::uint32_t> touched; // every entry marked, to unmark at the end
     const std::string_view keys(m_keys);
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const std::size_t runStart = touched.size();
-        const std::string_view word(words[w]);
-        std::size_t entry = 0;
-        for (std::size_t at = FindIn(keys, word, 0); at != std::string_view::npos; at = FindIn(keys, word, at + 1)) {
-            entry = EntryAt(entry, at);
-            if (m_found[entry] == 0)
-                touched.push_back(static_cast<std::uint32_t>(entry));
-            m_found[entry] |= 1u << w;
-            at = m_entries[entry].key + m_entries[entry].keyLength; // the next name
+    std::size_t pieceStart = 0, pieceEntry = 0;
+    bool done = false;
+    while (!done && pieceStart < keys.size() && pieceEntry < m_entries.size()) {
+        // The piece ends where an entry's key ends (with its separator): no name is cut.
+        std::size_t pieceEnd = keys.size(), nextEntry = m_entries.size();
+        if (pieceStart + kPiece < keys.size()) {
+            const std::size_t last = EntryAt(pieceEntry, pieceStart + kPiece);
+            pieceEnd = m_entries[last].key + m_entries[last].keyLength + 1;
+            nextEntry = last + 1;
         }
-        // Each word's new entries come in library order: merged into the runs before them.
-        std::inplace_merge(touched.begin(), touched.begin() + static_cast<std::ptrdiff_t>(runStart), touched.end());
-    }
-    // Entries lie in library order: an artist, its first album, that album's tracks, ...
-    for (std::uint32_t e : touched) {
-        const std::uint32_t mask = m_found[e];
-        const Owner& o = m_owners[e];
-        const ArtistRecord& artist = m_artists[static_cast<std::size_t>(o.artist)];
-        if (!artist.live)
-            continue;
-        std::uint32_t around = m_found[artist.entry];
-        if (o.album >= 0 && o.track >= 0)
-            around |= m_found[m_albums[artist.firstAlbum + static_cast<std::uint32_t>(o.album)].entry];
-        if ((around | mask) != all)
-            continue;
-        if (result.hits.size() >= maxHits) {
-            result.truncated = true;
-            break;
+        const std::string_view piece = keys.substr(0, pieceEnd);
+        const std::size_t pieceTouched = touched.size();
+        // Which names hold each word: one pass over the piece per word, as a plain scan does;
+        // only the names that hold a word are looked at afterwards.
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            const std::size_t runStart = touched.size();
+            const std::string_view word(words[w]);
+            std::size_t entry = pieceEntry;
+            for (std::size_t at = FindIn(piece, word, pieceStart); at != std::string_view::npos;
+                 at = FindIn(piece, word, at + 1)) {
+                entry = EntryAt(entry, at);
+                if (m_found[entry] == 0)
+                    touched.push_back(static_cast<std::uint32_t>(entry));
+                m_found[entry] |= 1u << w;
+                at = m_entries[entry].key + m_entries[entry].keyLength; // the next name
+            }
+            // Each word's new entries come in library order: merged into the runs before them.
+            std::inplace_merge(touched.begin() + static_cast<std::ptrdiff_t>(pieceTouched),
+                               touched.begin() + static_cast<std::ptrdiff_t>(runStart), touched.end());
         }
-        result.hits.push_back({o.artist, o.album, o.track});
+        // Entries lie in library order: an artist, its first album, that album's tracks, ...;
+        // an artist's and an album's words are marked by the time their tracks are looked at.
+        for (std::size_t k = pieceTouched; k < touched.size(); ++k) {
+            const std::uint32_t e = touched[k];
+            const std::uint32_t mask = m_found[e];
+            const Owner& o = m_owners[e];
+            const ArtistRecord& artist = m_artists[static_cast<std::size_t>(o.artist)];
+            if (!artist.live)
+                continue;
+            std::uint32_t around = m_found[artist.entry];
+            if (o.album >= 0 && o.track >= 0)
+                around |= m_found[m_albums[artist.firstAlbum + static_cast<std::uint32_t>(o.album)].entry];
+            if ((around | mask) != all)
+                continue;
+            if (result.hits.size() >= maxHits) {
+                result.truncated = true;
+                done = true;
+                break;
+            }
+            result.hits.push_back({o.artist, o.album, o.track});
+        }
+        pieceStart = pieceEnd;
+        pieceEntry = nextEntry;
     }
     for (std::uint32_t e : touched)
         m_found[e] = 0;

@@ -176,6 +176,44 @@ TEST(LibrarySearch, OneWordFindsWhatAPlainScanFinds)
     }
 }
 
+// A library of some megabytes is searched piece by piece: the hits are the same as in one pass,
+// an artist's words count for its tracks in a later piece, and a search cut short by the most
+// hits gives the first ones and says so.
+TEST(LibrarySearch, ALargeLibraryFindsTheSameAcrossItsPieces)
+{
+    std::string music = "<Music>";
+    std::size_t expectedPairs = 0, expectedOmega = 0;
+    for (int a = 0; a < 3000; ++a) {
+        const bool alpha = a % 7 == 0;
+        music += "<Artist name=\"" + std::string(alpha ? "alpha " : "beta ") + std::to_string(a) + "\"><Album title=\"record " +
+                 std::to_string(a) + "\">";
+        for (int t = 0; t < 20; ++t) {
+            const bool omega = (a + t) % 11 == 0;
+            music += "<Track title=\"a rather long title of track " + std::to_string(t) + (omega ? " omega" : "") + "\"/>";
+            expectedOmega += omega;
+            expectedPairs += omega && alpha;
+        }
+        music += "</Album></Artist>";
+    }
+    music += "</Music>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(music.c_str()));
+    LibraryIndex index;
+    index.Build(doc.first_child());
+    const SearchResult pairs = index.Find(SearchWords("alpha omega"), 1u << 30);
+    EXPECT_EQ(pairs.hits.size(), expectedPairs);
+    for (const SearchHit& h : pairs.hits)
+        EXPECT_EQ(index.ArtistName(h.artist).substr(0, 5), "alpha");
+    const SearchResult all = index.Find(SearchWords("omega"), 1u << 30);
+    EXPECT_EQ(all.hits.size(), expectedOmega);
+    EXPECT_FALSE(all.truncated);
+    const SearchResult first = index.Find(SearchWords("omega"), 100);
+    ASSERT_EQ(first.hits.size(), 100u);
+    EXPECT_TRUE(first.truncated);
+    for (std::size_t k = 0; k < first.hits.size(); ++k)
+        EXPECT_EQ(first.hits[k].artist, all.hits[k].artist);
+}
+
 namespace {
 
 class LibrarySearchFrameTest : public ListFrameTest

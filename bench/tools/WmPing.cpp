@@ -1,6 +1,6 @@
-// zandrel-wmping NAME: measures from outside how long a top-level window named NAME takes to
-// answer, as a window manager does: a _NET_WM_PING every 10 ms (the next one once the last is
-// answered). Prints one line per answer, "SENT_EPOCH_MS LATENCY_MS", until it is stopped; an
+// zandrel-wmping NAME: measures from outside how long a top-level window named NAME (or
+// "NAME - ...") takes to answer, as a window manager does: a _NET_WM_PING every 10 ms (the next
+// one once the last is answered). Prints one line per answer, "SENT_EPOCH_MS LATENCY_MS", until it is stopped; an
 // answer that comes late is a window that did not handle its events meanwhile.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -39,7 +39,9 @@ void Search(Display* d, Window at, const std::string& name, Atom ping, Window& b
 {
     char* title = nullptr;
     if (XFetchName(d, at, &title) && title) {
-        const bool same = name == title;
+        // The title, or the title with what the window adds after " - " (the zone).
+        const std::string t = title;
+        const bool same = t == name || t.rfind(name + " - ", 0) == 0;
         XFree(title);
         XWindowAttributes a;
         if (same && Speaks(d, at, ping) && XGetWindowAttributes(d, at, &a) && a.map_state == IsViewable &&
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     while (!(target = Find(d, root, argv[1], ping)))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::fprintf(stderr, "window 0x%lx\n", target);
     for (long serial = 1;; ++serial) {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -126,6 +129,7 @@ int main(int argc, char** argv)
             // A window of that name that went (a dialog): the next one of the name, if any.
             while (!(target = Find(d, root, argv[1], ping)))
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::fprintf(stderr, "window 0x%lx\n", target);
             continue;
         }
         const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
