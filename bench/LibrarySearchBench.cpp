@@ -35,7 +35,7 @@ LibraryShape BigLibrary()
 // The realistic 1M-track library: the index built once (as the worker builds it beside the
 // parse, "index_ms"), then the keystrokes of a user who types two letters, clears the field and
 // types two others: "a", "an", (cleared: the index stays), "e", "er". Each keystroke's search
-// beside a plain case-sensitive scan of the same names; the two run in turns, each first every
+// beside a plain case-sensitive scan of the same names up to the same 400 hits; the two run in turns, each first every
 // other time, both on warm memory. "slowest_ms" is the slowest keystroke, the first after the
 // clearing included.
 void BM_LibrarySearchKeystroke(benchmark::State& state)
@@ -76,9 +76,10 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
         };
         auto runBare = [&] {
             const auto a = std::chrono::steady_clock::now();
+            // The same work as ours: up to the most hits the pane shows.
             std::size_t found = 0;
-            for (const std::string& n : names)
-                found += n.find(query) != std::string::npos;
+            for (std::size_t k = 0; k < names.size() && found < CLibraryPane::kMaxHits; ++k)
+                found += names[k].find(query) != std::string::npos;
             benchmark::DoNotOptimize(found);
             p = Seconds(a, std::chrono::steady_clock::now());
         };

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -170,12 +173,79 @@ std::int32_t LibraryIndex::AddArtist(pugi::xml_node artist)
 void LibraryIndex::Build(pugi::xml_node music)
 {
     Clear();
-    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling()) {
-        const std::int32_t added = AddArtist(artist);
-        if (added >= 0)
-            m_byName.emplace(artist.attribute(kName).value(), added);
+    std::vector<pugi::xml_node> artists;
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling())
+        artists.push_back(artist);
+    // Folding every name is most of the work: a large library is folded in parts at once
+    // (reading the document only), and the parts are joined in library order.
+    const std::size_t parts = artists.size() < kArtistsPerPart ? 1 : std::min<std::size_t>(kParts, artists.size() / kArtistsPerPart);
+    std::vector<LibraryIndex> built(parts);
+    std::vector<std::thread> threads;
+    bool failed = false;
+    std::mutex failure;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t from = artists.size() * p / parts, to = artists.size() * (p + 1) / parts;
+        auto work = [&, p, from, to] {
+            try {
+                for (std::size_t a = from; a < to; ++a)
+                    built[p].AddArtist(artists[a]);
+            } catch (const std::bad_alloc&) {
+                std::lock_guard<std::mutex> lock(failure);
+                failed = true;
+            }
+        };
+        if (p + 1 < parts)
+            threads.emplace_back(work);
+        else
+            work();
     }
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        throw std::bad_alloc();
+    for (LibraryIndex& part : built)
+        Append(std::move(part));
+    for (const ArtistRecord& a : m_artists)
+        m_byName.emplace(Name(a.entry), static_cast<std::int32_t>(&a - m_artists.data()));
     m_found.assign(m_entries.size(), 0);
+}
+
+void LibraryIndex::Append(LibraryIndex&& part)
+{
+    if (m_entries.empty()) {
+        m_keys = std::move(part.m_keys);
+        m_entries = std::move(part.m_entries);
+        m_artists = std::move(part.m_artists);
+        m_albums = std::move(part.m_albums);
+        m_owners = std::move(part.m_owners);
+        m_nMissing = part.m_nMissing;
+        return;
+    }
+    const auto keyBase = static_cast<std::uint32_t>(m_keys.size());
+    const auto entryBase = static_cast<std::uint32_t>(m_entries.size());
+    const auto albumBase = static_cast<std::uint32_t>(m_albums.size());
+    const auto artistBase = static_cast<std::int32_t>(m_artists.size());
+    m_keys += part.m_keys;
+    part.m_keys = std::string();
+    for (Entry e : part.m_entries) {
+        e.key += keyBase;
+        m_entries.push_back(e);
+    }
+    for (ArtistRecord a : part.m_artists) {
+        a.entry += entryBase;
+        a.firstAlbum += albumBase;
+        m_artists.push_back(a);
+    }
+    for (AlbumRecord b : part.m_albums) {
+        b.entry += entryBase;
+        b.firstTrack += entryBase;
+        m_albums.push_back(b);
+    }
+    for (Owner o : part.m_owners) {
+        o.artist += artistBase;
+        m_owners.push_back(o);
+    }
+    m_nMissing += part.m_nMissing;
 }
 
 void LibraryIndex::UpdateArtist(pugi::xml_node artist)

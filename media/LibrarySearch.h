@@ -100,6 +100,10 @@ private:
     std::unordered_map<std::string, std::int32_t> m_byName; // the live record of each first artist
     // Adds the records of `artist` at the end; -1 when it is not an element with a name.
     std::int32_t AddArtist(pugi::xml_node artist);
+    // Adds the records of `part`, an index of the artists after these ones.
+    void Append(LibraryIndex&& part);
+    // A library of more artists than this is folded in parts at once, at most kParts of them.
+    static constexpr std::size_t kArtistsPerPart = 2000, kParts = 4;
     // Scratch of Find: the words found in each entry (kept all zero between searches).
     mutable std::vector<std::uint32_t> m_found;
 };

@@ -183,7 +183,7 @@ TEST(LibrarySearch, ALargeLibraryFindsTheSameAcrossItsPieces)
 {
     std::string music = "<Music>";
     std::size_t expectedPairs = 0, expectedOmega = 0;
-    for (int a = 0; a < 3000; ++a) {
+    for (int a = 0; a < 5000; ++a) { // folded in parts too
         const bool alpha = a % 7 == 0;
         music += "<Artist name=\"" + std::string(alpha ? "alpha " : "beta ") + std::to_string(a) + "\"><Album title=\"record " +
                  std::to_string(a) + "\">";
@@ -200,6 +200,9 @@ TEST(LibrarySearch, ALargeLibraryFindsTheSameAcrossItsPieces)
     ASSERT_TRUE(doc.load_string(music.c_str()));
     LibraryIndex index;
     index.Build(doc.first_child());
+    EXPECT_EQ(index.ArtistCount(), 5000u);
+    EXPECT_EQ(index.ArtistName(4999), "beta 4999");
+    EXPECT_EQ(index.TrackTitle(4999, 0, 19), "a rather long title of track 19");
     const SearchResult pairs = index.Find(SearchWords("alpha omega"), 1u << 30);
     EXPECT_EQ(pairs.hits.size(), expectedPairs);
     for (const SearchHit& h : pairs.hits)
