@@ -203,6 +203,21 @@ void LibraryIndex::Build(pugi::xml_node music)
         t.join();
     if (failed)
         throw std::bad_alloc();
+    // Room for all of them at once, so that joining them leaves no spare capacity behind.
+    std::size_t keys = 0, entries = 0, albums = 0, named = 0;
+    for (const LibraryIndex& part : built) {
+        keys += part.m_keys.size();
+        entries += part.m_entries.size();
+        albums += part.m_albums.size();
+        named += part.m_artists.size();
+    }
+    if (parts > 1) {
+        m_keys.reserve(keys);
+        m_entries.reserve(entries);
+        m_owners.reserve(entries);
+        m_albums.reserve(albums);
+        m_artists.reserve(named);
+    }
     for (LibraryIndex& part : built)
         Append(std::move(part));
     for (const ArtistRecord& a : m_artists)
@@ -212,7 +227,7 @@ void LibraryIndex::Build(pugi::xml_node music)
 
 void LibraryIndex::Append(LibraryIndex&& part)
 {
-    if (m_entries.empty()) {
+    if (m_entries.empty() && m_keys.capacity() < part.m_keys.size()) { // nothing reserved: taken whole
         m_keys = std::move(part.m_keys);
         m_entries = std::move(part.m_entries);
         m_artists = std::move(part.m_artists);
@@ -226,7 +241,6 @@ void LibraryIndex::Append(LibraryIndex&& part)
     const auto albumBase = static_cast<std::uint32_t>(m_albums.size());
     const auto artistBase = static_cast<std::int32_t>(m_artists.size());
     m_keys += part.m_keys;
-    part.m_keys = std::string();
     for (Entry e : part.m_entries) {
         e.key += keyBase;
         m_entries.push_back(e);
@@ -246,6 +260,7 @@ void LibraryIndex::Append(LibraryIndex&& part)
         m_owners.push_back(o);
     }
     m_nMissing += part.m_nMissing;
+    part = LibraryIndex(); // its memory goes before the next part is joined
 }
 
 void LibraryIndex::UpdateArtist(pugi::xml_node artist)

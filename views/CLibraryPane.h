@@ -23,9 +23,11 @@ class wxStaticText;
 class CLibraryPane : public wxWindow, public ILibraryTreePane
 {
 public:
-    static constexpr std::size_t kMaxHits = 400;
+    // The matches shown at most: a few screens of the pane. Each new item is measured as it
+    // goes in, so more would hold up the keystroke that shows them.
+    static constexpr std::size_t kMaxHits = 200;
     static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
-    static constexpr const char* kTruncatedNote = "Only the first 400 matches are shown";
+    static constexpr const char* kTruncatedNote = "Only the first 200 matches are shown";
 
     CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
     ~CLibraryPane() override;
