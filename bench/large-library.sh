@@ -89,7 +89,7 @@ for tracks in "${sizes[@]}"; do
     # LARGE_LIBRARY_KEEP=DIR keeps the pings, the probe and a picture of the search in DIR.
     if [ -n "${LARGE_LIBRARY_KEEP:-}" ]; then
       mkdir -p "$LARGE_LIBRARY_KEEP"
-      cp "$pings" "$probe" "$scratch/wmping.log" "$LARGE_LIBRARY_KEEP/"
+      cp "$pings" "$probe" "$scratch/wmping.log" "$scratch/client.log" "$LARGE_LIBRARY_KEEP/"
       echo "arrival_from $arrival_from search_from $search_from" >"$LARGE_LIBRARY_KEEP/marks-$tracks"
       xwd -silent -root | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
     fi

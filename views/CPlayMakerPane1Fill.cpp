@@ -23,7 +23,7 @@ namespace {
 // A library of more artists than this goes in by slices of a few milliseconds, each artist's
 // albums when it is first opened; a smaller one goes in at once, albums and all.
 constexpr std::size_t kFillAtOnce = 1000;
-constexpr auto kSliceTime = std::chrono::milliseconds(4);
+constexpr auto kSliceTime = std::chrono::milliseconds(3);
 const int kSlicePauseMs = 1;
 
 std::size_t CountChildren(pugi::xml_node node, std::size_t limit)
@@ -134,6 +134,10 @@ void CPlayMakerPane1::FillSlice()
         if (m_nFillNext % 32 == 0 && std::chrono::steady_clock::now() >= until)
             break;
     }
+    // The control measures new items when it next lays itself out, all at once, and the slices
+    // keep it from its idle time: asking where the last one lies lays out this slice's now.
+    wxRect placed;
+    GetBoundingRect(GetLastChild(root), placed);
     if (IsFilling())
         m_fillTimer.StartOnce(kSlicePauseMs);
     else
