@@ -160,6 +160,7 @@ void CMediaLibrary::RebuildIndex()
     if (SelectMusic(music) == XML_OK) {
         try {
             m_artists.Build(music);
+            m_searchPending.clear();
             m_search.Build(music);
             return;
         } catch (const std::bad_alloc&) {
@@ -167,21 +168,43 @@ void CMediaLibrary::RebuildIndex()
     }
     m_artists.Clear();
     m_search.Clear();
+    m_searchPending.clear();
 }
 
 void CMediaLibrary::Reindex(pugi::xml_node artist)
 {
+    const pugi::xml_attribute name = artist.attribute(kName);
+    if (artist.type() != pugi::node_element || !name)
+        return;
     try {
-        m_search.UpdateArtist(artist);
+        m_search.Forget(name.value());
+        m_searchPending.insert(name.value());
     } catch (const std::bad_alloc&) {
         m_search.Clear(); // finds nothing rather than what is gone
+        m_searchPending.clear();
     }
+}
+
+const LibraryIndex& CMediaLibrary::SearchIndex()
+{
+    try {
+        for (const std::string& name : m_searchPending)
+            if (pugi::xml_node artist = m_artists.Find(name))
+                m_search.UpdateArtist(artist);
+        m_searchPending.clear();
+        m_search.CompactIfWorthIt();
+    } catch (const std::bad_alloc&) {
+        m_search.Clear();
+        m_searchPending.clear();
+    }
+    return m_search;
 }
 
 XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
     m_search.Clear();
+    m_searchPending.clear();
     m_digests.Clear();
     m_order.clear();
     ++m_generation;
@@ -217,6 +240,7 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
             m_pLibrary->Clear();
         m_artists.Clear();
         m_search.Clear();
+        m_searchPending.clear();
         m_digests.Clear();
         m_order.clear();
         ++m_generation;
@@ -228,6 +252,7 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
     m_digests.Clear();
     m_order = std::move(parsed.order);
     m_search = std::move(parsed.search);
+    m_searchPending.clear();
     ++m_generation;
     return XML_OK;
 }

@@ -25,6 +25,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class CXmlDocument;
@@ -116,8 +118,9 @@ public:
     // The artists in the tree's order as the parse made them, handed over once and only while
     // the library has not changed since it was adopted; empty otherwise.
     std::vector<OrderedArtist> TakeArtistOrder();
-    // The library's names for finding, kept right through every change made here.
-    const LibraryIndex& SearchIndex() const { return m_search; }
+    // The library's names for finding, kept right through every change made here (the names
+    // of artists that changed are folded again here, on the first search after the change).
+    const LibraryIndex& SearchIndex();
     // Changes whenever the library's artists or albums may have changed.
     unsigned long Generation() const { return m_generation; }
 
@@ -131,7 +134,8 @@ private:
     void NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
     XmlResult ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist);
     void RebuildIndex();
-    // The search index after `artist` (the library's first of its name) changed.
+    // The search index as `artist` (the library's first of its name) changes: its names are
+    // forgotten now and taken again by SearchIndex().
     void Reindex(pugi::xml_node artist);
 
     std::unique_ptr<CXmlDocument> m_pLibrary;
@@ -140,5 +144,6 @@ private:
     LibraryDigests m_digests;
     std::vector<OrderedArtist> m_order;
     LibraryIndex m_search;
+    std::unordered_set<std::string> m_searchPending; // artists changed since the index was
     unsigned long m_generation = 0;
 };

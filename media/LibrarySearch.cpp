@@ -118,6 +118,7 @@ void LibraryIndex::Clear()
     m_owners.clear();
     m_found.clear();
     m_nMissing = 0;
+    m_nDeadEntries = 0;
     m_byName.clear();
 }
 
@@ -263,6 +264,24 @@ void LibraryIndex::Append(LibraryIndex&& part)
     part = LibraryIndex(); // its memory goes before the next part is joined
 }
 
+std::size_t LibraryIndex::EntriesOf(const ArtistRecord& a) const
+{
+    if (a.albums == 0)
+        return 1;
+    const AlbumRecord& last = m_albums[a.firstAlbum + a.albums - 1];
+    return last.firstTrack + last.tracks - a.entry;
+}
+
+void LibraryIndex::Kill(std::int32_t artist)
+{
+    ArtistRecord& old = m_artists[static_cast<std::size_t>(artist)];
+    if (!old.live)
+        return;
+    old.live = false;
+    m_nMissing -= old.missing;
+    m_nDeadEntries += EntriesOf(old);
+}
+
 void LibraryIndex::UpdateArtist(pugi::xml_node artist)
 {
     if (artist.type() != pugi::node_element || !artist.attribute(kName))
@@ -271,12 +290,58 @@ void LibraryIndex::UpdateArtist(pugi::xml_node artist)
     const std::int32_t added = AddArtist(artist);
     auto [at, isNew] = m_byName.emplace(name, added);
     if (!isNew) {
-        ArtistRecord& old = m_artists[static_cast<std::size_t>(at->second)];
-        old.live = false;
-        m_nMissing -= old.missing;
+        Kill(at->second);
         at->second = added;
     }
     m_found.resize(m_entries.size(), 0);
+}
+
+void LibraryIndex::Forget(std::string_view name)
+{
+    const auto at = m_byName.find(std::string(name));
+    if (at == m_byName.end())
+        return;
+    Kill(at->second);
+    m_byName.erase(at);
+}
+
+void LibraryIndex::CompactIfWorthIt()
+{
+    if (m_nDeadEntries * 2 <= m_entries.size())
+        return;
+    LibraryIndex fresh;
+    for (const ArtistRecord& a : m_artists) {
+        if (!a.live)
+            continue;
+        const auto artistNo = static_cast<std::int32_t>(fresh.m_artists.size());
+        const auto entryBase = static_cast<std::uint32_t>(fresh.m_entries.size());
+        const std::size_t count = EntriesOf(a);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t e = a.entry + static_cast<std::uint32_t>(k);
+            const std::string_view key = Key(e);
+            fresh.m_entries.push_back(Entry{m_entries[e].name, static_cast<std::uint32_t>(fresh.m_keys.size()),
+                                            static_cast<std::uint32_t>(key.size())});
+            fresh.m_keys.append(key);
+            fresh.m_keys.push_back('\0');
+            Owner o = m_owners[e];
+            o.artist = artistNo;
+            fresh.m_owners.push_back(o);
+        }
+        ArtistRecord b = a;
+        b.entry = entryBase;
+        b.firstAlbum = static_cast<std::uint32_t>(fresh.m_albums.size());
+        for (std::uint32_t k = 0; k < a.albums; ++k) {
+            AlbumRecord r = m_albums[a.firstAlbum + k];
+            r.entry = r.entry - a.entry + entryBase;
+            r.firstTrack = r.firstTrack - a.entry + entryBase;
+            fresh.m_albums.push_back(r);
+        }
+        fresh.m_nMissing += a.missing;
+        fresh.m_byName.emplace(std::string(m_entries[a.entry].name.value()), artistNo);
+        fresh.m_artists.push_back(b);
+    }
+    fresh.m_found.assign(fresh.m_entries.size(), 0);
+    *this = std::move(fresh);
 }
 
 std::string_view LibraryIndex::ArtistName(int artist) const { return Name(m_artists[static_cast<std::size_t>(artist)].entry); }

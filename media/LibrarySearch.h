@@ -47,6 +47,12 @@ public:
     // holds; the old keys stay in the arena, unused, until the next Build. Call it right after
     // the artist changed, before anything reads the names again.
     void UpdateArtist(pugi::xml_node artist);
+    // The artist of that name is about to change or go: its names are not found any more (and
+    // not read) until UpdateArtist gives them again.
+    void Forget(std::string_view name);
+    // Once the names no longer found outweigh the others, the arenas are rebuilt from the
+    // index itself (no document is read but for the names' attributes, which are all alive).
+    void CompactIfWorthIt();
 
     bool HasMissingTracks() const { return m_nMissing > 0; }
     std::size_t NameCount() const { return m_entries.size(); }
@@ -100,10 +106,13 @@ private:
     std::unordered_map<std::string, std::int32_t> m_byName; // the live record of each first artist
     // Adds the records of `artist` at the end; -1 when it is not an element with a name.
     std::int32_t AddArtist(pugi::xml_node artist);
+    std::size_t EntriesOf(const ArtistRecord& a) const;
+    void Kill(std::int32_t artist);
+    std::size_t m_nDeadEntries = 0;
     // Adds the records of `part`, an index of the artists after these ones.
     void Append(LibraryIndex&& part);
     // A library of more artists than this is folded in parts at once, at most kParts of them.
-    static constexpr std::size_t kArtistsPerPart = 2000, kParts = 4;
+    static constexpr std::size_t kArtistsPerPart = 500, kParts = 4;
     // Scratch of Find: the words found in each entry (kept all zero between searches).
     mutable std::vector<std::uint32_t> m_found;
 };

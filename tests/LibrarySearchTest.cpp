@@ -107,6 +107,15 @@ TEST(LibrarySearch, TheLibrarysIndexFollowsItsChanges)
                                       tree, playlists));
     EXPECT_EQ(find("army"), "[Bj\xC3\xB6rk/Post/Army]");
     EXPECT_EQ(find("homogenic"), "[Bj\xC3\xB6rk/Homogenic]"); // the artist's other albums stay
+    // The same update again and again: the same names, and the index does not grow with it.
+    const std::size_t names = lib.SearchIndex().NameCount();
+    for (int again = 0; again < 20; ++again) {
+        ASSERT_EQ(XML_OK, lib.MergeUpdate(L"<U><Music><Artist name=\"Bj\u00f6rk\"><Album title=\"Post\"><Track title=\"Army\"/>"
+                                          L"</Album></Artist></Music><Playlists/></U>",
+                                          tree, playlists));
+        EXPECT_EQ(find("army"), "[Bj\xC3\xB6rk/Post/Army]");
+    }
+    EXPECT_LE(lib.SearchIndex().NameCount(), 2 * names);
     EXPECT_EQ(find("zed"), "[Zed]");
     EXPECT_TRUE(lib.SearchIndex().HasMissingTracks());
     pugi::xml_node placed;
