@@ -98,6 +98,8 @@ private:
     void FillDone();
     // Opens the items of `kept` again, selects and scrolls to its items, where they are.
     void RestoreAfterReload(const ViewState& kept);
+    // Selects the selected item of `state` and scrolls to its first item shown, where they are.
+    void SelectAndShow(const ViewState& state);
     // Adds an artist's album items when they were left out of the fill; false on a failure.
     bool EnsureAlbums(const wxTreeItemId& artist);
     long RefreshAlbum(pugi::xml_node album);

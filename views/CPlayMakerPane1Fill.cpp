@@ -182,12 +182,7 @@ void CPlayMakerPane1::RestoreAfterReload(const ViewState& kept)
         if (item.IsOk() && ItemHasChildren(item) && !IsExpanded(item))
             Expand(item);
     }
-    const wxTreeItemId selected = FindPath(kept.selected);
-    if (selected.IsOk())
-        SelectItem(selected);
-    const wxTreeItemId top = FindPath(kept.top);
-    if (top.IsOk())
-        ScrollTo(top);
+    SelectAndShow(kept);
 }
 
 bool CPlayMakerPane1::EnsureAlbums(const wxTreeItemId& artist)

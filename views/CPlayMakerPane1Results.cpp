@@ -329,6 +329,11 @@ void CPlayMakerPane1::RestoreViewState(const ViewState& state)
     }
     m_opening = Opening::User;
     Thaw();
+    SelectAndShow(state);
+}
+
+void CPlayMakerPane1::SelectAndShow(const ViewState& state)
+{
     const wxTreeItemId selected = FindPath(state.selected);
     if (selected.IsOk())
         SelectItem(selected);
