@@ -140,6 +140,7 @@ private:
     std::vector<OrderedArtist> m_order;
     unsigned long m_orderGeneration = ~0ul; // the library's when m_order was made
     std::size_t m_nFillNext = 0;
+    std::size_t m_nSliceArtists = 64; // artists a slice adds
     ViewState m_keptOnFill;
     wxTimer m_fillTimer;
     std::unordered_set<void*> m_lazyAlbums;

@@ -23,7 +23,7 @@ namespace {
 // A library of more artists than this goes in by slices of a few milliseconds, each artist's
 // albums when it is first opened; a smaller one goes in at once, albums and all.
 constexpr std::size_t kFillAtOnce = 1000;
-constexpr auto kSliceTime = std::chrono::milliseconds(3);
+constexpr auto kSliceTime = std::chrono::milliseconds(6);
 const int kSlicePauseMs = 1;
 
 std::size_t CountChildren(pugi::xml_node node, std::size_t limit)
@@ -127,17 +127,19 @@ void CPlayMakerPane1::AddOrderedArtist(const wxTreeItemId& root, const OrderedAr
 
 void CPlayMakerPane1::FillSlice()
 {
-    const auto until = std::chrono::steady_clock::now() + kSliceTime;
+    // Measuring the new items' texts costs far more than adding them: each slice adds a number
+    // of artists and lays them out at once, and the number follows what a slice took.
+    const auto start = std::chrono::steady_clock::now();
     const wxTreeItemId root = Root();
-    while (m_nFillNext < m_order.size()) {
+    const std::size_t end = std::min(m_order.size(), m_nFillNext + m_nSliceArtists);
+    while (m_nFillNext < end)
         AddOrderedArtist(root, m_order[m_nFillNext++]);
-        if (m_nFillNext % 32 == 0 && std::chrono::steady_clock::now() >= until)
-            break;
-    }
-    // The control measures new items when it next lays itself out, all at once, and the slices
-    // keep it from its idle time: asking where the last one lies lays out this slice's now.
-    wxRect placed;
-    GetBoundingRect(GetLastChild(root), placed);
+    DoDirtyProcessing(); // the control's own layout, which would otherwise run at its next idle time
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (took < kSliceTime / 2)
+        m_nSliceArtists = std::min<std::size_t>(m_nSliceArtists * 2, 4096);
+    else if (took > kSliceTime)
+        m_nSliceArtists = std::max<std::size_t>(m_nSliceArtists / 2, 16);
     if (IsFilling())
         m_fillTimer.StartOnce(kSlicePauseMs);
     else
