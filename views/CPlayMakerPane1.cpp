@@ -43,7 +43,8 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
             m_contextItem = wxTreeItemId();
         if (m_bDragging && e.GetItem() == m_dragItem)
             EndDrag();
-        e.Skip();
+        // Not passed on (no Skip): nothing above the tree wants it, and a large library's
+        // items go by the ten thousand, each event otherwise climbing every parent window.
     });
     Bind(wxEVT_MENU, &CPlayMakerPane1::OnMenu, this);
     Bind(wxEVT_LEFT_DOWN, &CPlayMakerPane1::OnLeftDown, this);
