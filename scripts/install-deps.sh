@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
   libxxhash-dev xdotool x11-apps
+  libpng-dev libjpeg-dev playerctl
 )
 
 missing=()
