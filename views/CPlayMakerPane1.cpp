@@ -51,6 +51,10 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
     Bind(wxEVT_LEFT_UP, &CPlayMakerPane1::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CPlayMakerPane1::OnMotion, this);
     Bind(wxEVT_RIGHT_UP, &CPlayMakerPane1::OnRightUp, this);
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        NoteSelectionAtPress();
+        e.Skip();
+    });
     Bind(wxEVT_TIMER, &CPlayMakerPane1::OnDragTimer, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPlayMakerPane1::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
@@ -196,6 +200,7 @@ void CPlayMakerPane1::ApplySkin()
 {
     // The tree shares the current playlist's colours.
     const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = colours.select] { return select; });
     SetBackgroundColour(colours.back);
     SetForegroundColour(colours.text);
     // The icons and the font (so the rows) grow with the zoom.

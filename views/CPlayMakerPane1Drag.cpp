@@ -45,14 +45,16 @@ void CPlayMakerPane1::DragMove(const wxPoint& screen)
     int flags = 0;
     const int row = editor->HitTestRow(editor->GetRowWindow()->ScreenToClient(screen), flags);
     if (row < 0 || row < editor->GetTopRow()) {
-        if (m_nDropRow >= 0)
-            editor->ShowDropRow(-1);
+        // Over the editor below its rows the tracks go at the end: the line shows there.
+        const wxPoint inEditor = editor->GetRowWindow()->ScreenToClient(screen);
+        const bool over = wxRect(editor->GetRowWindow()->GetClientSize()).Contains(inEditor);
+        editor->ShowDropLine(over && row < 0 ? editor->GetRowCount() : -1);
         m_nDropRow = -1;
         return;
     }
     if (row != m_nDropRow) {
         m_nDropRow = row;
-        editor->ShowDropRow(row); // the focus state is the drop indicator
+        editor->ShowDropRow(row); // the insertion line above it
         editor->Update();
     }
 }

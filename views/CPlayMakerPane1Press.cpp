@@ -7,6 +7,7 @@
 
 void CPlayMakerPane1::OnLeftDown(wxMouseEvent& event)
 {
+    NoteSelectionAtPress();
     m_pLongPress->LeftDown(event.GetPosition());
     event.Skip();
 }
@@ -22,8 +23,18 @@ void CPlayMakerPane1::OnLeftUp(wxMouseEvent& event)
         Drop(ClientToScreen(event.GetPosition()));
         return;
     }
+    // The release that ends a long press is not a tap: the tree must not select on it.
+    const bool held = m_pLongPress->Fired();
     m_pLongPress->LeftUp();
-    event.Skip();
+    if (!held)
+        event.Skip();
+}
+
+void CPlayMakerPane1::NoteSelectionAtPress()
+{
+    const wxTreeItemId selected = GetSelection();
+    // The single-selection tree answers with its current item even when that is not selected.
+    m_strSelectedAtPress = selected.IsOk() && IsSelected(selected) ? PathOf(selected) : std::string();
 }
 
 void CPlayMakerPane1::OnMotion(wxMouseEvent& event)
@@ -43,22 +54,26 @@ void CPlayMakerPane1::OnLongPress(const wxPoint& screenPoint)
 {
     int flags = 0;
     const wxTreeItemId item = HitTest(ScreenToClient(screenPoint), flags);
-    if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON)))
+    // The whole line of an item answers, beside its label too.
+    if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
+                                   wxTREE_HITTEST_ONITEMSTATEICON | wxTREE_HITTEST_ONITEMRIGHT)))
         return;
     m_contextItem = item;
     // Both by their texts: the popup's loop goes on handling records, which may replace the
     // items (an artist's tracks arriving).
     const std::string context = PathOf(item);
-    const wxTreeItemId selectedBefore = GetSelection();
-    const std::string previous = selectedBefore.IsOk() && selectedBefore != item ? PathOf(selectedBefore) : std::string();
     SelectItem(item);
     m_bPopupOpen = true;
     const int command = ShowContextPopup(*this, 0, ScreenToClient(screenPoint));
     m_bPopupOpen = false;
     m_contextItem = FindPath(context);
-    const wxTreeItemId back = FindPath(previous);
-    if (back.IsOk() && m_contextItem.IsOk())
+    // The highlight goes back where it was before the press, to no item when none was
+    // selected (the tree itself selects the pressed item on the press).
+    const wxTreeItemId back = FindPath(m_strSelectedAtPress);
+    if (back.IsOk())
         SelectItem(back);
+    else
+        UnselectAll();
     if (command == ID_ADD_TO_EDITOR && m_contextItem.IsOk()) {
         wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_EDITOR);
         ProcessWindowEvent(add);
