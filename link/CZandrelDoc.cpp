@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/MessageBox.h"
+#include "link/ConnectFailure.h"
 #include "link/MsgCodes.h"
 
 #include <glib.h>
@@ -131,7 +132,7 @@ void CZandrelDoc::OnConnect()
     m_pauseTimer.Stop();
     m_bTooLargeShown = false;
     if (!ConnectSocket()) {
-        ZMessageBox("Unable to connect.\n Please check the connection settings or try again.", wxOK);
+        ZMessageBox(UnableToConnectText(LastConnectFailureText()), wxOK);
         if (m_bReconnecting && !IsConnected())
             SchedulePause(m_backoff.Next());
         return;
@@ -159,15 +160,25 @@ bool CZandrelDoc::ConnectSocket()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nConnectTimeoutMs);
     CClientSocket::ConnectState state = socket->StepConnect(0);
     while (state == CClientSocket::ConnectState::Pending) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_lastConnect = socket->Outcome();
+            m_lastConnect.timedOut = true;
             return false;
+        }
         KeepPainting();
         state = socket->StepConnect(kConnectSliceMs);
     }
+    m_lastConnect = socket->Outcome();
     if (state != CClientSocket::ConnectState::Connected)
         return false;
     Adopt(std::move(socket));
     return true;
+}
+
+wxString CZandrelDoc::LastConnectFailureText() const
+{
+    return ConnectFailureText(DecideConnectFailure(m_lastConnect), m_app.m_strServer, m_app.m_nPort,
+                              m_nConnectTimeoutMs, m_lastConnect.socketError);
 }
 
 void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)

@@ -131,6 +131,8 @@ public:
     // Resolving and connecting give up after this long; the window keeps painting meanwhile.
     static constexpr int kConnectTimeoutMs = 10000;
     void SetConnectTimeout(int ms) { m_nConnectTimeoutMs = ms; }
+    // Why the last Connect failed, as the "Unable to connect" box says it.
+    wxString LastConnectFailureText() const;
 
     // ---- Staying connected ----
     // Automatic tries are under way (after a loss, with automatic connection on).
@@ -228,6 +230,7 @@ private:
 
     int m_nSocketId = 0;             // counts connections, so that late calls of an old one are dropped
     int m_nConnectTimeoutMs = kConnectTimeoutMs;
+    ConnectOutcome m_lastConnect;    // what the last Connect saw
     std::size_t m_nLargeTextBytes = kLargeTextBytes;
     bool m_bConnecting = false;      // a connect is waiting for its answer
     bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)

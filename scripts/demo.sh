@@ -1,24 +1,50 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the stand-in server with its demo library on
-# 127.0.0.1 and the client connected to it. Ends the server when the client closes.
+# Installs what is missing, builds the two programs (nothing else), starts the stand-in server
+# with its demo library on 127.0.0.1 and the client connected to it. Everything it started ends
+# with it, however it ends: the client's window closed, this script ended (SIGTERM), Ctrl+C.
 # ZANDREL_PORT picks the server's port (default: any free one).
 #   --mpd   a private MPD on generated music instead of the simulated player: its own folder,
 #           socket and database, removed at the end; never the system's or the user's MPD.
+# ZANDREL_DEMO_BUILT=1 skips installing and building (the programs must be in build/bin, or in
+# ZANDREL_BIN_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-bin=build/bin
-log="$(mktemp)"
+bin="${ZANDREL_BIN_DIR:-build/bin}"
+log=""
 work=""
 server=""
+client=""
 source scripts/private-mpd.sh
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  trap - EXIT INT TERM HUP
+  local pid
+  for pid in $client $server; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $client $server; do
+    wait "$pid" 2>/dev/null || true
+  done
   stop_private_mpd
-  rm -f "$log"
+  [ -n "$log" ] && rm -f "$log"
   [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
+# A signal ends the script through its exit, which runs the clean-up once.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+if [ "${ZANDREL_DEMO_BUILT:-}" != 1 ]; then
+  bash scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  # zandrel brings the skins and the server list it needs (the data target) with it.
+  cmake --build --preset default --target zandrel zandrel-server
+fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display is set: the client needs one (run it on a desktop, or under xvfb-run)." >&2
+  exit 1
+fi
+log="$(mktemp)"
 server_args=(--port "${ZANDREL_PORT:-0}")
 if [ "${1:-}" = "--mpd" ]; then
   work="$(mktemp -d)"
@@ -34,14 +60,14 @@ server=$!
 # The server prints "listening on HOST:PORT" once it accepts connections.
 for _ in $(seq 100); do
   grep -q '^listening on ' "$log" && break
-  kill -0 $server 2>/dev/null || { echo "zandrel-server did not start" >&2; exit 1; }
+  kill -0 "$server" 2>/dev/null || { echo "zandrel-server did not start" >&2; exit 1; }
   sleep 0.05
 done
 port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$log" | head -n 1)"
 [ -n "$port" ] || { echo "zandrel-server did not report its port" >&2; exit 1; }
 echo "zandrel-server is listening on 127.0.0.1:$port; starting the client"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "No display is set: the client needs one (run it on a desktop, or under xvfb-run)." >&2
-  exit 1
-fi
-"$bin/zandrel" --server 127.0.0.1 --port "$port"
+# In the background, so that a signal reaches the traps at once rather than after the client.
+"$bin/zandrel" --server 127.0.0.1 --port "$port" &
+client=$!
+wait "$client" || true
+client=""

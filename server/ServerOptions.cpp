@@ -132,7 +132,13 @@ std::string ServerUsage()
            "\n"
            "Prints \"listening on HOST:PORT\" once it listens. Serves any number of clients at\n"
            "once; every change of state goes to all of them. A client that leaves a record\n"
-           "unfinished for 30 s is dropped. SIGINT or SIGTERM ends the server.\n";
+           "unfinished for 30 s is dropped. SIGINT or SIGTERM ends the server.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  ended by SIGINT or SIGTERM (or --help)\n"
+           "  1  it cannot listen, or read the library or the playlists folder\n"
+           "  2  a bad option\n"
+           "  3  MPD cannot be reached at start\n";
 }
 
 } // namespace zserver

@@ -379,7 +379,8 @@ TEST(ZonesServerSwitch, AnAddressThatCannotBeReachedShowsTheConnectMessage)
         CZonesDlg dlg(rig.frame, rig.app, rig.frame, path);
         DoubleTap(*dlg.GetServerList(), {row});
         ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, CZandrelDoc::kConnectTimeoutMs + 2000));
-        EXPECT_EQ(boxes.boxes[0].text, "Unable to connect.\n Please check the connection settings or try again.");
+        EXPECT_TRUE(boxes.boxes[0].text.StartsWith("Unable to connect.\nThe name \"")) << boxes.boxes[0].text;
+        EXPECT_TRUE(boxes.boxes[0].text.EndsWith("\n Please check the connection settings or try again."));
         EXPECT_FALSE(rig.doc->IsConnected());
     }
 }
