@@ -78,6 +78,13 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.bind = value;
+        } else if (name == "--allow") {
+            if (!takeValue())
+                return false;
+            std::vector<NetPrefix> nets;
+            if (!ParseAllowList(value, nets, error))
+                return false;
+            o.allow = std::move(nets);
         } else if (name == "--library") {
             if (!takeValue())
                 return false;
@@ -114,6 +121,10 @@ std::string ServerUsage()
            "\n"
            "  --port N          port to listen on (default 7060; 0 picks a free port)\n"
            "  --bind ADDR       address to listen on (default 127.0.0.1)\n"
+           "  --allow NET[,NET...]  who may connect, as addresses or prefixes (10.0.0.0/8);\n"
+           "                    default: bound to loopback, only loopback; bound beyond it,\n"
+           "                    the subnets of the interfaces it listens on. The protocol\n"
+           "                    carries no password: from elsewhere, use an SSH tunnel\n"
            "  --library FILE    read the music library from a library XML file\n"
            "                    (default: a built-in demo library)\n"
            "  --playlists DIR   keep saved playlists in DIR, one file each\n"

@@ -98,6 +98,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
         return 1;
     }
+    server.SetAccessRule(MakeAccessRule(server.Host(), options.allow, SystemInterfaceNets()));
     g_server = &server;
     struct sigaction sa{};
     sa.sa_handler = OnSignal;
@@ -107,6 +108,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("listening on %s\n", server.Address().c_str());
+    if (const std::optional<NetAddress> bound = NetAddress::FromText(server.Host()); bound && !bound->IsLoopback()) {
+        std::string nets = "loopback";
+        for (const NetPrefix& net : server.Access().Allowed())
+            nets += ", " + net.Text();
+        std::printf("clients may connect from %s\n", nets.c_str());
+    }
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;
