@@ -131,7 +131,12 @@ void CZandrelDoc::OnConnect()
     m_tryTimer.Stop();
     m_pauseTimer.Stop();
     m_bTooLargeShown = false;
-    if (!ConnectSocket()) {
+    bool connected = ConnectSocket();
+    if (!connected) {
+        // A server chosen from the found ones may have a new address (DHCP): look for its id.
+        connected = FollowServerId() && ConnectSocket();
+    }
+    if (!connected) {
         ZMessageBox(UnableToConnectText(LastConnectFailureText()), wxOK);
         if (m_bReconnecting && !IsConnected())
             SchedulePause(m_backoff.Next());
@@ -222,8 +227,23 @@ void CZandrelDoc::OnRefresh()
 
 void CZandrelDoc::OnAutoConnect()
 {
-    if (m_app.m_bAutoConnect)
-        OnConnect();
+    if (!m_app.m_bAutoConnect)
+        return;
+    if (m_autoConnectHandler && m_autoConnectHandler())
+        return;
+    OnConnect();
+}
+
+bool CZandrelDoc::FollowServerId()
+{
+    if (!m_pBrowser || m_app.m_strServerId.empty())
+        return false;
+    const std::optional<FoundServer> found = m_pBrowser->FindById(m_app.m_strServerId);
+    if (!found || (found->host == m_app.m_strServer && found->port == m_app.m_nPort))
+        return false;
+    m_app.m_strServer = found->host;
+    m_app.m_nPort = found->port;
+    return true;
 }
 
 bool CZandrelDoc::OnNewDocument()

@@ -12,6 +12,7 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
+  libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils
 )
 
 missing=()

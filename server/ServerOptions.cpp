@@ -44,6 +44,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!noValue())
                 return false;
             o.play = true;
+        } else if (name == "--no-publish") {
+            if (!noValue())
+                return false;
+            o.publish = false;
         } else if (name == "--verbose" || name == "-v") {
             if (!noValue())
                 return false;
@@ -125,6 +129,9 @@ std::string ServerUsage()
            "                    default: bound to loopback, only loopback; bound beyond it,\n"
            "                    the subnets of the interfaces it listens on. The protocol\n"
            "                    carries no password: from elsewhere, use an SSH tunnel\n"
+           "  --no-publish      do not announce the server on the network (zeroconf); it is\n"
+           "                    announced as \"Zandrel on HOST\" whenever it listens beyond\n"
+           "                    loopback and an Avahi daemon runs\n"
            "  --library FILE    read the music library from a library XML file\n"
            "                    (default: a built-in demo library)\n"
            "  --playlists DIR   keep saved playlists in DIR, one file each\n"

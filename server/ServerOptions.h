@@ -24,6 +24,7 @@ struct ServerOptions
     bool mpd = false;      // drive MPD instead of the simulated player
     std::string mpdAddress; // HOST[:PORT] or a socket path; empty: $MPD_HOST/$MPD_PORT, localhost:6600
     std::optional<std::vector<NetPrefix>> allow; // --allow: who may connect beside loopback
+    bool publish = true;   // announce the server on the network when it listens beyond loopback
     bool verbose = false;
     bool help = false;
 };

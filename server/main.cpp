@@ -1,5 +1,7 @@
 // zandrel-server: the stand-in for the PC's server, for the demo and the end-to-end tests.
 #include "server/CMpdBackend.h"
+#include "server/CZeroconfPublisher.h"
+#include "server/InstanceId.h"
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
@@ -8,6 +10,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -22,6 +25,36 @@ extern "C" void OnSignal(int)
 {
     if (g_server)
         g_server->Stop();
+}
+
+// Announces the server on the network when it listens beyond loopback; null when it does not,
+// or cannot (said once on standard error).
+std::unique_ptr<zserver::CZeroconfPublisher> Announce(const zserver::CZandrelServer& server,
+                                                      const zserver::ServerOptions& options)
+{
+    using namespace zserver;
+    const std::optional<NetAddress> bound = NetAddress::FromText(server.Host());
+    if (!options.publish || !bound || bound->IsLoopback())
+        return nullptr;
+    zeroconf::Announcement txt;
+    txt.player = options.mpd ? "mpd" : "simulated";
+    txt.ext = kExtensionVersion;
+    std::string error;
+    txt.id = LoadOrCreateInstanceId(StateFolder(), error);
+    if (txt.id.empty())
+        std::fprintf(stderr, "zandrel-server: announced without an id: %s\n", error.c_str());
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    std::string name = host;
+    name = name.substr(0, name.find('.'));
+    auto publisher = std::make_unique<CZeroconfPublisher>(zeroconf::ServiceName(name.empty() ? "this computer" : name),
+                                                          server.Port(), txt, InterfaceIndexOf(server.Host()),
+                                                          !bound->v6);
+    if (!publisher->Start(error)) {
+        std::fprintf(stderr, "zandrel-server: not announced on the network (no Avahi daemon: %s)\n", error.c_str());
+        return nullptr;
+    }
+    return publisher;
 }
 
 // Tells this run's playlist stamps apart from those of earlier runs.
@@ -107,6 +140,7 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const std::unique_ptr<CZeroconfPublisher> announced = Announce(server, options);
     std::printf("listening on %s\n", server.Address().c_str());
     if (const std::optional<NetAddress> bound = NetAddress::FromText(server.Host()); bound && !bound->IsLoopback()) {
         std::string nets = "loopback";
