@@ -131,6 +131,40 @@ TEST_F(DiscoveryNetnsTest, FindsAServerWithItsNameAndPortAndLosesItWhenItEnds)
     EXPECT_FALSE(browser.FindById(found.id).has_value());
 }
 
+TEST_F(DiscoveryNetnsTest, AChosenServerIsFollowedByItsIdToANewAddress)
+{
+    ASSERT_TRUE(servers[0].Start(ns));
+    auto browser = std::make_unique<CServerBrowser>();
+    browser->SetLocalServer("127.0.0.1", 0);
+    browser->Start();
+    ASSERT_TRUE(PumpUntil([&] { return browser->Found().size() == 1; }, 10000));
+    const FoundServer found = browser->Found().front();
+
+    InsideNamespace inside(ns);
+    ASSERT_TRUE(inside.Entered());
+    MessageBoxRecorder boxes;
+    CAppSettings app;
+    // Stored when the server had another address (port 1: nothing listens there now).
+    app.m_strServer = "10.77.0.1";
+    app.m_nPort = 1;
+    app.m_strServerId = found.id;
+    CZandrelDoc doc(app);
+    doc.SetBrowser(std::move(browser));
+    doc.OnConnect();
+    EXPECT_TRUE(doc.IsConnected());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(app.m_nPort, servers[0].Port());
+    doc.OnDisconnect();
+
+    // Another id is not followed: the failure is reported for the address tried.
+    app.m_nPort = 1;
+    app.m_strServerId = "0000000000000000";
+    doc.OnConnect();
+    EXPECT_FALSE(doc.IsConnected());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Nothing listens on port 1 of 10.77.0.1."), wxString::npos) << boxes.boxes[0].text;
+}
+
 // The application as the program starts it, on a settings file of its own with nothing in it.
 class FirstStart
 {
