@@ -152,6 +152,7 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     ApplyCommandLine(line, m_settings);
     const wxString unset = "\x01";
     const bool serverStored = m_pStore->ReadString(SECTION_CNCT, VALUE_SERVER, unset) != unset;
+    m_settings.m_bServerUnset = !serverStored && !line.server;
 
     m_pDoc = std::make_unique<CZandrelDoc>(m_settings);
     auto* frame = new CMainFrame(*m_pDoc, m_settings, *m_pStore);

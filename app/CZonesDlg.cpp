@@ -191,6 +191,7 @@ void CZonesDlg::OnServerDoubleTap()
     // Memory only: the settings sheet is where the server is saved. A server of the file keeps
     // the port; a found one brings its own.
     m_app.m_strServer = GetServerAddress(selected);
+    m_app.m_bServerUnset = false;
     const long found = m_pServerList->GetItemData(selected);
     if (found > 0 && static_cast<size_t>(found) <= m_found.size()) {
         m_app.m_nPort = m_found[static_cast<size_t>(found) - 1].port;

@@ -22,6 +22,7 @@ void StoreChosenServer(CSettingsStore& store, CAppSettings& app, const FoundServ
     app.m_strServer = server.host;
     app.m_nPort = server.port;
     app.m_strServerId = server.id;
+    app.m_bServerUnset = false;
     store.WriteString(SECTION_CNCT, VALUE_SERVER, app.m_strServer);
     store.WriteInt(SECTION_CNCT, VALUE_PORT, app.m_nPort);
     store.WriteInt(SECTION_CNCT, VALUE_AUTOCONN, app.m_bAutoConnect ? 1 : 0);

@@ -53,6 +53,7 @@ void RunSettingsSheet(CMainFrame& frame)
         store.WriteInt(SECTION_CNCT, VALUE_PORT, app.m_nPort);
         store.WriteInt(SECTION_CNCT, VALUE_AUTOCONN, app.m_bAutoConnect ? 1 : 0);
         app.m_strServerId = chosen ? chosen->id : wxString();
+        app.m_bServerUnset = false;
         store.WriteString(SECTION_CNCT, VALUE_SERVER_ID, app.m_strServerId);
         // Dropped when not connected.
         frame.GetDocument().SendCommand(MSG_AUTO_REFRESH, app.m_bAutoRefresh ? 1 : 0, app.m_nRefreshInterval);

@@ -182,6 +182,9 @@ bool CZandrelDoc::ConnectSocket()
 
 wxString CZandrelDoc::LastConnectFailureText() const
 {
+    // Nobody has named a server yet and none was found: that is the reason, not the default name.
+    if (m_app.m_bServerUnset && m_pBrowser && m_pBrowser->Found().empty())
+        return ConnectFailureText(ConnectFailure::NoServerFound, m_app.m_strServer, m_app.m_nPort, m_nConnectTimeoutMs);
     return ConnectFailureText(DecideConnectFailure(m_lastConnect), m_app.m_strServer, m_app.m_nPort,
                               m_nConnectTimeoutMs, m_lastConnect.socketError);
 }

@@ -2,9 +2,11 @@
 // server's instance id, "This computer", and the first start's choice.
 #include "app/FirstStart.h"
 #include "link/CServerBrowser.h"
+#include "link/CZandrelDoc.h"
 #include "link/ZeroconfService.h"
 #include "server/InstanceId.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Pump.h"
 #include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
@@ -84,6 +86,29 @@ TEST(ThisComputer, IsFoundWhenAServerAnswersThere)
     none.Start();
     PumpFor(200);
     EXPECT_TRUE(none.Found().empty());
+}
+
+TEST(ConnectWithoutAServer, SaysNoServerWasFound)
+{
+    MessageBoxRecorder boxes;
+    CAppSettings app;
+    app.m_strServer = "127.0.0.1";
+    app.m_nPort = ClosedPort();
+    app.m_bServerUnset = true;
+    CZandrelDoc doc(app);
+    auto browser = std::make_unique<CServerBrowser>();
+    browser->SetLocalServer("127.0.0.1", ClosedPort());
+    browser->Start();
+    doc.SetBrowser(std::move(browser));
+    doc.OnConnect();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Unable to connect.\nNo server was found on the network.\n Please check the connection settings or try again.");
+    // Once a server is named, the reason is about that server.
+    app.m_bServerUnset = false;
+    doc.OnConnect();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("Nothing listens on port"), wxString::npos) << boxes.boxes[1].text;
 }
 
 TEST(FirstStartDecision, OnlyWithNothingStoredAndOnlyOneServerConnects)
