@@ -2,7 +2,8 @@
 # Installs what is missing, builds the two programs (nothing else), starts the stand-in server
 # with its demo library on 127.0.0.1 and the client connected to it. Everything it started ends
 # with it, however it ends: the client's window closed, this script ended (SIGTERM), Ctrl+C.
-# ZANDREL_PORT picks the server's port (default: any free one).
+# ZANDREL_PORT picks the server's port (default 7060, where an installed client looks for "This
+# computer"; any free one when 7060 is taken).
 #   --mpd   a private MPD on generated music instead of the simulated player: its own folder,
 #           socket and database, removed at the end; never the system's or the user's MPD.
 # ZANDREL_DEMO_BUILT=1 skips installing and building (the programs must be in build/bin, or in
@@ -45,7 +46,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 log="$(mktemp)"
-server_args=(--port "${ZANDREL_PORT:-0}")
+port="${ZANDREL_PORT:-7060}"
+server_args=()
 if [ "${1:-}" = "--mpd" ]; then
   work="$(mktemp -d)"
   python3 scripts/make-music.py "$work/music" >/dev/null
@@ -55,14 +57,27 @@ if [ "${1:-}" = "--mpd" ]; then
   echo "A private MPD plays $work/music through $MPD_SOCKET"
   server_args+=(--mpd "$MPD_SOCKET")
 fi
-"$bin/zandrel-server" "${server_args[@]}" >"$log" &
-server=$!
-# The server prints "listening on HOST:PORT" once it accepts connections.
-for _ in $(seq 100); do
-  grep -q '^listening on ' "$log" && break
-  kill -0 "$server" 2>/dev/null || { echo "zandrel-server did not start" >&2; exit 1; }
-  sleep 0.05
-done
+# Starts the server on port $1; it prints "listening on HOST:PORT" once it accepts connections.
+start_server() {
+  "$bin/zandrel-server" --port "$1" "${server_args[@]}" >"$log" 2>&1 &
+  server=$!
+  for _ in $(seq 100); do
+    grep -q '^listening on ' "$log" && return 0
+    kill -0 "$server" 2>/dev/null || { wait "$server" 2>/dev/null || true; server=""; return 1; }
+    sleep 0.05
+  done
+  return 1
+}
+if ! start_server "$port"; then
+  if [ -z "${ZANDREL_PORT:-}" ] && grep -q 'cannot listen' "$log"; then
+    echo "Port $port is taken; the server takes a free one." >&2
+    start_server 0 || { cat "$log" >&2; echo "zandrel-server did not start" >&2; exit 1; }
+  else
+    cat "$log" >&2
+    echo "zandrel-server did not start" >&2
+    exit 1
+  fi
+fi
 port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$log" | head -n 1)"
 [ -n "$port" ] || { echo "zandrel-server did not report its port" >&2; exit 1; }
 echo "zandrel-server is listening on 127.0.0.1:$port; starting the client"

@@ -74,7 +74,7 @@ TEST_P(DemoScript, LeavesNoProcessBehind)
 {
     ChildProcess demo;
     ASSERT_TRUE(demo.Start({"bash", std::string(ZANDREL_SOURCE_DIR) + "/scripts/demo.sh"},
-                           {{"ZANDREL_DEMO_BUILT", "1"}, {"ZANDREL_BIN_DIR", ZANDREL_BIN_DIR}}));
+                           {{"ZANDREL_DEMO_BUILT", "1"}, {"ZANDREL_BIN_DIR", ZANDREL_BIN_DIR}, {"ZANDREL_PORT", "0"}}));
     bool started = false;
     while (auto line = demo.ReadLine(20000)) {
         if (line->find("starting the client") != std::string::npos) {
