@@ -49,12 +49,14 @@ bool CFirstStart::Begin()
         return false;
     m_bBegun = true;
     m_browser.ProbeLocal();
+    m_frame.ShowStatus("Looking for servers...");
     m_timer.StartOnce(m_nWaitMs);
     return true;
 }
 
 void CFirstStart::Finish()
 {
+    m_frame.ShowStatus(wxString());
     const std::vector<FoundServer> found = m_browser.Found();
     if (DecideFirstStart(found) == FirstStartStep::ConnectToFound) {
         StoreChosenServer(m_frame.GetStore(), m_frame.GetApp(), found.front());
