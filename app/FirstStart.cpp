@@ -4,7 +4,6 @@
 #include "app/CSettingsStore.h"
 #include "app/SettingNames.h"
 #include "app/SettingsDecisions.h"
-#include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 
 bool IsFirstStart(bool serverStored, bool serverGiven, bool autoConnect)
@@ -63,6 +62,9 @@ void CFirstStart::Finish()
         m_frame.GetDocument().OnConnect();
         return;
     }
-    // The sheet lists what was found; the user picks or types.
-    wxQueueEvent(&m_frame, new wxCommandEvent(wxEVT_MENU, ID_SETTINGS));
+    // The sheet lists what was found; the user picks or types. A server named there is the
+    // one this start was waiting for: it is tried at once.
+    m_frame.OnSettings();
+    if (!m_frame.GetApp().m_bServerUnset)
+        m_frame.GetDocument().OnConnect();
 }

@@ -1,7 +1,7 @@
 // The first start: no server stored yet and automatic connection on. Instead of trying the
 // default host, the client waits a moment for servers on the network: exactly one found, it
 // connects to it and stores it; none or several, it opens the settings sheet with the found
-// ones listed.
+// ones listed, and connects to the server named there when the sheet closes with OK.
 #pragma once
 
 #include "link/CServerBrowser.h"

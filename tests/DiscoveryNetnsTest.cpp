@@ -256,7 +256,7 @@ TEST_F(DiscoveryNetnsTest, AFirstStartWithTwoServersOpensTheSheetListingBoth)
         }));
     ASSERT_TRUE(opened) << "the sheet instead of a box";
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_FALSE(start.App().GetDocument()->IsConnected());
+    EXPECT_TRUE(start.App().GetDocument()->IsConnected()) << "the server named in the sheet is tried at once";
     ASSERT_EQ(listed.size(), 6u) << "the four recent servers, then the two found";
     EXPECT_TRUE(listed[4].StartsWith("Zandrel on "));
     EXPECT_TRUE(listed[5].StartsWith("Zandrel on "));
