@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(ZeroconfTxt, EntriesGoOutAndComeBack)
+TEST(AnnouncementTxt, EntriesGoOutAndComeBack)
 {
     zeroconf::Announcement a{"mpd", "0123456789abcdef", 1, 8080};
     EXPECT_EQ(zeroconf::TxtEntries(a),
@@ -33,7 +33,7 @@ TEST(ZeroconfTxt, EntriesGoOutAndComeBack)
     EXPECT_EQ(zeroconf::ServiceName("pc"), "Zandrel on pc");
 }
 
-TEST(ZeroconfTxt, WhatAPeerMaySendIsReadSafely)
+TEST(AnnouncementTxt, WhatAPeerMaySendIsReadSafely)
 {
     const zeroconf::Announcement a = zeroconf::ParseTxtEntries(
         {"", "noequals", "=x", "web=70000", "ext=-1", "ext=99999999999", "unknown=1", "id=" + std::string(300, 'x'),
