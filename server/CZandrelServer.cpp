@@ -256,7 +256,6 @@ void CZandrelServer::Accept(Clock::time_point now)
         const std::optional<NetAddress> from = NetAddress::FromSockaddr(reinterpret_cast<sockaddr*>(&addr));
         if (!from || !m_access.Allows(*from)) {
             ::close(fd);
-            ++m_refused;
             std::fprintf(stderr, "zandrel-server: refused a connection from %s: not an allowed network (--allow)\n",
                          host.c_str());
             std::fflush(stderr);

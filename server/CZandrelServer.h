@@ -44,7 +44,6 @@ public:
     // one line on standard error.
     void SetAccessRule(AccessRule rule) { m_access = std::move(rule); }
     const AccessRule& Access() const { return m_access; }
-    int ClientsRefused() const { return m_refused.load(); }
 
     // One line per record received and sent, and per connection event, to `log` (null: none).
     void SetLog(std::FILE* log) { m_log = log; }
@@ -79,7 +78,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_served{0};
     std::atomic<int> m_connected{0};
-    std::atomic<int> m_refused{0};
     AccessRule m_access;
     int m_nextId = 0;
     std::vector<std::unique_ptr<CClientConnection>> m_clients;
