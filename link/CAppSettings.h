@@ -17,6 +17,7 @@ struct CAppSettings
     bool m_bServerUnset = false;   // m_strServer is the default: nothing stored, given or picked yet
     bool m_bAutoConnect = false;   // connect at start and after device events
     wxString m_strSkin;            // name of the current skin
+    bool m_bNotifyTrack = false;   // a desktop notification when the playing track changes
     bool m_bAutoRefresh = false;   // the server's automatic-refresh flag (memory only)
     int m_nRefreshInterval = 100;  // the server's refresh interval (memory only)
 

@@ -50,7 +50,7 @@ port="${ZANDREL_PORT:-7060}"
 server_args=()
 if [ "${1:-}" = "--mpd" ]; then
   work="$(mktemp -d)"
-  python3 scripts/make-music.py "$work/music" >/dev/null
+  python3 scripts/make-music.py --covers "$work/music" >/dev/null
   start_private_mpd "$work" "$work/music"
   # Something in the queue to play.
   mpc -q -h "$MPD_SOCKET" add /

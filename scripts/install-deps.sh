@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
   libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils
+  libpng-dev libjpeg-dev playerctl
 )
 
 missing=()

@@ -44,6 +44,9 @@ public:
     bool ArtistXml(const std::string& name, std::string& xml) override;
 
     int WatchFd() const override { return m_idle.Fd(); }
+    // Metadata, and the songs' pictures (embedded, else the folder's cover file).
+    std::vector<std::string> Extensions() const override;
+    bool CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType) override;
 
 private:
     // Both connections, the idle one waiting for news; safe on any thread.

@@ -59,6 +59,7 @@ public:
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
     Records SavePlaylist(const CMsg& msg);
+    Records CoverArt(const CMsg& msg);
     CMsg StampsRecord() const;
     CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.

@@ -6,6 +6,7 @@
 #include "server/CSavedPlaylists.h"
 #include "server/CSimPlayer.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ public:
     // The extension capabilities (link/CServerExtensions.h) this player serves, announced to
     // every client first thing after it connects.
     virtual std::vector<std::string> Extensions() const { return {}; }
+
+    // The cover art of the track of `key` (the `key` attribute of its entries), when the player
+    // offers "art": true with the picture's bytes and content type (kArtTypePng or
+    // kArtTypeJpeg); false when there is none, the key names no track the player knows, or
+    // the picture is larger than `maxBytes`.
+    virtual bool CoverArt(const std::string& /*key*/, std::size_t /*maxBytes*/, std::string& /*bytes*/,
+                          std::string& /*contentType*/)
+    {
+        return false;
+    }
 
     // A descriptor the server's loop watches for the player's own news (-1: none); Tick reads it.
     virtual int WatchFd() const { return -1; }

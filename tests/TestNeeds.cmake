@@ -23,7 +23,8 @@ set(_no_window_suites
   "^LibrarySearch$" "^PlaylistToggleState$" "^TransportClock$" "^TransportCommands$"
   "^CThreadJob$" "^MemoryPressureWatch$" "^AllowList$" "^AccessRule$" "^DecideFailure$"
   "^ConnectFailureText$" "^ManPage" "^SavedPlaylistsCleanup$" "^InstanceId$" "^AnnouncementTxt$"
-  "^FirstStartDecision$")
+  "^FirstStartDecision$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
+  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$")
 # ...but these of the families above do open one.
 set(_window_suites "^ServerMpdGui$" "^SettingsSheet$" "^SettingsWithTheServer$")
 
@@ -62,7 +63,7 @@ foreach(_test IN LISTS ZANDREL_TESTS)
   if(_suite MATCHES "Mpd" AND NOT _suite MATCHES "^(MpdMapping|MpdReport|MpdAddress)$")
     list(APPEND _labels mpd)
   endif()
-  if(_suite MATCHES "^MprisPlayer$|SessionBus|DBus|Dbus")
+  if(_suite MATCHES "^MprisPlayer$|^TrackNotifierTest$|SessionBus|DBus|Dbus")
     list(APPEND _labels dbus)
   endif()
   if(_test MATCHES "^KeepAlive\\.ALinkThatDiesSilently" OR _suite MATCHES "Namespace|Netns|Avahi|Zeroconf")

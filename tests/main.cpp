@@ -65,6 +65,8 @@ int main(int argc, char** argv)
         // start their bus at exactly this path: the bus library reads the address once per
         // process, before any test runs.
         setenv("DBUS_SYSTEM_BUS_ADDRESS", (std::string("unix:path=") + made + "/system-bus").c_str(), 1);
+        // Nor the developer's cache of cover art.
+        setenv("XDG_CACHE_HOME", (std::string(made) + "/cache").c_str(), 1);
     }
 
     wxApp::SetInstance(new TestApp);
