@@ -6,6 +6,10 @@
 # computer"; any free one when 7060 is taken).
 #   --mpd   a private MPD on generated music instead of the simulated player: its own folder,
 #           socket and database, removed at the end; never the system's or the user's MPD.
+#   --web   also the web remote, for a phone on the same network: HTTPS on ZANDREL_WEB_PORT
+#           (default 8443), plain HTTP redirecting to it on ZANDREL_WEB_HTTP_PORT (default
+#           8080), both ports on every address (ZANDREL_BIND=127.0.0.1 keeps them local).
+#           Prints the URL; without a display it serves until Ctrl+C.
 # ZANDREL_DEMO_BUILT=1 skips installing and building (the programs must be in build/bin, or in
 # ZANDREL_BIN_DIR).
 set -euo pipefail
@@ -35,20 +39,33 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+want_mpd=0
+want_web=0
+for arg in "$@"; do
+  case "$arg" in
+    --mpd) want_mpd=1 ;;
+    --web) want_web=1 ;;
+    *) echo "usage: bash scripts/demo.sh [--mpd] [--web]" >&2; exit 2 ;;
+  esac
+done
 if [ "${ZANDREL_DEMO_BUILT:-}" != 1 ]; then
   bash scripts/install-deps.sh
   cmake --preset default >/dev/null
   # zandrel brings the skins and the server list it needs (the data target) with it.
   cmake --build --preset default --target zandrel zandrel-server
 fi
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$want_web" != 1 ]; then
   echo "No display is set: the client needs one (run it on a desktop, or under xvfb-run)." >&2
   exit 1
 fi
 log="$(mktemp)"
 port="${ZANDREL_PORT:-7060}"
 server_args=()
-if [ "${1:-}" = "--mpd" ]; then
+if [ "$want_web" = 1 ]; then
+  bind="${ZANDREL_BIND:-0.0.0.0}"
+  server_args+=(--bind "$bind" --web "${ZANDREL_WEB_PORT:-8443}" --web-http "${ZANDREL_WEB_HTTP_PORT:-8080}")
+fi
+if [ "$want_mpd" = 1 ]; then
   work="$(mktemp -d)"
   python3 scripts/make-music.py --covers "$work/music" >/dev/null
   start_private_mpd "$work" "$work/music"
@@ -80,7 +97,29 @@ if ! start_server "$port"; then
 fi
 port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$log" | head -n 1)"
 [ -n "$port" ] || { echo "zandrel-server did not report its port" >&2; exit 1; }
+if [ "$want_web" = 1 ]; then
+  for _ in $(seq 100); do
+    grep -q '^web remote at ' "$log" && break
+    sleep 0.05
+  done
+  url="$(sed -n 's/^web remote at //p' "$log" | head -n 1)"
+  [ -n "$url" ] || { echo "zandrel-server did not start the web remote" >&2; cat "$log" >&2; exit 1; }
+  if [ "$bind" = 0.0.0.0 ]; then
+    # The address a phone on the same network reaches this machine by.
+    lan="$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -m1 -E '^[0-9]+\.' || true)"
+    [ -n "$lan" ] && url="${url/0.0.0.0/$lan}" || url="${url/0.0.0.0/127.0.0.1}"
+    echo "The server listens on every address of this machine: anyone on your network can use it."
+  fi
+  echo "Web remote: $url"
+  echo "  The phone's browser warns about the certificate until it trusts this server's own"
+  echo "  authority once: the page's Skin tab offers it for download (ca.crt)."
+fi
 echo "zandrel-server is listening on 127.0.0.1:$port; starting the client"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display is set: serving the web remote only (Ctrl+C ends it)."
+  wait "$server" || true
+  exit 0
+fi
 # In the background, so that a signal reaches the traps at once rather than after the client.
 "$bin/zandrel" --server 127.0.0.1 --port "$port" &
 client=$!

@@ -14,6 +14,7 @@ PACKAGES=(
   libmpdclient-dev mpd mpc sox flac
   libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils
   libpng-dev libjpeg-dev playerctl
+  libsoup-3.0-dev libjson-glib-dev libgnutls28-dev glib-networking chromium libnss3-tools nodejs
 )
 
 missing=()
@@ -22,6 +23,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The browser tests' driver comes from the npm registry; some Node.js builds bring npm along.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

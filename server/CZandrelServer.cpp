@@ -33,8 +33,9 @@ constexpr std::size_t kReadPerTurn = 1u << 20;
 constexpr int kAcceptsPerTurn = 64;
 // After running out of descriptors, new connections wait in the backlog this long.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-// The wake-up pipe, the listening socket and the player's descriptor come before the clients.
-constexpr std::size_t kFixedFds = 3;
+// The wake-up pipe, the listening socket, the player's descriptor and the web clients' events
+// come before the clients.
+constexpr std::size_t kFixedFds = 4;
 
 std::string Shorten(const wxString& text)
 {
@@ -173,6 +174,7 @@ void CZandrelServer::Run()
         fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
         // The player's own news (MPD's idle answers) wake the loop at once.
         fds.push_back({m_logic.WatchFd(), POLLIN, 0});
+        fds.push_back({m_web ? m_web->WakeFd() : -1, POLLIN, 0});
         for (const auto& c : m_clients)
             fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasPending() ? POLLOUT : 0)), 0});
         const int n = ::poll(fds.data(), fds.size(), NextWakeMs(before));
@@ -199,6 +201,8 @@ void CZandrelServer::Run()
         }
         if (n > 0 && (fds[1].revents & POLLIN))
             Accept(now);
+        if (n > 0 && (fds[3].revents & POLLIN))
+            ServeWeb(now);
         DropLateRecords(now);
         // The player runs on whether or not anyone is listening.
         SendToAll(m_logic.Tick(now));
@@ -308,6 +312,44 @@ void CZandrelServer::ReadClient(CClientConnection& client, Clock::time_point now
     }
 }
 
+void CZandrelServer::ServeWeb(Clock::time_point now)
+{
+    for (const WebEvent& e : m_web->TakeEvents()) {
+        Records others;
+        switch (e.kind) {
+        case WebEvent::Kind::Opened:
+            ++m_served;
+            LogLine("web client " + std::to_string(e.client) + " " + e.peer + " connected");
+            m_web->Send(e.client, m_logic.OnConnect(now, &others));
+            break;
+        case WebEvent::Kind::Closed:
+            LogLine("web client " + std::to_string(e.client) + " left");
+            break;
+        case WebEvent::Kind::Record:
+            LogRecord("<- web", e.client, e.msg);
+            if (e.msg.m_nCode == 0) { // the end record: the page says goodbye
+                m_web->Close(e.client);
+                break;
+            }
+            m_web->Send(e.client, m_logic.Handle(e.msg, now, &others));
+            if (!m_logic.LastProblem().empty())
+                LogLine("   not served: " + m_logic.LastProblem());
+            break;
+        }
+        if (others.empty())
+            continue;
+        for (const CMsg& msg : others)
+            LogRecord("->", 0, msg);
+        std::vector<uint8_t> bytes;
+        for (const CMsg& msg : others)
+            EncodeMsg(msg, bytes);
+        for (const auto& c : m_clients)
+            if (c->Open())
+                c->Queue(bytes, kMaxPendingOutput);
+        m_web->SendToAll(others, e.client);
+    }
+}
+
 void CZandrelServer::Send(CClientConnection& client, const Records& records)
 {
     if (records.empty() || !client.Open())
@@ -322,7 +364,11 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records)
 
 void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except)
 {
-    if (records.empty() || m_clients.empty())
+    if (records.empty())
+        return;
+    if (m_web)
+        m_web->SendToAll(records);
+    if (m_clients.empty())
         return;
     // Encoded once for everyone.
     std::vector<uint8_t> bytes;

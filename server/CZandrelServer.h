@@ -8,6 +8,7 @@
 #include "server/AccessRule.h"
 #include "server/CClientConnection.h"
 #include "server/CServerLogic.h"
+#include "server/web/WebClients.h"
 
 #include <atomic>
 #include <chrono>
@@ -52,6 +53,10 @@ public:
     // before Run().
     void SetRecordTimeout(std::chrono::milliseconds timeout) { m_recordTimeout = timeout; }
 
+    // Browsers as clients of another kind: they hear every record the others hear and send
+    // into the same logic (null: none). Set it before Run().
+    void SetWebClients(IWebClients* web) { m_web = web; }
+
     int ClientsServed() const { return m_served.load(); }
     int ClientsConnected() const { return m_connected.load(); }
 
@@ -62,6 +67,7 @@ private:
     void ReadClient(CClientConnection& client, Clock::time_point now);
     void Send(CClientConnection& client, const Records& records);
     void SendToAll(const Records& records, const CClientConnection* except = nullptr);
+    void ServeWeb(Clock::time_point now);
     void DropLateRecords(Clock::time_point now);
     int NextWakeMs(Clock::time_point now) const;
     void Sweep();
@@ -84,6 +90,7 @@ private:
     Clock::time_point m_acceptPausedUntil{};
     std::chrono::milliseconds m_recordTimeout{30000};
     std::FILE* m_log = nullptr;
+    IWebClients* m_web = nullptr;
 };
 
 } // namespace zserver

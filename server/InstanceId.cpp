@@ -23,19 +23,10 @@ bool IsId(const std::string& text)
 
 } // namespace
 
-std::string StateFolder()
-{
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return std::string(state) + "/zandrel-server";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/state/zandrel-server";
-    return {};
-}
-
 std::string LoadOrCreateInstanceId(const std::string& folder, std::string& error)
 {
     if (folder.empty()) {
-        error = "no state folder (neither XDG_STATE_HOME nor HOME is set)";
+        error = "no state folder";
         return {};
     }
     const std::string path = folder + "/id";

@@ -6,11 +6,7 @@
 
 namespace zserver {
 
-// $XDG_STATE_HOME/zandrel-server, or ~/.local/state/zandrel-server; empty when neither can be
-// named.
-std::string StateFolder();
-
-// The id kept in `folder`/id, made (16 hexadecimal digits from the system's random source)
+// The id kept in `folder`/id (the server's state folder, DefaultStateFolder()), made (16 hexadecimal digits from the system's random source)
 // and written there when missing or unreadable. Empty with `error` set when it can be neither
 // read nor written.
 std::string LoadOrCreateInstanceId(const std::string& folder, std::string& error);

@@ -6,6 +6,8 @@
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
 #include "server/ZoneList.h"
+#include "server/web/WebCertificates.h"
+#include "server/web/WebRemote.h"
 #include "link/MsgCodes.h"
 
 #include <csignal>
@@ -30,7 +32,7 @@ extern "C" void OnSignal(int)
 // Announces the server on the network when it listens beyond loopback; null when it does not,
 // or cannot (said once on standard error).
 std::unique_ptr<zserver::CZeroconfPublisher> Announce(const zserver::CZandrelServer& server,
-                                                      const zserver::ServerOptions& options)
+                                                      const zserver::ServerOptions& options, int webPort)
 {
     using namespace zserver;
     const std::optional<NetAddress> bound = NetAddress::FromText(server.Host());
@@ -39,8 +41,9 @@ std::unique_ptr<zserver::CZeroconfPublisher> Announce(const zserver::CZandrelSer
     zeroconf::Announcement txt;
     txt.player = options.mpd ? "mpd" : "simulated";
     txt.ext = kExtensionVersion;
+    txt.web = webPort;
     std::string error;
-    txt.id = LoadOrCreateInstanceId(StateFolder(), error);
+    txt.id = LoadOrCreateInstanceId(DefaultStateFolder(), error);
     if (txt.id.empty())
         std::fprintf(stderr, "zandrel-server: announced without an id: %s\n", error.c_str());
     char host[256] = "";
@@ -132,6 +135,21 @@ int main(int argc, char** argv)
         return 1;
     }
     server.SetAccessRule(MakeAccessRule(server.Host(), options.allow, SystemInterfaceNets()));
+    std::unique_ptr<CWebServer> web;
+    if (options.webPort >= 0) {
+        // The web remote shares the address, and so who may use it.
+        const AccessRule access = server.Access();
+        web = StartWebRemote(options.bind, options.webPort, options.webHttpPort, error,
+                             [access](const std::string& peer) {
+                                 const std::optional<NetAddress> from = NetAddress::FromText(peer);
+                                 return from && access.Allows(*from);
+                             });
+        if (!web) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 1;
+        }
+        server.SetWebClients(web.get());
+    }
     g_server = &server;
     struct sigaction sa{};
     sa.sa_handler = OnSignal;
@@ -140,7 +158,7 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::unique_ptr<CZeroconfPublisher> announced = Announce(server, options);
+    const std::unique_ptr<CZeroconfPublisher> announced = Announce(server, options, web ? web->Port() : 0);
     std::printf("listening on %s\n", server.Address().c_str());
     if (const std::optional<NetAddress> bound = NetAddress::FromText(server.Host()); bound && !bound->IsLoopback()) {
         std::string nets = "loopback";
@@ -148,8 +166,15 @@ int main(int argc, char** argv)
             nets += ", " + net.Text();
         std::printf("clients may connect from %s\n", nets.c_str());
     }
+    if (web) {
+        std::printf("web remote at %s\n", web->Url().c_str());
+        if (web->RedirectPort() >= 0)
+            std::printf("plain HTTP on port %d redirects there\n", web->RedirectPort());
+    }
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;
+    if (web)
+        web->Stop();
     return 0;
 }

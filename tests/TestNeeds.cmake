@@ -24,7 +24,9 @@ set(_no_window_suites
   "^CThreadJob$" "^MemoryPressureWatch$" "^AllowList$" "^AccessRule$" "^DecideFailure$"
   "^ConnectFailureText$" "^ManPage" "^SavedPlaylistsCleanup$" "^InstanceId$" "^AnnouncementTxt$"
   "^FirstStartDecision$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
-  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$")
+  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$"
+  "^WebRecordJson$" "^WebFiles$" "^WebServerOverSockets$" "^ServedFolder$" "^StateFolder$"
+  "^CertificateNames$")
 # ...but these of the families above do open one.
 set(_window_suites "^ServerMpdGui$" "^SettingsSheet$" "^SettingsWithTheServer$")
 
