@@ -2,6 +2,7 @@
 // come from addresses of that namespace, inside or outside the allowed networks.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/NetNamespace.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     {
         std::vector<std::string> argv = {ZANDREL_BIN_DIR "/zandrel-server", "--bind", "10.77.0.1", "--port", "0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        if (!server.Start(ns.Command(argv)))
+        if (!server.Start(ns.Command(argv), {{"XDG_STATE_HOME", state.Path()}}))
             return 0;
         while (std::optional<std::string> line = server.ReadLine(10000)) {
             int port = 0;
@@ -72,6 +73,7 @@ protected:
     }
 
     NetNamespace ns;
+    TempDir state;
     ChildProcess server;
 };
 
@@ -95,6 +97,27 @@ TEST_F(AccessNetnsTest, AllowNamesTheNetworksInstead)
     EXPECT_EQ(Try(ns, "10.77.0.2", "10.77.0.1", port), Answer::Closed);
     const std::string output = server.ReadAll(1000);
     EXPECT_NE(output.find("refused a connection from 10.77.0.2"), std::string::npos) << output;
+}
+
+TEST_F(AccessNetnsTest, TheWebRemoteFollowsTheSameRule)
+{
+    const int port = StartServer({"--web", "0"});
+    ASSERT_GT(port, 0);
+    std::string url;
+    while (std::optional<std::string> line = server.ReadLine(10000))
+        if (line->rfind("web remote at ", 0) == 0) {
+            url = line->substr(14);
+            break;
+        }
+    ASSERT_FALSE(url.empty());
+    // The HTTP status a page request from `from` gets.
+    const auto status = [&](const std::string& from) {
+        return RunProcess(ns.Command({"curl", "-sk", "-o", "/dev/null", "-w", "%{http_code}", "--interface", from, url}),
+                          {}, 10000)
+            .output;
+    };
+    EXPECT_EQ(status("10.77.0.2"), "200");
+    EXPECT_EQ(status("10.88.0.2"), "403");
 }
 
 } // namespace
