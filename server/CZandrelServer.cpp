@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 
 namespace zserver {
@@ -255,10 +256,18 @@ void CZandrelServer::Accept(Clock::time_point now)
             }
             return;
         }
-        const int yes = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         int port = 0;
         const std::string host = Numeric(reinterpret_cast<sockaddr*>(&addr), len, port);
+        const std::optional<NetAddress> from = NetAddress::FromSockaddr(reinterpret_cast<sockaddr*>(&addr));
+        if (!from || !m_access.Allows(*from)) {
+            ::close(fd);
+            std::fprintf(stderr, "zandrel-server: refused a connection from %s: not an allowed network (--allow)\n",
+                         host.c_str());
+            std::fflush(stderr);
+            continue;
+        }
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         m_clients.push_back(std::make_unique<CClientConnection>(fd, ++m_nextId, host + ":" + std::to_string(port)));
         CClientConnection& c = *m_clients.back();
         ++m_served;
