@@ -29,6 +29,23 @@ bool AnswersTheAskerOnly(int code)
 void Append(Records& out, const Records& more) { out.insert(out.end(), more.begin(), more.end()); }
 } // namespace
 
+std::string AnswerKey(const CMsg& msg)
+{
+    switch (msg.m_nCode) {
+    case MSG_REFRESH:
+    case MSG_GET_PLAYLIST:
+    case MSG_LIBRARY:
+        return std::to_string(msg.m_nCode);
+    case MSG_GET_ARTIST:
+        return std::to_string(msg.m_nCode) + ":" + ToUtf8(msg.m_strText1);
+    case MSG_GET_ARTIST_FOR_EDITOR:
+        // The editor position comes back with the answer: another position is another answer.
+        return std::to_string(msg.m_nCode) + ":" + std::to_string(msg.m_nValue1) + ":" + ToUtf8(msg.m_strText1);
+    default:
+        return {};
+    }
+}
+
 CServerLogic::CServerLogic(CServerLibrary library, CSavedPlaylists playlists, std::string token, bool lazy,
                            unsigned shuffleSeed)
     : CServerLogic(std::make_unique<CSimBackend>(std::move(library), std::move(playlists), std::move(token), shuffleSeed),

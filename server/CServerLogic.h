@@ -10,6 +10,11 @@
 
 namespace zserver {
 
+// A name for a request whose answer is meant for the asker alone and has no effect on the
+// player (the library, the playlist, the whole state, one artist): two equal names ask for the
+// same answer. It starts with the request's code. Empty for every other record.
+std::string AnswerKey(const CMsg& msg);
+
 class CServerLogic
 {
 public:

@@ -18,6 +18,8 @@ bool RecordClient::Connect(int port)
 {
     Close();
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_receiveBuffer > 0)
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -25,6 +25,9 @@ public:
     RecordClient& operator=(const RecordClient&) = delete;
 
     bool Connect(int port);
+    // The size of the system's receive buffer of the next connections (0: the system's own);
+    // small, it keeps what the client does not read in the server.
+    void SetReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
     bool Send(const CMsg& msg);
     bool SendRaw(const std::vector<uint8_t>& bytes);
 
@@ -48,6 +51,7 @@ private:
     bool Fill(int timeoutMs);
 
     int m_fd = -1;
+    int m_receiveBuffer = 0;
     bool m_closed = false;
     std::vector<uint8_t> m_buf;
     std::deque<Received> m_records;
