@@ -81,7 +81,23 @@ void CClientConnection::Queue(const std::vector<uint8_t>& bytes, const std::stri
 
 bool CClientConnection::AnswerPending(const std::string& key) const
 {
-    return std::any_of(m_answers.begin(), m_answers.end(), [&](const PendingAnswer& a) { return a.key == key; });
+    return std::find(m_askedKeys.begin(), m_askedKeys.end(), key) != m_askedKeys.end() ||
+           std::any_of(m_answers.begin(), m_answers.end(), [&](const PendingAnswer& a) { return a.key == key; });
+}
+
+void CClientConnection::Asked(const std::string& key)
+{
+    ++m_inFlight;
+    if (!key.empty())
+        m_askedKeys.push_back(key);
+}
+
+void CClientConnection::Answered(const std::string& key)
+{
+    if (m_inFlight > 0)
+        --m_inFlight;
+    if (const auto it = std::find(m_askedKeys.begin(), m_askedKeys.end(), key); !key.empty() && it != m_askedKeys.end())
+        m_askedKeys.erase(it);
 }
 
 std::size_t CClientConnection::Flush(std::size_t maxBytes)

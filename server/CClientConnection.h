@@ -55,8 +55,17 @@ public:
     void Queue(const std::vector<uint8_t>& bytes, const std::string& key = {});
     bool HasPending() const { return m_outPos < m_out.size(); }
     std::size_t PendingBytes() const { return m_out.size() - m_outPos; }
-    // True while the answer to the request named `key` has not been taken by the client.
+    // True while the answer to the request named `key` is being made or has not been taken
+    // by the client.
     bool AnswerPending(const std::string& key) const;
+
+    // Records handed to the player and not answered yet.
+    void Asked(const std::string& key);
+    void Answered(const std::string& key);
+    int InFlight() const { return m_inFlight; }
+    // The greeting has been queued; news for every client reach this one only from then on.
+    void SetGreeted() { m_greeted = true; }
+    bool IsGreeted() const { return m_greeted; }
     // Since when the client has taken nothing while bytes waited for it.
     Clock::time_point StalledSince() const { return m_lastProgress; }
     // Sends what the socket takes now, at most `maxBytes`; the count sent.
@@ -86,6 +95,9 @@ private:
         std::string key;
     };
     std::vector<PendingAnswer> m_answers;
+    std::vector<std::string> m_askedKeys;
+    int m_inFlight = 0;
+    bool m_greeted = false;
     Clock::time_point m_lastProgress{};
 };
 

@@ -41,8 +41,10 @@ constexpr std::size_t kLowWater = 256u << 10;
 constexpr int kAcceptsPerTurn = 64;
 // After running out of descriptors, new connections wait in the backlog this long.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-// The wake-up pipe, the listening socket and the player's descriptor come before the clients.
+// The wake-up pipe, the listening socket and the player's answers come before the clients.
 constexpr std::size_t kFixedFds = 3;
+// Records of one client handed to the player and not answered yet; its next ones wait.
+constexpr int kMaxInFlight = 8;
 
 std::string Shorten(const wxString& text)
 {
@@ -63,7 +65,7 @@ std::string Numeric(const sockaddr* sa, socklen_t len, int& port)
 }
 } // namespace
 
-CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic)
+CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic), m_player(logic)
 {
     // Answered by the loop itself, whatever the player.
     m_logic.AddExtension(ext::kPing);
@@ -187,6 +189,7 @@ int CZandrelServer::NextWakeMs(Clock::time_point now) const
 
 void CZandrelServer::Run()
 {
+    m_player.Start();
     std::vector<pollfd> fds;
     while (!m_stop.load()) {
         const auto before = Clock::now();
@@ -194,8 +197,8 @@ void CZandrelServer::Run()
         fds.clear();
         fds.push_back({m_wake[0], POLLIN, 0});
         fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
-        // The player's own news (MPD's idle answers) wake the loop at once.
-        fds.push_back({m_logic.WatchFd(), POLLIN, 0});
+        // The player's answers and news wake the loop at once.
+        fds.push_back({m_player.Fd(), POLLIN, 0});
         for (const auto& c : m_clients) {
             const short events = static_cast<short>((WantsInput(*c) ? POLLIN : 0) | (c->HasPending() ? POLLOUT : 0));
             fds.push_back({c->Fd(), events, 0});
@@ -236,10 +239,9 @@ void CZandrelServer::Run()
         }
         if (n > 0 && (fds[1].revents & POLLIN))
             Accept(now);
+        TakeResults();
         DropLateRecords(now);
         DropStalled(now);
-        // The player runs on whether or not anyone is listening.
-        SendToAll(m_logic.Tick(now));
         for (const auto& c : m_clients)
             if (c->HasPending())
                 c->Flush(kFlushPerTurn);
@@ -251,9 +253,14 @@ void CZandrelServer::Run()
 
 void CZandrelServer::Farewell()
 {
+    m_player.Stop();
     CMsg end;
     end.m_bEnd = 1;
-    SendToAll({end});
+    // Everyone, greeted or not.
+    const std::vector<uint8_t> bytes = EncodeMsg(end);
+    LogRecord("->", 0, end);
+    for (const auto& c : m_clients)
+        c->Queue(bytes);
     // Give the farewell a moment to leave; a client that does not read loses it.
     const auto until = Clock::now() + std::chrono::milliseconds(kFarewellMs);
     std::vector<pollfd> fds;
@@ -301,10 +308,9 @@ void CZandrelServer::Accept(Clock::time_point now)
         ++m_served;
         ++m_connected;
         LogLine("client " + std::to_string(c.Id()) + " " + c.Peer() + " connected");
-        Records others;
-        Send(c, m_logic.OnConnect(now, &others));
-        SendToAll(others, &c);
-        c.Flush();
+        // Greeted once the player has said what to greet it with.
+        c.Asked({});
+        m_player.Post({PlayerJob::Kind::Connect, c.Id(), CMsg(), {}});
     }
 }
 
@@ -323,7 +329,7 @@ std::size_t CZandrelServer::TotalPending() const
 
 bool CZandrelServer::MustWait(const CClientConnection& client, const CMsg& msg) const
 {
-    if (client.PendingBytes() > kLowWater)
+    if (client.PendingBytes() > kLowWater || client.InFlight() >= kMaxInFlight)
         return true;
     if (AnswerKey(msg).empty())
         return false;
@@ -345,7 +351,7 @@ bool CZandrelServer::ServeClient(CClientConnection& client, Clock::time_point no
         if (const CMsg* held = client.Held()) {
             if (MustWait(client, *held))
                 return false;
-            ServeRecord(client, client.TakeHeld(now), now);
+            ServeRecord(client, client.TakeHeld(now));
             continue;
         }
         CMsg msg;
@@ -375,7 +381,7 @@ bool CZandrelServer::ServeClient(CClientConnection& client, Clock::time_point no
             client.Hold(std::move(msg));
             return false;
         }
-        ServeRecord(client, std::move(msg), now);
+        ServeRecord(client, std::move(msg));
     }
     if (!client.Open())
         return false;
@@ -387,18 +393,39 @@ bool CZandrelServer::ServeClient(CClientConnection& client, Clock::time_point no
     return more && client.Open();
 }
 
-void CZandrelServer::ServeRecord(CClientConnection& client, CMsg&& msg, Clock::time_point now)
+void CZandrelServer::ServeRecord(CClientConnection& client, CMsg&& msg)
 {
     if (msg.m_nCode == MSG_PING) {
         Send(client, {CMsg(MSG_PONG, 0, 0)});
         return;
     }
-    Records others;
-    const Records mine = m_logic.Handle(msg, now, &others);
-    if (!m_logic.LastProblem().empty())
-        LogLine("   not served: " + m_logic.LastProblem());
-    Send(client, mine, AnswerKey(msg));
-    SendToAll(others, &client);
+    std::string key = AnswerKey(msg);
+    client.Asked(key);
+    m_player.Post({PlayerJob::Kind::Record, client.Id(), std::move(msg), std::move(key)});
+}
+
+CClientConnection* CZandrelServer::Find(int id)
+{
+    for (const auto& c : m_clients)
+        if (c->Id() == id && c->Open())
+            return c.get();
+    return nullptr;
+}
+
+void CZandrelServer::TakeResults()
+{
+    for (PlayerResult& r : m_player.Take()) {
+        CClientConnection* client = r.client > 0 ? Find(r.client) : nullptr;
+        if (!r.problem.empty())
+            LogLine("   not served: " + r.problem);
+        if (client) {
+            client->Answered(r.key);
+            if (r.connect)
+                client->SetGreeted();
+            Send(*client, r.mine, r.key);
+        }
+        SendToAll(r.others, client);
+    }
 }
 
 void CZandrelServer::Send(CClientConnection& client, const Records& records, const std::string& key)
@@ -428,7 +455,7 @@ void CZandrelServer::SendToAll(const Records& records, const CClientConnection* 
         EncodeMsg(msg, bytes);
     }
     for (const auto& c : m_clients)
-        if (c.get() != except && c->Open()) {
+        if (c.get() != except && c->Open() && c->IsGreeted()) {
             c->Queue(bytes);
             if (c->PendingBytes() > kMaxPendingOutput)
                 c->Close("the client does not read what it is sent");

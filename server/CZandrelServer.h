@@ -13,6 +13,7 @@
 #pragma once
 
 #include "server/CClientConnection.h"
+#include "server/CPlayerWorker.h"
 #include "server/CServerLogic.h"
 
 #include <atomic>
@@ -39,7 +40,8 @@ public:
     // "host:port" as bound, numeric ("[::1]:7060" for IPv6).
     std::string Address() const;
 
-    // Serves until Stop(). The logic is used from this thread only.
+    // Serves until Stop(). The logic is used from the player's thread only (CPlayerWorker),
+    // which runs while this does.
     void Run();
     // Ends Run() soon; safe from any thread and from a signal handler. Every connected client
     // is sent the end record first.
@@ -78,12 +80,16 @@ private:
     // One turn's slice of one client: reads a bounded amount, serves a few records; true when
     // more of its records wait for the next turn.
     bool ServeClient(CClientConnection& client, Clock::time_point now, bool readable);
-    void ServeRecord(CClientConnection& client, CMsg&& msg, Clock::time_point now);
+    // Hands a record to the player (a ping is answered here).
+    void ServeRecord(CClientConnection& client, CMsg&& msg);
     // The record's answer would not fit yet: the client's earlier output waits, or the budget.
     bool MustWait(const CClientConnection& client, const CMsg& msg) const;
     std::size_t TotalPending() const;
     bool WantsInput(const CClientConnection& client) const;
     void Send(CClientConnection& client, const Records& records, const std::string& key = {});
+    // The player's answers and news, to those they are for.
+    void TakeResults();
+    CClientConnection* Find(int id);
     void SendToAll(const Records& records, const CClientConnection* except = nullptr);
     void DropLateRecords(Clock::time_point now);
     void DropStalled(Clock::time_point now);
@@ -96,6 +102,7 @@ private:
     void LogNotice(const std::string& line) const;
 
     CServerLogic& m_logic;
+    CPlayerWorker m_player;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     int m_port = 0;
