@@ -207,6 +207,11 @@ void CZandrelDoc::EndConnection()
 {
     m_clock.Stop();
     DeleteContents();
+    if (!m_strPlayerStatus.empty()) {
+        // What the server said of its player held for its connection only.
+        m_strPlayerStatus.clear();
+        ShowStatus({});
+    }
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();

@@ -114,6 +114,10 @@ public:
     // Handles one incoming record whose end flag is 0.
     void Dispatch(const CMsg& msg);
 
+    // What the server said of its player (2020): empty while it is available, else what the
+    // title display shows in place of the title. Emptied at every end of a connection.
+    const wxString& PlayerStatus() const { return m_strPlayerStatus; }
+
     CThreadJob& Clock() { return m_clock; }
 
     // The system is short of memory: the library's tracks are dropped (DropTracks), which makes
@@ -198,6 +202,7 @@ private:
     void SchedulePause(int delayMs);
     void PollTry();
     void ShowStatus(const wxString& text);
+    void SetPlayerStatus(const wxString& text);
     // Looks whether a ping is due or one went unanswered.
     void CheckPeer();
     // Destroys the connection without sending anything (loading archive, storing archive,
@@ -237,6 +242,7 @@ private:
     std::size_t m_nOutPos = 0;                              // of them, already taken
     CThreadJob m_clock;
     CServerExtensions m_extensions;  // announced on this connection, emptied at its end
+    wxString m_strPlayerStatus;      // told on this connection (2020), emptied at its end
     wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
     bool m_bLowMemoryPending = false;
 

@@ -238,6 +238,8 @@ void CZandrelDoc::EndProgress()
     m_nProgress = -1;
     if (m_pFrame)
         m_pFrame->ShowReceiveProgress(-1);
+    if (!m_strPlayerStatus.empty() && !m_bReconnecting)
+        ShowStatus(m_strPlayerStatus);
 }
 
 void CZandrelDoc::RecordTooLarge()

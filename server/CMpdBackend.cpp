@@ -1,5 +1,6 @@
 #include "server/CMpdBackend.h"
 
+#include "link/CServerExtensions.h"
 #include "link/MsgCodes.h"
 #include "server/CMpdListing.h"
 #include "server/MpdBackendConstants.h"
@@ -63,8 +64,29 @@ bool CMpdBackend::ReadAll(std::string& error)
     return true;
 }
 
+std::string CMpdBackend::LossReason() const
+{
+    // The connection that found the loss is closed already; the other may still look open.
+    if (!m_idle.Open() && !m_idle.LastError().empty())
+        return m_idle.LastError();
+    if (!m_cmd.Open() && !m_cmd.LastError().empty())
+        return m_cmd.LastError();
+    return "MPD closed the connection";
+}
+
+bool CMpdBackend::Available(std::string* reason) const
+{
+    if (reason)
+        *reason = m_lossReason;
+    return Connected();
+}
+
+std::vector<std::string> CMpdBackend::Extensions() const { return {ext::kStatus}; }
+
 Records CMpdBackend::GoneAway(TimePoint now)
 {
+    if (m_cmd.Open() || m_idle.Open() || m_lossReason.empty())
+        m_lossReason = LossReason();
     m_cmd.Close();
     m_idle.Close();
     m_backoff = kFirstRetry;

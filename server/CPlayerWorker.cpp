@@ -108,6 +108,7 @@ void CPlayerWorker::Run()
                 r.mine = m_logic.Handle(job.msg, now, &r.others);
                 r.problem = m_logic.LastProblem();
             }
+            r.notices = m_logic.TakeNotices();
             Deliver(std::move(r));
         }
         // The player's news between jobs, so that a flood of jobs does not hold them up.
@@ -117,9 +118,11 @@ void CPlayerWorker::Run()
         if (news || now - lastTick >= std::chrono::milliseconds(kTickMs)) {
             lastTick = now;
             Records out = m_logic.Tick(now);
-            if (!out.empty()) {
+            std::vector<std::string> notices = m_logic.TakeNotices();
+            if (!out.empty() || !notices.empty()) {
                 PlayerResult r;
                 r.others = std::move(out);
+                r.notices = std::move(notices);
                 Deliver(std::move(r));
             }
         }

@@ -35,6 +35,7 @@ struct PlayerResult
     Records others;  // for every other client
     std::string key;
     std::string problem;
+    std::vector<std::string> notices; // lines for the server's log
 };
 
 class CPlayerWorker

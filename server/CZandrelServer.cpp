@@ -418,6 +418,8 @@ void CZandrelServer::TakeResults()
         CClientConnection* client = r.client > 0 ? Find(r.client) : nullptr;
         if (!r.problem.empty())
             LogLine("   not served: " + r.problem);
+        for (const std::string& line : r.notices)
+            LogNotice(line);
         if (client) {
             client->Answered(r.key);
             if (r.connect)

@@ -47,6 +47,9 @@ public:
     // every client first thing after it connects.
     virtual std::vector<std::string> Extensions() const { return {}; }
 
+    // False while the player cannot be reached, with why in `reason` (the player's own words).
+    virtual bool Available(std::string* /*reason*/ = nullptr) const { return true; }
+
     // A descriptor the server's loop watches for the player's own news (-1: none); Tick reads it.
     virtual int WatchFd() const { return -1; }
 };
