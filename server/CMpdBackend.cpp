@@ -93,9 +93,12 @@ Records CMpdBackend::GoneAway(TimePoint now)
     m_retryAt = now + m_backoff;
     m_status.state = MpdStatus::State::Stopped;
     m_status.elapsedMs = 0;
+    // No stream plays: the rates of the last one do not stay on show.
+    m_status.sampleRate = 0;
+    m_status.bitRate = 0;
     if (!m_report.ToldAnything())
         return {};
-    return {StateRecord(now)};
+    return {StateRecord(now), FormatRecord()};
 }
 
 Records CMpdBackend::Reconnect(TimePoint now)
