@@ -331,6 +331,9 @@ bool CZandrelServer::MustWait(const CClientConnection& client, const CMsg& msg) 
 {
     if (client.PendingBytes() > kLowWater || client.InFlight() >= kMaxInFlight)
         return true;
+    // The announcement opens every connection, a pong included.
+    if (msg.m_nCode == MSG_PING)
+        return !client.IsGreeted();
     if (AnswerKey(msg).empty())
         return false;
     // Judged by the size the last answer of its kind had; the first of a kind is served.
