@@ -2,14 +2,13 @@
 // Our server announces "ping", so the client pings it when it has been silent and counts an
 // unanswered ping as a loss; a server that answers stays; a peer that never announced the
 // extension is never pinged. The intervals are shortened for the test.
-#include "base/MessageBox.h"
 #include "link/CServerExtensions.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
-#include "tests/support/RecordingFrame.h"
+#include "tests/support/DocRig.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +31,8 @@ class HungServer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app.m_strServer = "127.0.0.1";
-        app.m_bAutoConnect = true;
-        SetMessageBoxHandler([](const wxString&, long) { return wxOK; });
-        frame.target = &doc;
-        doc.SetFrame(&frame);
         doc.SetPingTimings(kIdle, kAnswer);
         doc.SetPauseScheduler([this](int ms) { pauses.push_back(ms); });
-    }
-    void TearDown() override
-    {
-        doc.OnDisconnect();
-        doc.SetFrame(nullptr);
-        SetMessageBoxHandler({});
     }
     // Starts zandrel-server on a free port and connects to it; its announcement is in.
     void ConnectToServer()
@@ -59,9 +47,9 @@ protected:
     }
 
     ChildProcess server;
-    CAppSettings app;
-    RecordingFrame frame;
-    CZandrelDoc doc{app};
+    DocRig rig{0};
+    CAppSettings& app = rig.app;
+    CZandrelDoc& doc = rig.doc;
     std::vector<int> pauses;
 };
 

@@ -3,7 +3,6 @@
 // server logs one line for the loss and one for the return, and when MPD answers again the
 // clients are brought up to date within a second. Our client shows the status in place of
 // the title. Against a private MPD.
-#include "base/MessageBox.h"
 #include "link/CServerExtensions.h"
 #include "link/CZandrelDoc.h"
 #include "link/DispatchDecisions.h"
@@ -14,7 +13,7 @@
 #include "tests/support/MpdRunner.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RecordClient.h"
-#include "tests/support/RecordingFrame.h"
+#include "tests/support/DocRig.h"
 
 #include <gtest/gtest.h>
 
@@ -118,12 +117,8 @@ TEST(PlayerStatusMpd, EveryClientIsToldAtOnceAndSynchronisedWhenMpdIsBack)
     RecordClient a, b;
     ASSERT_TRUE(a.Connect(server.Port()));
     ASSERT_TRUE(b.Connect(server.Port()));
+    EXPECT_TRUE(a.Announcement().Has(ext::kStatus));
     CMsg m;
-    ASSERT_TRUE(a.Next(m));
-    ASSERT_EQ(m.m_nCode, MSG_EXTENSIONS);
-    CServerExtensions announced;
-    announced.Announce(m.m_nValue1, m.m_strText1);
-    EXPECT_TRUE(announced.Has(ext::kStatus));
     mpd.Mpc({"add", "kovari"});
     mpd.Mpc({"play"});
     ASSERT_TRUE(a.WaitFor(MSG_PLAYING, m));
@@ -179,19 +174,12 @@ TEST(PlayerStatusMpd, TheClientShowsItInPlaceOfTheTitle)
     mpd.Mpc({"play"});
     MpdServerProcess server(mpd.Socket());
     ASSERT_TRUE(server.Running()) << server.Output();
-    CAppSettings app;
-    app.m_strServer = "127.0.0.1";
-    app.m_nPort = server.Port();
-    app.m_bAutoConnect = true;
-    RecordingFrame frame;
-    CZandrelDoc doc(app);
-    frame.target = &doc;
-    doc.SetFrame(&frame);
-    SetMessageBoxHandler([](const wxString&, long) { return wxOK; });
+    DocRig rig(server.Port());
+    CZandrelDoc& doc = rig.doc;
     doc.OnConnect();
     ASSERT_TRUE(doc.IsConnected());
     ASSERT_TRUE(PumpUntil([&] { return doc.HasExtension(ext::kStatus); }));
-    const auto status = [&] { return frame.statuses.empty() ? std::string("(none)") : frame.statuses.back(); };
+    const auto status = [&] { return rig.LastStatus(); };
 
     mpd.Stop();
     const auto stopped = Clock::now();
@@ -210,6 +198,4 @@ TEST(PlayerStatusMpd, TheClientShowsItInPlaceOfTheTitle)
     doc.OnDisconnect();
     EXPECT_TRUE(doc.PlayerStatus().empty());
     EXPECT_EQ(status(), "");
-    doc.SetFrame(nullptr);
-    SetMessageBoxHandler({});
 }

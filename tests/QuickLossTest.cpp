@@ -1,13 +1,12 @@
 // Connections that end as soon as they are made: each counts as a failed try, so a server that
 // accepts and closes is not tried in a tight loop; a connection that the server ended after it
 // served starts the pauses afresh.
-#include "base/MessageBox.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
 #include "link/ReconnectBackoff.h"
 #include "link/codec/CMsg.h"
 #include "tests/support/Pump.h"
-#include "tests/support/RecordingFrame.h"
+#include "tests/support/DocRig.h"
 #include "tests/support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -115,20 +114,11 @@ TEST(QuickLoss, PausesAfterQuickLossesAreAtLeastASecondAndDouble)
 TEST(QuickLoss, AServerThatAcceptsAndClosesIsTriedAtMostOnceASecondAfterThree)
 {
     AcceptThenClose server;
-    CAppSettings app;
-    app.m_strServer = "127.0.0.1";
-    app.m_nPort = server.Port();
-    app.m_bAutoConnect = true;
-    RecordingFrame frame;
-    CZandrelDoc doc(app);
-    frame.target = &doc;
-    doc.SetFrame(&frame);
-    SetMessageBoxHandler([](const wxString&, long) { return wxOK; });
-    doc.OnConnect();
-    PumpFor(3500);
-    doc.OnDisconnect();
-    doc.SetFrame(nullptr);
-    SetMessageBoxHandler({});
+    {
+        DocRig rig(server.Port());
+        rig.doc.OnConnect();
+        PumpFor(3500);
+    }
 
     const std::vector<Clock::time_point> accepts = server.Accepts();
     ASSERT_GE(accepts.size(), 4u);
@@ -141,17 +131,10 @@ TEST(QuickLoss, AServerThatAcceptsAndClosesIsTriedAtMostOnceASecondAfterThree)
 TEST(QuickLoss, AServerThatEndsAfterServingIsTriedAtOnceAgain)
 {
     TestPeer peer;
-    CAppSettings app;
-    app.m_strServer = "127.0.0.1";
-    app.m_nPort = peer.Port();
-    app.m_bAutoConnect = true;
-    RecordingFrame frame;
-    CZandrelDoc doc(app);
-    frame.target = &doc;
-    doc.SetFrame(&frame);
+    DocRig rig(peer.Port());
+    CZandrelDoc& doc = rig.doc;
     std::vector<int> pauses;
     doc.SetPauseScheduler([&](int ms) { pauses.push_back(ms); });
-    SetMessageBoxHandler([](const wxString&, long) { return wxOK; });
     doc.OnConnect();
     ASSERT_TRUE(peer.WaitForClient());
     // Three quick losses: the server closes before it says anything.
@@ -173,7 +156,4 @@ TEST(QuickLoss, AServerThatEndsAfterServingIsTriedAtOnceAgain)
     ASSERT_TRUE(peer.Send(bytes));
     ASSERT_TRUE(PumpUntil([&] { return pauses.size() == 4; }));
     EXPECT_EQ(pauses[3], 0);
-    doc.OnDisconnect();
-    doc.SetFrame(nullptr);
-    SetMessageBoxHandler({});
 }

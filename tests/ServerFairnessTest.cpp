@@ -280,12 +280,8 @@ TEST(ServerFairness, APingIsAnsweredAtOnceAndAnnounced)
     ServerRunner server;
     RecordClient client;
     ASSERT_TRUE(client.Connect(server.Port()));
+    EXPECT_TRUE(client.Announcement().Has(ext::kPing));
     CMsg m;
-    ASSERT_TRUE(client.Next(m));
-    ASSERT_EQ(m.m_nCode, MSG_EXTENSIONS);
-    CServerExtensions announced;
-    announced.Announce(m.m_nValue1, m.m_strText1);
-    EXPECT_TRUE(announced.Has(ext::kPing));
     // The pong comes as the next record after the greeting and any others before the ping.
     ASSERT_TRUE(client.WaitFor(MSG_EQ_VALUE, m));
     ASSERT_TRUE(client.Send(CMsg(MSG_PING, 0, 0)));

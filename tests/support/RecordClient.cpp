@@ -32,6 +32,15 @@ bool RecordClient::Connect(int port)
     return true;
 }
 
+CServerExtensions RecordClient::Announcement(int timeoutMs)
+{
+    CServerExtensions announced;
+    CMsg m;
+    if (Next(m, timeoutMs) && m.m_nCode == MSG_EXTENSIONS)
+        announced.Announce(m.m_nValue1, m.m_strText1);
+    return announced;
+}
+
 void RecordClient::Close()
 {
     if (m_fd >= 0)

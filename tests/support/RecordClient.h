@@ -2,6 +2,7 @@
 // stand-in server. Every wait has a timeout; nothing here pumps an event loop.
 #pragma once
 
+#include "link/CServerExtensions.h"
 #include "link/codec/CMsg.h"
 
 #include <cstddef>
@@ -37,6 +38,8 @@ public:
     // The record after the server's announcement of its extensions (2000), which opens every
     // greeting: false when the first record is not that announcement.
     bool NextAfterAnnouncement(CMsg& out, int timeoutMs = 5000);
+    // What the server announced in its first record (empty when that is not 2000).
+    CServerExtensions Announcement(int timeoutMs = 5000);
     // The next record with `code`; records before it are dropped.
     bool WaitFor(int code, CMsg& out, int timeoutMs = 5000);
     bool WaitFor(int code, Received& out, int timeoutMs = 5000);
