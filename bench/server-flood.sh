@@ -2,17 +2,27 @@
 # Eight clients that ask the stand-in server for the library as fast as it takes their records
 # and never read an answer, beside one normal client that asks for a refresh (800) every 100 ms.
 # Reports the server's largest resident size and the normal client's refresh times (median,
-# slowest). Targets: under 100 MB; every refresh answered within 200 ms.
-#   bench/server-flood.sh [SECONDS] [FLOODERS]   (default 20 s, 8 clients)
+# slowest). Targets: under 100 MB; every refresh answered within 200 ms. With --mpd the server
+# drives a private MPD on a thousand written tracks instead of the simulated player.
+#   bench/server-flood.sh [SECONDS] [FLOODERS] [--mpd]   (default 20 s, 8 clients)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 flooders="${2:-8}"
 [ -x build/bin/zandrel-server ] || bash scripts/build.sh
-exec python3 - "$seconds" "$flooders" build/bin/zandrel-server <<'PY'
+work="$(mktemp -d)"
+trap 'stop_private_mpd 2>/dev/null || true; rm -rf "$work"' EXIT
+player=()
+if [ "${3:-}" = "--mpd" ]; then
+  source scripts/private-mpd.sh
+  python3 scripts/make-music.py "$work/music" --tracks 1000 --seconds 1 >/dev/null
+  start_private_mpd "$work/mpd" "$work/music"
+  player=(--mpd "$MPD_SOCKET")
+fi
+python3 - "$seconds" "$flooders" build/bin/zandrel-server "${player[@]}" <<'PY'
 import socket, struct, subprocess, sys, threading, time
 
-seconds, flooders, server_bin = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+seconds, flooders, server_bin, player = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4:]
 
 def record(code, v1=0, v2=0):
     # Two empty texts, each the Unicode prefix and a length of 0.
@@ -50,7 +60,7 @@ def records(buf):
         pos = end
     return out, pos
 
-server = subprocess.Popen([server_bin, '--port', '0'], stdout=subprocess.PIPE, text=True)
+server = subprocess.Popen([server_bin, '--port', '0'] + player, stdout=subprocess.PIPE, text=True)
 try:
     line = server.stdout.readline()
     port = int(line.rsplit(':', 1)[1])
@@ -105,7 +115,7 @@ try:
         t.join()
     times.sort()
     median, slowest = times[len(times) // 2], times[-1]
-    print(f'{flooders} never-reading clients, {len(times)} refreshes over {seconds:g} s: '
+    print(f'{"MPD" if player else "simulated player"}: {flooders} never-reading clients, {len(times)} refreshes over {seconds:g} s: '
           f'server at most {peak / 1024:.1f} MB resident (target < 100: {"met" if peak < 100 * 1024 else "missed"}); '
           f'refresh median {median:.1f} ms, slowest {slowest:.1f} ms (target <= 200: {"met" if slowest <= 200 else "missed"})')
 finally:
