@@ -221,7 +221,7 @@ void CZandrelServer::Run()
             if (c->HasPending())
                 c->Flush(kFlushPerTurn);
         // Clients are served in the order they came, each its slice; those accepted in this
-        // turn wait for the next, their greeting is already queued.
+        // turn wait for the next, their greeting is being made by the player.
         m_moreWork = false;
         const std::size_t known = m_clients.size();
         for (std::size_t i = 0; i < known; ++i) {
@@ -229,7 +229,8 @@ void CZandrelServer::Run()
             const short ev = n > 0 ? fds[i + kFixedFds].revents : 0;
             if (!c.Open())
                 continue;
-            if ((ev & (POLLHUP | POLLERR)) && !WantsInput(c) && !c.HasPending() && !c.IsHolding()) {
+            // Gone for good: what it still asked for could reach it no more.
+            if ((ev & (POLLHUP | POLLERR)) && !WantsInput(c) && (c.IsHolding() || !c.Input().HasRecord())) {
                 c.Close("connection lost");
                 continue;
             }
@@ -254,6 +255,8 @@ void CZandrelServer::Run()
 void CZandrelServer::Farewell()
 {
     m_player.Stop();
+    // Answers made before the end go out before the end record.
+    TakeResults();
     CMsg end;
     end.m_bEnd = 1;
     // Everyone, greeted or not.
@@ -388,10 +391,11 @@ bool CZandrelServer::ServeClient(CClientConnection& client, Clock::time_point no
     }
     if (!client.Open())
         return false;
-    const bool more = in.Buffered() > 0 && !client.IsHolding();
+    // Only whole records are more work; part of one waits for its rest.
+    const bool more = !client.IsHolding() && in.HasRecord();
     // After the peer's end, what it sent is served first; a record it left unfinished never
     // will be.
-    if (client.InputEnded() && !client.IsHolding() && (!more || !in.HasRecord()))
+    if (client.InputEnded() && !client.IsHolding() && !more)
         client.Close("client closed the connection");
     return more && client.Open();
 }
