@@ -7,6 +7,7 @@
 #include "app/CZonesDlg.h"
 #include "app/SettingNames.h"
 #include "app/SettingsSheet.h"
+#include "app/ZoomChoice.h"
 #include "base/ProgramFiles.h"
 #include "link/ServerList.h"
 #include "skin/CDocViewHost.h"
@@ -19,6 +20,8 @@
 #include "views/CPlaylistControl.h"
 #include "views/CPlaylistsView.h"
 #include "views/CToolBarForm.h"
+
+#include <wx/display.h>
 
 namespace {
 
@@ -108,3 +111,15 @@ CFrameHooks& FrameHooks()
     static CFrameHooks hooks = DefaultFrameHooks();
     return hooks;
 }
+
+std::function<int(const wxWindow& frame, int windowHeight)>& StartZoomFromScreen()
+{
+    static std::function<int(const wxWindow&, int)> pick = [](const wxWindow& frame, int windowHeight) {
+        // The frame is not shown yet: the screen it will open on is the primary one.
+        const int index = wxDisplay::GetFromWindow(&frame);
+        const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+        return ZoomForScreen(display.GetGeometry().height, display.GetPPI().y, windowHeight);
+    };
+    return pick;
+}
+

@@ -60,3 +60,9 @@ public:
 private:
     CFrameHooks m_saved;
 };
+
+// The zoom a start without a stored choice takes, for a frame about to open: by default the one
+// that suits the screen it opens on. Kept apart from the hooks above, which fixtures replace
+// whole, so that the test program can fix it once for every test whatever display it runs on.
+std::function<int(const wxWindow& frame, int windowHeight)>& StartZoomFromScreen();
+

@@ -387,10 +387,7 @@ int CMainFrame::ZoomAtStart() const
 {
     if (const std::optional<int> chosen = ZoomFromSetting(m_store.ReadInt(SECTION_MISC, VALUE_ZOOM, NO_ZOOM_SETTING)))
         return *chosen;
-    // The frame is not shown yet: the screen it will open on is the primary one.
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
-    return ZoomForScreen(display.GetGeometry().height, display.GetPPI().y, ROWS_HEIGHT + CCommandBar::HEIGHT);
+    return StartZoomFromScreen()(*this, ROWS_HEIGHT + CCommandBar::HEIGHT);
 }
 
 void CMainFrame::OnZoomCommand(int zoom)

@@ -1,6 +1,7 @@
 // The zoom of the skinned window: the pixel and coordinate arithmetic, the first start's choice
 // from the screen, a skinned control at 2x, and the main frame switching zoom from its menu,
 // keeping the choice in the settings and centring itself in full-screen mode.
+#include "app/CFrameHooks.h"
 #include "app/CMainFrame.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/FrameDecisions.h"
@@ -199,7 +200,7 @@ TEST(ZoomInFrame, TheMenuSwitchesTheZoomAndTheSettingKeepsIt)
     rig.app.m_bAutoConnect = false;
     ASSERT_TRUE(rig.Build());
     CMainFrame* frame = rig.frame;
-    // No setting, and the test screen is under 1000 pixels high: 1x.
+    // No setting: the zoom the screen asks for, which the test program fixes at 1x.
     ASSERT_EQ(frame->GetZoom(), 1);
     EXPECT_TRUE(frame->IsMenuItemChecked(ID_ZOOM_1));
     EXPECT_EQ(frame->GetClientSize(), wxSize(240, 294));
@@ -274,6 +275,41 @@ TEST(ZoomInFrame, LeavingFullScreenAfterAZoomChangeFitsTheNewZoom)
     ASSERT_FALSE(frame->IsFullScreen());
     EXPECT_EQ(frame->GetClientSize(), wxSize(480, 588));
     EXPECT_EQ(frame->GetMainSplitter()->GetSize().x, 480);
+}
+
+// A start without a stored choice takes what the screen asks for (the test program fixes that
+// at 1x; here the screen asks for 2x), and the frame's window height is what the screen is asked
+// to fit; a stored choice wins over it.
+TEST(ZoomInFrame, AStartWithoutAChoiceTakesTheScreensZoom)
+{
+    auto& pick = StartZoomFromScreen();
+    const auto pinned = pick;
+    int askedHeight = 0;
+    pick = [&](const wxWindow&, int windowHeight) {
+        askedHeight = windowHeight;
+        return 2;
+    };
+    {
+        MessageBoxRecorder boxes;
+        MainFrameRig rig;
+        rig.app.m_bAutoConnect = false;
+        const bool built = rig.Build();
+        pick = pinned;
+        ASSERT_TRUE(built);
+        EXPECT_EQ(rig.frame->GetZoom(), 2);
+        EXPECT_EQ(rig.frame->GetClientSize(), wxSize(480, 588));
+        EXPECT_EQ(askedHeight, 294);
+        EXPECT_EQ(rig.store.ReadInt(SECTION_MISC, VALUE_ZOOM, -7), -7); // picked, not chosen
+    }
+    pick = [](const wxWindow&, int) { return 3; };
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    rig.app.m_bAutoConnect = false;
+    rig.store.WriteInt(SECTION_MISC, VALUE_ZOOM, 1);
+    const bool built = rig.Build();
+    pick = pinned;
+    ASSERT_TRUE(built);
+    EXPECT_EQ(rig.frame->GetZoom(), 1);
 }
 
 } // namespace

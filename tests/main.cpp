@@ -1,5 +1,6 @@
 // Test main: starts wxWidgets (GUI, so that windows, timers and sockets work under Xvfb) and
 // keeps an event loop active for the whole run; tests pump it with PumpUntil.
+#include "app/CFrameHooks.h"
 #include "base/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,11 +46,18 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (CTest does it to learn their names) needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedBoxes);
     // Settings written by tests must never reach the developer's own settings.
     char dir[] = "/tmp/zandrel-tests-XXXXXX";
-    if (const char* made = mkdtemp(dir)) {
+    const char* made = mkdtemp(dir);
+    if (made) {
         setenv("XDG_CONFIG_HOME", made, 1);
+        // The per-user instance socket lives here: test processes running side by side (and a
+        // client the developer runs) each have their own.
+        setenv("XDG_RUNTIME_DIR", made, 1);
         // Nor the developer's session bus: a client started by a test finds no bus there, and
         // the tests that need one start their own.
         setenv("DBUS_SESSION_BUS_ADDRESS", (std::string("unix:path=") + made + "/no-session-bus").c_str(), 1);
@@ -60,6 +69,9 @@ int main(int argc, char** argv)
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+    // The window's zoom at a start without a stored choice would follow the screen: the tests
+    // expect 1x on any display they run on (those about the choice itself call ZoomForScreen).
+    StartZoomFromScreen() = [](const wxWindow&, int) { return 1; };
     int rc = 0;
     {
         wxGUIEventLoop loop;
@@ -68,5 +80,10 @@ int main(int argc, char** argv)
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
+    // One folder per process: a run of every test in its own process would leave hundreds.
+    if (made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    }
     return rc;
 }
