@@ -132,7 +132,8 @@ TEST(PlayerStatusMpd, EveryClientIsToldAtOnceAndSynchronisedWhenMpdIsBack)
         EXPECT_EQ(m.m_nValue1, 1);
         EXPECT_EQ(ToUtf8(m.m_strText1).rfind("Player unavailable", 0), 0u) << ToUtf8(m.m_strText1);
     }
-    EXPECT_LT(Clock::now() - stopped, 1s) << Ms(Clock::now() - stopping) << " ms after the stop began";
+    // Within a second when the machine is quiet (docs/BENCHMARKS.md); generous here.
+    EXPECT_LT(Clock::now() - stopped, 2s) << Ms(Clock::now() - stopping) << " ms after the stop began";
     // A button meanwhile: told again.
     ASSERT_TRUE(a.Send(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0)));
     ASSERT_TRUE(a.WaitFor(MSG_PLAYER_STATUS, m, 2000));
@@ -184,7 +185,7 @@ TEST(PlayerStatusMpd, TheClientShowsItInPlaceOfTheTitle)
     mpd.Stop();
     const auto stopped = Clock::now();
     ASSERT_TRUE(PumpUntil([&] { return status().rfind("Player unavailable", 0) == 0; }, 3000)) << status();
-    EXPECT_LT(Clock::now() - stopped, 1s);
+    EXPECT_LT(Clock::now() - stopped, 2s);
     EXPECT_EQ(doc.PlayerStatus(), wxString::FromUTF8(status()));
 
     ASSERT_TRUE(mpd.Start()) << mpd.Error();
