@@ -5,6 +5,7 @@
 #include "link/CServerExtensions.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgCodes.h"
+#include "link/PeerWatch.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PeerRecords.h"
 #include "tests/support/Pump.h"
@@ -54,6 +55,28 @@ protected:
 };
 
 } // namespace
+
+TEST(PeerWatchDecisions, APingAfterSilenceALossAfterNoAnswer)
+{
+    PeerWatch watch;
+    watch.SetTimings(15s, 10s);
+    const auto t0 = PeerWatch::Clock::time_point{} + 1h;
+    watch.Start(t0);
+    EXPECT_EQ(watch.Check(t0 + 14s), PeerWatch::Action::None);
+    watch.Arrived(t0 + 14s); // anything arriving puts the ping off
+    EXPECT_EQ(watch.Check(t0 + 28s), PeerWatch::Action::None);
+    EXPECT_EQ(watch.Check(t0 + 29s), PeerWatch::Action::SendPing);
+    EXPECT_EQ(watch.Check(t0 + 30s), PeerWatch::Action::None) << "one ping at a time";
+    EXPECT_EQ(watch.Check(t0 + 38s), PeerWatch::Action::None);
+    EXPECT_EQ(watch.Check(t0 + 39s), PeerWatch::Action::Lost);
+    // An answer in time: silence starts again from it.
+    watch.Start(t0);
+    EXPECT_EQ(watch.Check(t0 + 15s), PeerWatch::Action::SendPing);
+    watch.Arrived(t0 + 20s);
+    EXPECT_FALSE(watch.PingOut());
+    EXPECT_EQ(watch.Check(t0 + 30s), PeerWatch::Action::None);
+    EXPECT_EQ(watch.Check(t0 + 35s), PeerWatch::Action::SendPing);
+}
 
 TEST_F(HungServer, AStoppedServerIsALossAndTheTriesBegin)
 {
