@@ -44,6 +44,11 @@ struct CMprisPlayer::Impl
     std::string busName = kMprisBusName;
 
     int trackIndex = -1;                 // from the last current-index record
+    // The system bus, where logind announces that the computer goes to sleep.
+    GCancellable* systemCancellable = nullptr;
+    GDBusConnection* systemBus = nullptr;
+    guint sleepSubscription = 0;
+    bool sleeping = false;
     MprisPlayerProperties lastProperties = MprisPropertiesFor({});
     MprisSnapshot lastState;             // at the last player-state record
     Clock::time_point lastStateTime = Clock::now();
@@ -62,7 +67,12 @@ struct CMprisPlayer::Impl
             s.elapsed = view.GetElapsed();
             s.title = view.GetTitle();
             s.volume = view.GetVolume();
+            s.shuffle = view.IsShuffleOn();
+            s.repeat = view.IsRepeatOn();
         }
+        s.track = doc.NowPlaying();
+        s.artPath = doc.NowPlayingArtPath();
+        s.playlistEmpty = doc.IsPlaylistEmpty();
         return s;
     }
 
@@ -74,19 +84,25 @@ struct CMprisPlayer::Impl
 
     // ---- the bus ----
 
-    static void OnBusReady(GObject*, GAsyncResult* result, gpointer data)
+    // The connection an asynchronous connect made, or null; `cancelled` tells whether it was
+    // cancelled, which means the player is gone: its data must not be touched then.
+    static GDBusConnection* FinishConnect(GAsyncResult* result, bool& cancelled)
     {
         GError* error = nullptr;
         GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
-        if (!connection) {
-            // Cancelled means the player is gone: `data` must not be touched then.
-            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        cancelled = !connection && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error)
             g_error_free(error);
-            if (!cancelled)
-                static_cast<Impl*>(data)->Forget();
-            return;
-        }
-        static_cast<Impl*>(data)->Attach(connection);
+        return connection;
+    }
+
+    static void OnBusReady(GObject*, GAsyncResult* result, gpointer data)
+    {
+        bool cancelled = false;
+        if (GDBusConnection* connection = FinishConnect(result, cancelled))
+            static_cast<Impl*>(data)->Attach(connection);
+        else if (!cancelled)
+            static_cast<Impl*>(data)->Forget();
     }
 
     void Forget()
@@ -108,8 +124,52 @@ struct CMprisPlayer::Impl
         Update(nullptr);
     }
 
+    static void OnSystemBusReady(GObject*, GAsyncResult* result, gpointer data)
+    {
+        bool cancelled = false;
+        GDBusConnection* connection = FinishConnect(result, cancelled);
+        if (!connection) {
+            if (!cancelled)
+                g_clear_object(&static_cast<Impl*>(data)->systemCancellable);
+            return;
+        }
+        auto* self = static_cast<Impl*>(data);
+        g_clear_object(&self->systemCancellable);
+        self->systemBus = connection;
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+        self->sleepSubscription = g_dbus_connection_signal_subscribe(
+            connection, "org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+            "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, self, nullptr);
+    }
+
+    static void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                  GVariant* parameters, gpointer data)
+    {
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+            return;
+        gboolean start = FALSE;
+        g_variant_get(parameters, "(b)", &start);
+        static_cast<Impl*>(data)->sleeping = start != FALSE;
+    }
+
+    void DetachSystemBus()
+    {
+        if (systemCancellable) {
+            g_cancellable_cancel(systemCancellable);
+            g_clear_object(&systemCancellable);
+        }
+        if (systemBus) {
+            if (sleepSubscription)
+                g_dbus_connection_signal_unsubscribe(systemBus, sleepSubscription);
+            g_dbus_connection_close_sync(systemBus, nullptr, nullptr);
+            g_clear_object(&systemBus);
+        }
+        sleepSubscription = 0;
+    }
+
     void Detach()
     {
+        DetachSystemBus();
         if (flushId)
             g_source_remove(flushId);
         flushId = 0;
@@ -258,7 +318,8 @@ struct CMprisPlayer::Impl
         const MprisSnapshot now = self->Snapshot();
         std::optional<PlayerRecord> record;
         if (const std::optional<MprisCall> call = MprisCallNamed(method)) {
-            record = RecordForCall(*call, now);
+            if (!(self->sleeping && IgnoredWhileAsleep(*call)))
+                record = RecordForCall(*call, now);
         } else if (method == "Seek") {
             gint64 offset = 0;
             g_variant_get(parameters, "(x)", &offset);
@@ -291,12 +352,26 @@ struct CMprisPlayer::Impl
     }
 
     static gboolean OnSetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                  const gchar* propertyName, GVariant* value, GError**, gpointer data)
+                                  const gchar* propertyName, GVariant* value, GError** error, gpointer data)
     {
         auto* self = static_cast<Impl*>(data);
+        const std::string name = propertyName;
         // Rate stays 1.0: the remote player has no other.
-        if (std::string(propertyName) == "Volume" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
+        if (name == "Volume" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
             self->Send(RecordForVolume(g_variant_get_double(value), self->Snapshot()));
+        if (name == "Shuffle" && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+            self->Send(RecordForShuffle(g_variant_get_boolean(value) != FALSE, self->Snapshot()));
+        if (name == "LoopStatus" && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
+            bool valid = false;
+            const std::optional<PlayerRecord> record =
+                RecordForLoopStatus(g_variant_get_string(value, nullptr), self->Snapshot(), valid);
+            if (!valid) {
+                g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No loop status %s",
+                            g_variant_get_string(value, nullptr));
+                return FALSE;
+            }
+            self->Send(record);
+        }
         return TRUE;
     }
 };
@@ -319,6 +394,22 @@ CMprisPlayer::~CMprisPlayer()
     m_pImpl->doc.SetObserver(nullptr);
     m_pImpl->Detach();
 }
+
+void CMprisPlayer::WatchSleep(const std::string& systemBusAddress)
+{
+    m_pImpl->DetachSystemBus();
+    m_pImpl->systemCancellable = g_cancellable_new();
+    g_dbus_connection_new_for_address(
+        systemBusAddress.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, m_pImpl->systemCancellable, Impl::OnSystemBusReady, m_pImpl.get());
+}
+
+bool CMprisPlayer::IsWatchingSleep() const { return m_pImpl->sleepSubscription != 0; }
+bool CMprisPlayer::IsAsleep() const { return m_pImpl->sleeping; }
+
+void CMprisPlayer::OnNowPlayingChanged() { m_pImpl->Update(nullptr); }
 
 bool CMprisPlayer::IsOnBus() const { return m_pImpl->bus != nullptr; }
 bool CMprisPlayer::OwnsName() const { return m_pImpl->ownsName; }

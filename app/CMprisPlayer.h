@@ -37,6 +37,13 @@ public:
     CMprisPlayer(const CMprisPlayer&) = delete;
     CMprisPlayer& operator=(const CMprisPlayer&) = delete;
 
+    // Listens on the system bus at `systemBusAddress` for logind's PrepareForSleep: from its
+    // start to its end, Pause, PlayPause and Stop are ignored (desktops send them to every
+    // player when the computer goes to sleep; a remote would pause the PC's player).
+    void WatchSleep(const std::string& systemBusAddress);
+    bool IsWatchingSleep() const;
+    bool IsAsleep() const;
+
     // The bus connection is up and the objects are registered.
     bool IsOnBus() const;
     // The bus granted the name (BusName()).
@@ -49,6 +56,7 @@ public:
     // IDocObserver
     void OnRecordHandled(const CMsg& msg) override;
     void OnConnectionChanged() override;
+    void OnNowPlayingChanged() override;
 
     struct Impl;
 

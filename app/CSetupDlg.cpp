@@ -57,6 +57,8 @@ CSetupDlg::CSetupDlg(wxWindow* parent, CSettingsStore& store, const CAppSettings
     m_pAfterInterval->SetFont(bold);
     m_pAutoConnect = new wxCheckBox(this, IDC_AUTO_CONNECT, "Automatically Connect");
     m_pAutoConnect->SetFont(bold);
+    m_pNotifyTrack = new wxCheckBox(this, IDC_NOTIFY_TRACK, "Show a notification on track change");
+    m_pNotifyTrack->SetFont(bold);
     auto* idLabel = label(IDC_CLIENT_ID_LABEL, "Client Identification:");
     m_pClientId = new wxStaticText(this, IDC_CLIENT_ID, "My IP Address:", wxDefaultPosition, wxDefaultSize,
                                    wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
@@ -78,6 +80,7 @@ CSetupDlg::CSetupDlg(wxWindow* parent, CSettingsStore& store, const CAppSettings
     column->Add(fields, 0, wxEXPAND | wxALL, 6);
     column->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     column->Add(m_pAutoConnect, 0, wxALL, 6);
+    column->Add(m_pNotifyTrack, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     column->Add(idLabel, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     column->Add(m_pClientId, 0, wxEXPAND | wxALL, 6);
     // Two lines high.
@@ -110,6 +113,7 @@ bool CSetupDlg::TransferDataToWindow()
     m_pInterval->ChangeValue(wxString::Format("%d", m_nRefreshInterval));
     m_pClientId->SetLabel(m_strClientId);
     m_pAutoConnect->SetValue(m_bAutoConnect);
+    m_pNotifyTrack->SetValue(m_bNotifyTrack);
     return true;
 }
 
@@ -149,6 +153,7 @@ bool CSetupDlg::TransferDataFromWindow()
     m_bAutoRefresh = m_pAutoRefresh->GetValue();
     m_nRefreshInterval = interval;
     m_bAutoConnect = m_pAutoConnect->GetValue();
+    m_bNotifyTrack = m_pNotifyTrack->GetValue();
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
     static constexpr int IDC_AUTO_CONNECT = 1034;
     static constexpr int IDC_CLIENT_ID_LABEL = 1064;
     static constexpr int IDC_CLIENT_ID = 1036;
+    static constexpr int IDC_NOTIFY_TRACK = 1037;
 
     // The recent-server list is read from and written to `store`; a reload takes the refresh
     // values from `app`.
@@ -42,6 +43,7 @@ public:
     int m_nRefreshInterval = 100;
     wxString m_strClientId;
     bool m_bAutoConnect = false;
+    bool m_bNotifyTrack = false;
     RecentServers m_mru;
 
     // First showing: the members into the controls, the enable states, the recent servers.
@@ -61,6 +63,7 @@ public:
     wxTextCtrl* GetIntervalEdit() const { return m_pInterval; }
     wxCheckBox* GetAutoRefreshCheck() const { return m_pAutoRefresh; }
     wxCheckBox* GetAutoConnectCheck() const { return m_pAutoConnect; }
+    wxCheckBox* GetNotifyTrackCheck() const { return m_pNotifyTrack; }
     wxStaticText* GetIntervalLabel() const { return m_pIntervalLabel; }
     wxStaticText* GetAfterInterval() const { return m_pAfterInterval; }
     wxStaticText* GetClientIdText() const { return m_pClientId; }
@@ -82,5 +85,6 @@ private:
     wxTextCtrl* m_pInterval = nullptr;
     wxStaticText* m_pAfterInterval = nullptr;
     wxCheckBox* m_pAutoConnect = nullptr;
+    wxCheckBox* m_pNotifyTrack = nullptr;
     wxStaticText* m_pClientId = nullptr;
 };

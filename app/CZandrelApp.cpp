@@ -5,6 +5,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CMprisPlayer.h"
+#include "app/CTrackNotifier.h"
 #include "base/CommandIds.h"
 #include "app/Forwarding.h"
 #include "base/MessageBox.h"
@@ -53,6 +54,7 @@ CZandrelApp::CZandrelApp()
 CZandrelApp::~CZandrelApp()
 {
     m_pMpris.reset();
+    m_pNotifier.reset();
     m_channel.Stop();
     m_memoryWatch.Stop();
 }
@@ -93,6 +95,7 @@ void CZandrelApp::ReadSettings(const CSettingsStore& store, CAppSettings& settin
     settings.m_strServer = store.ReadString(SECTION_CNCT, VALUE_SERVER, DEFAULT_SERVER);
     settings.m_nPort = store.ReadInt(SECTION_CNCT, VALUE_PORT, DEFAULT_PORT);
     settings.m_bAutoConnect = store.ReadInt(SECTION_CNCT, VALUE_AUTOCONN, DEFAULT_AUTOCONN) != 0;
+    settings.m_bNotifyTrack = store.ReadInt(SECTION_MISC, VALUE_NOTIFY_TRACK, DEFAULT_NOTIFY_TRACK) != 0;
 }
 
 void CZandrelApp::ApplyCommandLine(const CommandLine& line, CAppSettings& settings)
@@ -148,6 +151,7 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == frame) {
             m_pMpris.reset();
+            m_pNotifier.reset();
             m_pFrame = nullptr;
         }
         event.Skip();
@@ -189,6 +193,7 @@ int CZandrelApp::OnExit()
 int CZandrelApp::ExitInstance()
 {
     m_pMpris.reset();
+    m_pNotifier.reset();
     m_pProbe.reset();
     m_pScreenshot.reset();
     m_channel.Stop();
@@ -219,6 +224,10 @@ void CZandrelApp::StartMediaPlayerService(CMainFrame* frame)
     hooks.quit = [frame] { frame->Close(); };
     m_pMpris = std::make_unique<CMprisPlayer>(
         *m_pDoc, [frame]() -> IMainControlPane& { return frame->MainControlPane(); }, *address, std::move(hooks));
+    if (const std::optional<std::string> system = SystemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS"), isSocket))
+        m_pMpris->WatchSleep(*system);
+    m_pNotifier = std::make_unique<CTrackNotifier>(
+        *m_pDoc, [this] { return m_settings.m_bNotifyTrack; }, [frame] { return frame->IsActive(); }, *address);
 }
 
 void CZandrelApp::OnForwardedCommand(wxThreadEvent& event)

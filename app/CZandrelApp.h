@@ -17,6 +17,7 @@
 
 class CMainFrame;
 class CMprisPlayer;
+class CTrackNotifier;
 class CScreenshotJob;
 class CZandrelDoc;
 
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<CZandrelDoc> m_pDoc;
     CMainFrame* m_pFrame = nullptr;
     std::unique_ptr<CMprisPlayer> m_pMpris; // declared after the document: destroyed before it
+    std::unique_ptr<CTrackNotifier> m_pNotifier; // the same
     std::unique_ptr<class CStallProbe> m_pProbe; // only for the benchmark script (ZANDREL_PROBE)
     CInstanceChannel m_channel;
     CMemoryPressureWatch m_memoryWatch;

@@ -5,6 +5,8 @@
 #include "skin/ControlIds.h"
 #include "skin/TransportCommands.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,12 +75,25 @@ MprisPlayerProperties MprisPropertiesFor(const MprisSnapshot& s)
         p.trackId = kMprisNoTrack;
         return p;
     }
-    p.trackId = MprisTrackId(s.trackIndex);
-    p.lengthUs = s.trackLength >= 1 ? int64_t(s.trackLength) * kUsPerSecond : 0;
-    p.title = s.title.utf8_string();
     p.volume = std::clamp(s.volume, 0, kVolumeMax) / double(kVolumeMax);
-    p.canPlay = p.canPause = p.canGoNext = p.canGoPrevious = p.canControl = true;
+    p.shuffle = s.shuffle;
+    p.loopStatus = s.repeat ? "Playlist" : "None";
+    p.canControl = true;
+    p.canPlay = p.canPause = true;
+    p.canGoNext = p.canGoPrevious = !s.playlistEmpty;
     p.canSeek = s.trackLength >= 1;
+    // An emptied list names no track.
+    p.trackId = s.playlistEmpty ? std::string(kMprisNoTrack) : MprisTrackId(s.trackIndex);
+    if (s.playlistEmpty)
+        return p;
+    const int length = s.trackLength >= 1 ? s.trackLength : s.track.duration;
+    p.lengthUs = length >= 1 ? int64_t(length) * kUsPerSecond : 0;
+    // The track's own title where the server told it; else the row text the marquee shows.
+    const bool told = !s.track.key.empty() || !s.track.artist.empty();
+    p.title = (told ? s.track.title : s.title).utf8_string();
+    p.artist = s.track.artist.utf8_string();
+    p.album = s.track.album.utf8_string();
+    p.artUrl = FileUrl(s.artPath);
     return p;
 }
 
@@ -90,7 +105,11 @@ std::vector<std::string> ChangedMprisProperties(const MprisPlayerProperties& a, 
             names.emplace_back(name);
     };
     check(a.playbackStatus != b.playbackStatus, "PlaybackStatus");
-    check(a.trackId != b.trackId || a.lengthUs != b.lengthUs || a.title != b.title, "Metadata");
+    check(a.trackId != b.trackId || a.lengthUs != b.lengthUs || a.title != b.title || a.artist != b.artist ||
+              a.album != b.album || a.artUrl != b.artUrl,
+          "Metadata");
+    check(a.shuffle != b.shuffle, "Shuffle");
+    check(a.loopStatus != b.loopStatus, "LoopStatus");
     check(a.volume != b.volume, "Volume");
     check(a.canPlay != b.canPlay, "CanPlay");
     check(a.canPause != b.canPause, "CanPause");
@@ -131,6 +150,39 @@ std::optional<PlayerRecord> RecordForCall(MprisCall call, const MprisSnapshot& s
         return ButtonRecord(Rewind);
     }
     return std::nullopt;
+}
+
+bool IgnoredWhileAsleep(MprisCall call)
+{
+    return call == MprisCall::Pause || call == MprisCall::PlayPause || call == MprisCall::Stop;
+}
+
+std::optional<PlayerRecord> RecordForShuffle(bool on, const MprisSnapshot& s)
+{
+    if (!s.connected || on == s.shuffle)
+        return std::nullopt;
+    return ButtonRecord(TransportIds::Shuffle);
+}
+
+std::optional<PlayerRecord> RecordForLoopStatus(std::string_view status, const MprisSnapshot& s, bool& valid)
+{
+    valid = status == "None" || status == "Track" || status == "Playlist";
+    const bool on = status != "None";
+    if (!valid || !s.connected || on == s.repeat)
+        return std::nullopt;
+    return ButtonRecord(TransportIds::Repeat);
+}
+
+std::string FileUrl(const wxString& path)
+{
+    if (path.empty())
+        return {};
+    gchar* url = g_filename_to_uri(path.utf8_str().data(), nullptr, nullptr);
+    if (!url)
+        return {};
+    std::string out = url;
+    g_free(url);
+    return out;
 }
 
 std::optional<PlayerRecord> RecordForSeek(int64_t offsetUs, const MprisSnapshot& s)
@@ -192,4 +244,15 @@ std::string MprisBusNameFor(bool plainTaken, long pid)
     if (!plainTaken)
         return kMprisBusName;
     return std::string(kMprisBusName) + ".instance" + std::to_string(pid);
+}
+
+std::optional<std::string> SystemBusAddress(const char* envAddress,
+                                            const std::function<bool(const std::string&)>& isSocket)
+{
+    if (envAddress && *envAddress)
+        return std::string(envAddress);
+    const std::string standard = "/var/run/dbus/system_bus_socket";
+    if (isSocket && isSocket(standard))
+        return "unix:path=" + standard;
+    return std::nullopt;
 }

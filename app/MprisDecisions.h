@@ -3,6 +3,8 @@
 // changed, whether the position jumped, and which session bus to use.
 #pragma once
 
+#include "link/TrackInfo.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -23,6 +25,11 @@ struct MprisSnapshot
     wxString title;
     int volume = 0;       // 0..255
     int trackIndex = -1;  // -1: none reported
+    TrackInfo track;      // what the server's "meta" extension told of the track (else empty)
+    wxString artPath;     // the file that keeps the track's cover; empty: none
+    bool shuffle = false;
+    bool repeat = false;
+    bool playlistEmpty = false;
     bool operator==(const MprisSnapshot&) const = default;
 };
 
@@ -33,7 +40,12 @@ struct MprisPlayerProperties
     std::string trackId;        // an object path
     int64_t lengthUs = 0;       // 0: none (left out of the metadata)
     std::string title;          // UTF-8; empty: left out of the metadata
+    std::string artist;         // the same
+    std::string album;          // the same
+    std::string artUrl;         // a file:// URL; the same
     double volume = 0;          // 0..1
+    bool shuffle = false;
+    std::string loopStatus = "None"; // "None" or "Playlist" (the remote player repeats its list)
     bool canPlay = false;
     bool canPause = false;
     bool canGoNext = false;
@@ -53,6 +65,10 @@ struct PlayerRecord
 };
 
 enum class MprisCall { Play, Pause, PlayPause, Stop, Next, Previous };
+
+// While the computer prepares to sleep, desktops pause every media player; a remote must not
+// pause the PC's player for that, so these calls are ignored then.
+bool IgnoredWhileAsleep(MprisCall call);
 
 inline constexpr char kMprisBusName[] = "org.mpris.MediaPlayer2.zandrel";
 inline constexpr char kMprisObjectPath[] = "/org/mpris/MediaPlayer2";
@@ -87,6 +103,16 @@ std::optional<PlayerRecord> RecordForSeek(int64_t offsetUs, const MprisSnapshot&
 std::optional<PlayerRecord> RecordForSetPosition(std::string_view trackId, int64_t positionUs,
                                                  const MprisSnapshot& s);
 
+// Setting Shuffle: the shuffle button's record when the state is to change.
+std::optional<PlayerRecord> RecordForShuffle(bool on, const MprisSnapshot& s);
+// Setting LoopStatus: "None" turns the remote player's repeat off, "Track" and "Playlist" turn
+// it on (it repeats only its whole list); the repeat button's record when that changes. False in
+// `valid` for any other text.
+std::optional<PlayerRecord> RecordForLoopStatus(std::string_view status, const MprisSnapshot& s, bool& valid);
+
+// The file:// URL of a local file; empty for an empty path.
+std::string FileUrl(const wxString& path);
+
 // Setting Volume (0..1; outside that range clamped): the volume slider's record.
 std::optional<PlayerRecord> RecordForVolume(double volume, const MprisSnapshot& s);
 
@@ -100,6 +126,11 @@ bool MprisPositionJumped(const MprisSnapshot& before, const MprisSnapshot& after
 // runtime folder when `isSocket` says it exists, else none (the service stays off).
 std::optional<std::string> SessionBusAddress(const char* envAddress, const char* runtimeDir,
                                              const std::function<bool(const std::string&)>& isSocket);
+
+// The system bus to watch for sleep: the environment's address when set, else the standard
+// socket when `isSocket` says it exists, else none.
+std::optional<std::string> SystemBusAddress(const char* envAddress,
+                                            const std::function<bool(const std::string&)>& isSocket);
 
 // The bus name to ask for: the plain one first; once it is taken, one with the process id.
 std::string MprisBusNameFor(bool plainTaken, long pid);

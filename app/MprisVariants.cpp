@@ -39,6 +39,8 @@ const char kMprisIntrospection[] = R"(<node>
     <property name="CanPause" type="b" access="read"/>
     <property name="CanSeek" type="b" access="read"/>
     <property name="CanControl" type="b" access="read"/>
+    <property name="Shuffle" type="b" access="readwrite"/>
+    <property name="LoopStatus" type="s" access="readwrite"/>
   </interface>
 </node>)";
 
@@ -50,12 +52,25 @@ GVariant* MprisMetadata(const MprisPlayerProperties& p)
     g_variant_builder_add(&b, "{sv}", "mpris:trackid", g_variant_new_object_path(p.trackId.c_str()));
     if (p.lengthUs > 0)
         g_variant_builder_add(&b, "{sv}", "mpris:length", g_variant_new_int64(p.lengthUs));
-    if (!p.title.empty()) {
-        // The server's text may carry anything; the bus takes valid UTF-8 only.
-        gchar* valid = g_utf8_make_valid(p.title.c_str(), gssize(p.title.size()));
-        g_variant_builder_add(&b, "{sv}", "xesam:title", g_variant_new_string(valid));
+    // The server's texts may carry anything; the bus takes valid UTF-8 only.
+    auto text = [](const std::string& t) {
+        gchar* valid = g_utf8_make_valid(t.c_str(), gssize(t.size()));
+        GVariant* v = g_variant_new_string(valid);
         g_free(valid);
+        return v;
+    };
+    if (!p.title.empty())
+        g_variant_builder_add(&b, "{sv}", "xesam:title", text(p.title));
+    if (!p.artist.empty()) {
+        GVariantBuilder artists;
+        g_variant_builder_init(&artists, G_VARIANT_TYPE("as"));
+        g_variant_builder_add_value(&artists, text(p.artist));
+        g_variant_builder_add(&b, "{sv}", "xesam:artist", g_variant_builder_end(&artists));
     }
+    if (!p.album.empty())
+        g_variant_builder_add(&b, "{sv}", "xesam:album", text(p.album));
+    if (!p.artUrl.empty())
+        g_variant_builder_add(&b, "{sv}", "mpris:artUrl", text(p.artUrl));
     return g_variant_builder_end(&b);
 }
 
@@ -70,6 +85,10 @@ GVariant* MprisPlayerProperty(const char* name, const MprisPlayerProperties& p, 
         return g_variant_new_double(p.volume);
     if (n == "Position")
         return g_variant_new_int64(MprisPositionUs(s));
+    if (n == "Shuffle")
+        return g_variant_new_boolean(p.shuffle);
+    if (n == "LoopStatus")
+        return g_variant_new_string(p.loopStatus.c_str());
     if (n == "Rate" || n == "MinimumRate" || n == "MaximumRate")
         return g_variant_new_double(1.0);
     const std::pair<const char*, bool> flags[] = {

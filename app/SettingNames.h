@@ -38,6 +38,9 @@ inline constexpr char DEFAULT_SKIN[] = "Default_Skin";
 // from the View menu, and then the first start's choice comes from the screen.
 inline constexpr char VALUE_ZOOM[] = "Zoom"; // integer
 inline constexpr int NO_ZOOM_SETTING = 0;
+// "Show a notification on track change" (0 or 1), off until the user turns it on.
+inline constexpr char VALUE_NOTIFY_TRACK[] = "NotifyTrack"; // integer
+inline constexpr int DEFAULT_NOTIFY_TRACK = 0;
 
 // "Btns": one action number per hardware key (-1 means the same as 0, no action).
 struct ButtonSetting

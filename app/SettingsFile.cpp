@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include "base/WriteAll.h"
+
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -17,20 +19,6 @@ constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool WriteAllBytes(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Creates and locks a fresh temporary file for `target`. The lock is taken after the file

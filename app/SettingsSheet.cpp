@@ -21,6 +21,7 @@ void RunSettingsSheet(CMainFrame& frame)
     setup->m_strServer = app.m_strServer;
     setup->m_nPort = app.m_nPort;
     setup->m_bAutoConnect = app.m_bAutoConnect;
+    setup->m_bNotifyTrack = app.m_bNotifyTrack;
     setup->m_bAutoRefresh = app.m_bAutoRefresh;
     setup->m_nRefreshInterval = app.m_nRefreshInterval;
     setup->m_bConnected = frame.GetDocument().IsConnected();
@@ -35,9 +36,11 @@ void RunSettingsSheet(CMainFrame& frame)
         app.m_bAutoRefresh = setup->m_bAutoRefresh;
         app.m_nRefreshInterval = setup->m_nRefreshInterval;
         app.m_bAutoConnect = setup->m_bAutoConnect;
+        app.m_bNotifyTrack = setup->m_bNotifyTrack;
         store.WriteString(SECTION_CNCT, VALUE_SERVER, app.m_strServer);
         store.WriteInt(SECTION_CNCT, VALUE_PORT, app.m_nPort);
         store.WriteInt(SECTION_CNCT, VALUE_AUTOCONN, app.m_bAutoConnect ? 1 : 0);
+        store.WriteInt(SECTION_MISC, VALUE_NOTIFY_TRACK, app.m_bNotifyTrack ? 1 : 0);
         // Dropped when not connected.
         frame.GetDocument().SendCommand(MSG_AUTO_REFRESH, app.m_bAutoRefresh ? 1 : 0, app.m_nRefreshInterval);
     }

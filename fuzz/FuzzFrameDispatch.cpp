@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     app.m_strServer = "127.0.0.1";
     app.m_nPort = fuzzpeer::g_port;
     static CZandrelDoc doc(app);
+    // Covers the inputs make the client keep go to the throw-away folder, never the user's.
+    doc.SetArtCacheDir(std::string(folder) + "/art");
     auto* frame = new CMainFrame(doc, app, store);
     Check(frame->Create());
     doc.SetFrame(frame);

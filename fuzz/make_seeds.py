@@ -31,6 +31,34 @@ ARTIST_DATA, ARTIST_FOR_EDITOR, PLAY_LIST, SAVE_PLAYLIST, PLAYLIST_CONTENT, PLAY
 LIBRARY, GET_PLAYLIST, STATE_STAMPS, LIBRARY_UPDATE, STOPPED, PLAYING, PAUSED = 1080, 1085, 1090, 1095, 1096, 1097, 1098
 
 
+def png(width, height, colour=(200, 40, 40), alpha=False):
+    """A small PNG of one colour (8-bit RGB or RGBA), written with zlib."""
+    import zlib
+    channels = 4 if alpha else 3
+    pixel = bytes(colour) + (b"\x80" if alpha else b"")
+    raw = b"".join(b"\x00" + pixel * width for _ in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+def art_seeds():
+    """Pictures as a server may send them: good ones, a cut one, and headers that announce more
+    than the limits take. The JPEG seed (seed-jpeg, made by wxImage) is kept as committed."""
+    t = "fuzz-art-image"
+    write(t, "png", png(8, 6))
+    write(t, "png-alpha", png(5, 5, alpha=True))
+    write(t, "png-large", png(700, 2))
+    write(t, "png-cut", png(16, 16)[:60])
+    huge = png(1, 1)
+    write(t, "png-huge-header", huge[:16] + struct.pack(">II", 10000, 10000) + huge[24:])
+    write(t, "jpeg-huge-header", b"\xff\xd8\xff\xc0\x00\x11\x08\x27\x10\x27\x10\x03\x01\x22\x00"
+                                  b"\x02\x11\x01\x03\x11\x01\xff\xd9")
+
+
 def length_prefix(n):
     if n < 255:
         return bytes([n])
@@ -186,6 +214,7 @@ def server_session():
 
 
 def main():
+    art_seeds()
     session = server_session()
     records = parse_records(session)
     by_code = {}
@@ -342,6 +371,8 @@ def main():
                                  "Skin=", "btnUp=", "ShowEQ=", "\\", "\\n", "\"", "=", "\r\n", "\r", "#", ";",
                                  b"\xef\xbb\xbf", b"\xe9", b"\xc3\xa9", b"\x00"])
     write_dict("fuzz-zone-list", [":1:", ":0:", ":", "\0"])
+    write_dict("fuzz-art-image", [b"\x89PNG\r\n\x1a\n", "IHDR", "IDAT", "IEND", "PLTE", "tRNS", b"\xff\xd8", b"\xff\xd9",
+                                  b"\xff\xc0", b"\xff\xc2", b"\xff\xc4", b"\xff\xdb", b"\xff\xda", b"\xff\xe0"])
     with open(os.path.join(skins, "Default_Skin.ski"), encoding="utf-8") as f:
         ski = f.read()
     write_dict(skin, sorted(set(re.findall(r"<[A-Za-z_0-9]+", ski))) +

@@ -15,6 +15,7 @@ struct CAppSettings
     int m_nPort = 0;               // TCP port of the server
     bool m_bAutoConnect = false;   // connect at start and after device events
     wxString m_strSkin;            // name of the current skin
+    bool m_bNotifyTrack = false;   // a desktop notification when the playing track changes
     bool m_bAutoRefresh = false;   // the server's automatic-refresh flag (memory only)
     int m_nRefreshInterval = 100;  // the server's refresh interval (memory only)
 

@@ -40,6 +40,7 @@ const int kEnabledCommands[] = {ID_CONNECT,           ID_DISCONNECT,      ID_REF
 
 CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
 {
+    SetArtCacheDir(ArtCache::DefaultDir());
     m_lowMemoryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunPendingLowMemory(); });
     m_sendTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckSendProgress(); });
     m_pauseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TryReconnect(); });
@@ -212,6 +213,7 @@ void CZandrelDoc::EndConnection()
         m_strPlayerStatus.clear();
         ShowStatus({});
     }
+    ForgetNowPlaying();
     m_app.ClearZones();
     if (m_pFrame)
         m_pFrame->OnConnectionDown();
@@ -276,6 +278,14 @@ void CZandrelDoc::TellRecordHandled(const CMsg& msg)
         m_pObserver->OnRecordHandled(msg);
     for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
         observer->OnRecordHandled(msg);
+}
+
+void CZandrelDoc::TellNowPlayingChanged()
+{
+    if (m_pObserver)
+        m_pObserver->OnNowPlayingChanged();
+    for (IDocObserver* observer : std::vector<IDocObserver*>(m_observers))
+        observer->OnNowPlayingChanged();
 }
 
 void CZandrelDoc::TellConnectionChanged()

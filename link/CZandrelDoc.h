@@ -23,6 +23,7 @@
 #pragma once
 
 #include "link/CAppSettings.h"
+#include "link/CArtStore.h"
 #include "link/CClientSocket.h"
 #include "link/CRecordPreparer.h"
 #include "link/CServerExtensions.h"
@@ -31,6 +32,7 @@
 #include "link/IFrame.h"
 #include "link/PeerWatch.h"
 #include "link/ReconnectBackoff.h"
+#include "link/TrackInfo.h"
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 #include "media/CMediaLibrary.h"
@@ -79,6 +81,18 @@ public:
     // the rest); ask it before sending any extension record. False while not connected.
     bool HasExtension(const wxString& name) const { return m_extensions.Has(name); }
     const CServerExtensions& Extensions() const { return m_extensions; }
+
+    // ---- What plays ----
+    // The current playlist's current track as the views know it; empty while there is none.
+    const TrackInfo& NowPlaying() const { return m_nowPlaying; }
+    // The file that keeps the cover of that track (PNG), or empty while there is none.
+    const wxString& NowPlayingArtPath() const { return m_strArtPath; }
+    // The current-playlist view holds no entry (false without a frame).
+    bool IsPlaylistEmpty() const { return m_pFrame && m_pFrame->Playlist().IsEmpty(); }
+    // The pictures: asked for once per key from a server that offers "art", kept on disk.
+    CArtStore& Art() { return *m_pArt; }
+    // Keeps the pictures in `dir` from now on (tests; the default is ArtCache::DefaultDir()).
+    void SetArtCacheDir(const std::filesystem::path& dir);
 
     // The only way to send. Dropped silently while not connected.
     void SendMsg(CMsg& msg);
@@ -236,6 +250,13 @@ private:
     std::vector<IDocObserver*> m_observers;
     void TellRecordHandled(const CMsg& msg);
     void TellConnectionChanged();
+    void TellNowPlayingChanged();
+    // After a record that may have changed the current track: takes it from the playlist view,
+    // clears the title when the list is empty, and shows or asks for the track's cover.
+    void UpdateNowPlaying(IFrame& frame, int code);
+    void ShowArtOf(IFrame& frame, const wxString& key);
+    void OnArtDone(const wxString& key, const wxImage& image, const wxString& path);
+    void ForgetNowPlaying();
     std::unique_ptr<CClientSocket> m_pSocket;
     std::unique_ptr<CMsgReader> m_pArchiveIn;               // bytes received, not yet read
     std::unique_ptr<std::vector<uint8_t>> m_pArchiveOut;    // bytes sent, not yet taken by the system
@@ -243,6 +264,9 @@ private:
     CThreadJob m_clock;
     CServerExtensions m_extensions;  // announced on this connection, emptied at its end
     wxString m_strPlayerStatus;      // told on this connection (2020), emptied at its end
+    TrackInfo m_nowPlaying;
+    wxString m_strArtPath;
+    std::unique_ptr<CArtStore> m_pArt;
     wxTimer m_lowMemoryTimer;        // looks again while dropping the tracks has to wait
     bool m_bLowMemoryPending = false;
 

@@ -229,7 +229,13 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
     case MSG_PAUSED:
         OnPaused(m_clock, frame, msg);
         break;
+    case MSG_ART_BEGIN:
+    case MSG_ART_PART:
+    case MSG_ART_MISSING:
+        m_pArt->OnRecord(msg);
+        break;
     default:
         break;
     }
+    UpdateNowPlaying(frame, msg.m_nCode);
 }

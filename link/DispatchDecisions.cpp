@@ -26,6 +26,9 @@ bool IsIncomingCode(int code)
     case MSG_PAUSED:
     case MSG_EXTENSIONS:
     case MSG_PLAYER_STATUS:
+    case MSG_ART_BEGIN:
+    case MSG_ART_PART:
+    case MSG_ART_MISSING:
         return true;
     default:
         return false;

@@ -22,6 +22,9 @@ public:
     virtual int GetElapsed() const { return 0; }
     virtual wxString GetTitle() const { return {}; }
     virtual int GetVolume() const { return 0; }
+    // The shuffle and repeat buttons' states, as the server reported them last.
+    virtual bool IsShuffleOn() const { return false; }
+    virtual bool IsRepeatOn() const { return false; }
     // A text the title display shows in place of the title, standing still (empty: none).
     virtual void ShowStatus(const wxString& /*text*/) {}
 };

@@ -13,4 +13,6 @@ public:
     virtual void OnRecordHandled(const CMsg& /*msg*/) {}
     // After the connection came up or went down; the document's IsConnected() tells which.
     virtual void OnConnectionChanged() {}
+    // After the playing track (CZandrelDoc::NowPlaying) or its cover's file changed.
+    virtual void OnNowPlayingChanged() {}
 };

@@ -6,9 +6,11 @@
 // and the recorders of the tests, implement only what they care about.
 #pragma once
 
+#include "link/TrackInfo.h"
 #include "media/LibraryViews.h"
 
 #include <pugixml.hpp>
+#include <wx/image.h>
 #include <wx/string.h>
 
 class wxEvtHandler;
@@ -27,6 +29,11 @@ public:
     virtual bool IsTitleEmpty() const { return true; }
     virtual void SetTitle(const wxString& /*title*/) {}
     virtual void RefreshTitleTime() {}
+    // The playlist is empty: no title is shown or scrolled any more.
+    virtual void ClearTitle() {}
+    // The cover of the playing track, already scaled to at most 600 pixels a side; an empty
+    // image: none.
+    virtual void SetCoverArt(const wxImage& /*image*/) {}
     virtual void SetRepeatShuffle(bool /*shuffle*/, bool /*repeat*/) {}
     virtual void SetVolumeBalance(int /*volume*/, int /*balance*/) {}
     virtual void OnTick() {}
@@ -52,6 +59,10 @@ public:
     virtual ~IPlaylistView() = default;
     virtual void ShowCurrentRow(int /*index*/) {}
     virtual wxString GetCurrentRowText() const { return {}; }
+    // The current row's track; nothing where no row is current.
+    virtual TrackInfo GetCurrentTrack() const { return {}; }
+    // True when the list holds no entry (false where the view cannot tell).
+    virtual bool IsEmpty() const { return false; }
     virtual void TrimRows(int /*count*/) {}
     virtual void RemoveAllRows() {}
     // Parses the list into the document's scratch XML and stores its id as the playlist stamp.

@@ -56,3 +56,5 @@ CMsg BuildEndRecord()
     msg.m_bEnd = 1;
     return msg;
 }
+
+CMsg BuildGetArt(const wxString& key) { return CMsg(MSG_GET_ART, 0, 0, key); }

@@ -41,5 +41,7 @@ CMsg BuildSavePlaylist(const wxString& playlistXml, const wxString& title);
 CMsg BuildGetLibrary();
 // 1085: asks for the current playlist.
 CMsg BuildGetPlaylist();
+// 2010 (extension "art"): asks for the cover art of the track `key`.
+CMsg BuildGetArt(const wxString& key);
 // The end record: end flag 1, everything else 0 or empty.
 CMsg BuildEndRecord();

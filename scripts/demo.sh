@@ -22,7 +22,7 @@ trap cleanup EXIT
 server_args=(--port "${ZANDREL_PORT:-0}")
 if [ "${1:-}" = "--mpd" ]; then
   work="$(mktemp -d)"
-  python3 scripts/make-music.py "$work/music" >/dev/null
+  python3 scripts/make-music.py --covers "$work/music" >/dev/null
   start_private_mpd "$work" "$work/music"
   # Something in the queue to play.
   mpc -q -h "$MPD_SOCKET" add /

@@ -12,6 +12,7 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
+  libpng-dev libjpeg-dev playerctl
 )
 
 missing=()

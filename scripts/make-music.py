@@ -10,11 +10,13 @@ own STREAMINFO copy and Vorbis comment block, so thousands of files take seconds
 number of files written.
 """
 import argparse
+import hashlib
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 LONG_TITLE = ("A very long title " * 600)[:10000]
 
@@ -105,6 +107,25 @@ def comment_block(tags):
     return bytes([0x80 | 4]) + len(body).to_bytes(3, "big") + body
 
 
+def cover_png(name, size=160):
+    """A cover for a folder: a gradient and a disc in colours taken from the folder's name."""
+    digest = hashlib.sha256(name.encode("utf-8")).digest()
+    top, bottom, disc = digest[0:3], digest[3:6], digest[6:9]
+    rows = []
+    for y in range(size):
+        t = y / (size - 1)
+        row = bytearray(b"\x00")
+        for x in range(size):
+            inside = (x - size * 0.5) ** 2 + (y - size * 0.55) ** 2 < (size * 0.3) ** 2
+            row += bytes(disc) if inside else bytes(int(a + (b - a) * t) for a, b in zip(top, bottom))
+        rows.append(bytes(row))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("dir")
@@ -112,6 +133,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=30, help="length of every track (default 30)")
     parser.add_argument("--plain", action="store_true",
                         help="with --tracks: only artist, album, title and number (default: the tags a tagger writes)")
+    parser.add_argument("--covers", action="store_true", help="a cover.png in every folder (the demo's)")
     args = parser.parse_args()
     tracks = bulk_set(args.tracks, not args.plain) if args.tracks > 0 else test_set()
     streaminfo, frames = base_flac(args.seconds)
@@ -121,6 +143,10 @@ def main():
         os.makedirs(path, exist_ok=True)
         with open(os.path.join(path, stem + ".flac"), "wb") as f:
             f.write(head + comment_block(tags) + frames)
+    if args.covers:
+        for folder in sorted({folder for folder, _, _ in tracks}):
+            with open(os.path.join(args.dir, folder, "cover.png"), "wb") as f:
+                f.write(cover_png(folder))
     print(len(tracks))
 
 

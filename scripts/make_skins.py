@@ -543,7 +543,17 @@ def build(name, folder, theme, layout):
     main.rect(0, 0, 240, 1, t["bg_highlight"])
     lx0, lx1 = L["lcd"]
     lcd_panel(main, lx0, 3, lx1, 32, t)
-    main.text(L["brand"][0], L["brand"][1], "ZANDREL", t["lcd_unlit"], FONT3, spacing=2)
+    # the brand ends at its x when it lies right of the title, else starts there
+    brand_x = L["brand"][0]
+    if brand_x > L["banner"][0]:
+        brand_x -= text_width("ZANDREL", FONT3, spacing=2)
+    main.text(brand_x, L["brand"][1], "ZANDREL", t["lcd_unlit"], FONT3, spacing=2)
+    # the cover's square: a frame in the display's unlit colour, seen while there is no picture
+    cx, cy, cs = L["cover"]
+    main.rect(cx - 1, cy - 1, cs + 2, 1, t["lcd_unlit"])
+    main.rect(cx - 1, cy + cs, cs + 2, 1, t["lcd_unlit"])
+    main.rect(cx - 1, cy, 1, cs, t["lcd_unlit"])
+    main.rect(cx + cs, cy, 1, cs, t["lcd_unlit"])
     main.text(178 - 18, 53, "VOL", t["label_hi"], FONT4)
     main.text(178 - 18, 68, "BAL", t["label_hi"], FONT4)
     # the balance's centre, marked above and below its thumb so that it shows at every position
@@ -570,6 +580,7 @@ def build(name, folder, theme, layout):
     # ---- elements, in the order a reader expects
     skin.add("Main_BackGrnd", file=skin.bitmap("main_bg.bmp", main), height=MAIN_H)
     skin.add("Banner", x=banner[0], y=banner[1], width=banner[2], height=banner[3], color_txt=colour_text(t["lcd_lit"]))
+    skin.add("Cover_Disp", x=cx, y=cy, width=cs, height=cs)
     for element, kind in kinds:
         x, y = pos[element]
         if t["round_buttons"]:
@@ -680,9 +691,9 @@ SUNRISE = {
     "round_buttons": False, "square_radius": 6, "pill_round": False, "thumb_round": False,
 }
 
-LAYOUT_GRAPHITE = {"lcd": (4, 236), "time_x": 8, "banner": (88, 8, 144, 15), "brand": (200, 25),
+LAYOUT_GRAPHITE = {"lcd": (4, 236), "time_x": 8, "banner": (88, 8, 114, 15), "brand": (202, 25), "cover": (207, 5, 26),
                    "buttons_x": 6, "button_d": 28, "button_gap": 2}
-LAYOUT_SUNRISE = {"lcd": (4, 236), "time_x": 158, "banner": (9, 8, 144, 15), "brand": (9, 25),
+LAYOUT_SUNRISE = {"lcd": (4, 236), "time_x": 158, "banner": (37, 8, 116, 15), "brand": (37, 25), "cover": (7, 5, 26),
                   "buttons_x": 7, "button_d": 27, "button_gap": 3}
 
 

@@ -9,7 +9,7 @@ source scripts/private-mpd.sh
 work="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; stop_private_mpd; rm -rf "$work"' EXIT
-python3 scripts/make-music.py "$work/music" >/dev/null
+python3 scripts/make-music.py --covers "$work/music" >/dev/null
 start_private_mpd "$work" "$work/music"
 mpc -q -h "$MPD_SOCKET" add noyabr/long-disc-1 kovari
 mpc -q -h "$MPD_SOCKET" play 3

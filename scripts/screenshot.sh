@@ -84,7 +84,7 @@ fi
 connect=()
 [ -n "$server" ] && connect+=(--server "$server")
 [ -n "$port" ] && connect+=(--port "$port")
-GDK_SCALE="$scale" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
+GDK_SCALE="$scale" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" \
   timeout 60 xvfb-run -a -s "-screen 0 $display" \
   build/bin/zandrel "${connect[@]}" --screen "$screen" --screenshot "$out" \
   --screenshot-delay "${SCREENSHOT_DELAY_MS:-2500}" "${extra[@]}"

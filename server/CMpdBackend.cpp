@@ -2,6 +2,7 @@
 
 #include "link/CServerExtensions.h"
 #include "link/MsgCodes.h"
+#include "link/codec/ArtParts.h"
 #include "server/CMpdListing.h"
 #include "server/MpdBackendConstants.h"
 #include "server/PlaylistXml.h"
@@ -80,8 +81,6 @@ bool CMpdBackend::Available(std::string* reason) const
         *reason = m_lossReason;
     return Connected();
 }
-
-std::vector<std::string> CMpdBackend::Extensions() const { return {ext::kStatus}; }
 
 Records CMpdBackend::GoneAway(TimePoint now)
 {
@@ -268,6 +267,24 @@ Records CMpdBackend::Tick(TimePoint now)
     if (report)
         Append(out, Sync(now, true));
     return out;
+}
+
+std::vector<std::string> CMpdBackend::Extensions() const { return {ext::kMeta, ext::kArt, ext::kStatus}; }
+
+bool CMpdBackend::CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType)
+{
+    // The key goes to MPD as a file name: only a song of the queue or the library is asked
+    // for, never a path a client made up (MPD would read local files named by one).
+    bool known = std::any_of(m_queue.begin(), m_queue.end(), [&](const PlaylistEntry& e) { return e.uri == key; });
+    PlaylistEntry found;
+    if (!known)
+        known = m_library.FindUri(key, found);
+    if (!known || key.empty() || !m_cmd.Open())
+        return false;
+    if (!m_cmd.Picture(key, maxBytes, bytes) || bytes.empty())
+        return false;
+    contentType = ArtContentType(bytes);
+    return !contentType.empty();
 }
 
 } // namespace zserver

@@ -46,8 +46,10 @@ public:
     int WatchFd() const override { return m_idle.Fd(); }
     // Away from MPD's loss to its return; the reason is MPD's error, or the connection's.
     bool Available(std::string* reason = nullptr) const override;
-    // MPD can go away: its availability is told (2020).
+    // Metadata, the songs' pictures (embedded, else the folder's cover file), and MPD's
+    // availability (2020), since it can go away.
     std::vector<std::string> Extensions() const override;
+    bool CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType) override;
 
 private:
     // Both connections, the idle one waiting for news; safe on any thread.

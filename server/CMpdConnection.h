@@ -94,6 +94,10 @@ public:
     bool ListAll(const std::function<void(MpdSong&&)>& each);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);
+    // The picture of the song `uri`: the one embedded in the file (readpicture), else the
+    // folder's cover file (albumart). True with `bytes` empty when there is none; a picture of
+    // more than `maxBytes` counts as none. False only when the connection broke.
+    bool Picture(const std::string& uri, std::size_t maxBytes, std::string& bytes);
 
 private:
     mpd_connection* m_conn = nullptr;

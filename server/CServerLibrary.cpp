@@ -1,6 +1,7 @@
 #include "server/CServerLibrary.h"
 
 #include "server/ServerText.h"
+#include "server/TrackKey.h"
 
 #include <pugixml.hpp>
 
@@ -83,6 +84,10 @@ void AppendArtist(std::string& out, const LibArtist& artist, bool lazy, bool for
             out += "<Track";
             AppendAttribute(out, "title", t.title);
             AppendAttribute(out, "trk", t.trk);
+            // The extension channel's additions, which the original readers ignore.
+            if (t.length > 0)
+                AppendAttribute(out, "duration", std::to_string(t.length));
+            AppendAttribute(out, "key", TrackKey(t.uri, artist.name, album.title, t.title));
             out += "/>";
         }
         out += "</Album>";

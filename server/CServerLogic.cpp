@@ -1,6 +1,8 @@
 #include "server/CServerLogic.h"
 
+#include "link/CServerExtensions.h"
 #include "link/MsgCodes.h"
+#include "link/codec/ArtParts.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
 
@@ -20,6 +22,7 @@ bool AnswersTheAskerOnly(int code)
     case MSG_GET_ARTIST:
     case MSG_GET_ARTIST_FOR_EDITOR:
     case MSG_SAVE_PLAYLIST:
+    case MSG_GET_ART:
         return true;
     default:
         return false;
@@ -56,6 +59,7 @@ std::string AnswerKey(const CMsg& msg)
     case MSG_LIBRARY:
         return std::to_string(msg.m_nCode);
     case MSG_GET_ARTIST:
+    case MSG_GET_ART:
         return std::to_string(msg.m_nCode) + ":" + ToUtf8(msg.m_strText1);
     case MSG_GET_ARTIST_FOR_EDITOR:
         // The editor position comes back with the answer: another position is another answer.
@@ -247,9 +251,32 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     }
     case MSG_SAVE_PLAYLIST:
         return SavePlaylist(msg);
+    case MSG_GET_ART:
+        return CoverArt(msg);
     default:
         return m_backend->Handle(msg, now);
     }
+}
+
+Records CServerLogic::CoverArt(const CMsg& msg)
+{
+    const std::vector<std::string> offered = m_backend->Extensions();
+    if (std::find(offered.begin(), offered.end(), ext::kArt) == offered.end()) {
+        m_problem = "cover art is not offered";
+        return {};
+    }
+    // A key is a file name or the names of a track: anything longer names none.
+    constexpr std::size_t kMaxKeyLength = 4096;
+    if (msg.m_strText1.length() > kMaxKeyLength) {
+        m_problem = "art key too long";
+        return {};
+    }
+    std::string bytes, type;
+    if (!m_backend->CoverArt(ToUtf8(msg.m_strText1), kMaxArtBytes, bytes, type)) {
+        bytes.clear();
+        m_problem = "no cover art for " + ToUtf8(msg.m_strText1);
+    }
+    return ArtAnswer(msg.m_strText1, type, bytes);
 }
 
 Records CServerLogic::SavePlaylist(const CMsg& msg)

@@ -13,8 +13,8 @@
 namespace zserver {
 
 // A name for a request whose answer is meant for the asker alone and has no effect on the
-// player (the library, the playlist, the whole state, one artist): two equal names ask for the
-// same answer. It starts with the request's code. Empty for every other record.
+// player (the library, the playlist, the whole state, one artist, a cover): two equal names
+// ask for the same answer. It starts with the request's code. Empty for every other record.
 std::string AnswerKey(const CMsg& msg);
 
 // What a client shows while the player is unavailable: "Player unavailable", and the
@@ -72,6 +72,7 @@ public:
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
     Records SavePlaylist(const CMsg& msg);
+    Records CoverArt(const CMsg& msg);
     CMsg StampsRecord() const;
     CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.

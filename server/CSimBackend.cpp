@@ -1,8 +1,23 @@
 #include "server/CSimBackend.h"
 
+#include "link/CServerExtensions.h"
+#include "link/codec/ArtParts.h"
+#include "server/DemoCover.h"
+#include "server/TrackKey.h"
+
 #include "server/ServerText.h"
 
 namespace zserver {
+
+namespace {
+bool DrawCover(const std::string& artist, const std::string& album, std::size_t maxBytes, std::string& bytes,
+               std::string& contentType)
+{
+    bytes = DrawDemoCover(artist, album);
+    contentType = kArtTypePng;
+    return !bytes.empty() && bytes.size() <= maxBytes;
+}
+} // namespace
 
 CSimBackend::CSimBackend(CServerLibrary library, CSavedPlaylists playlists, std::string token, unsigned shuffleSeed)
     : m_library(std::move(library)), m_saved(std::move(playlists)), m_player(std::move(token), shuffleSeed)
@@ -56,6 +71,25 @@ CSavedPlaylists::SaveResult CSimBackend::Save(const std::string& title, std::vec
     if (r.ok)
         ++m_saves;
     return r;
+}
+
+std::vector<std::string> CSimBackend::Extensions() const { return {ext::kMeta, ext::kArt}; }
+
+bool CSimBackend::CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType)
+{
+    // Only a track the player knows has a cover: the playing list first, then the library.
+    const CCurrentPlaylist& list = m_player.Playlist();
+    for (int i = 0; i < list.Size(); ++i) {
+        const PlaylistEntry& e = list.At(i);
+        if (TrackKey(e.uri, e.artist, e.album, e.title) == key)
+            return DrawCover(e.artist, e.album, maxBytes, bytes, contentType);
+    }
+    for (const LibArtist& a : m_library.Artists())
+        for (const LibAlbum& b : a.albums)
+            for (const LibTrack& t : b.tracks)
+                if (TrackKey(t.uri, a.name, b.title, t.title) == key)
+                    return DrawCover(a.name, b.title, maxBytes, bytes, contentType);
+    return false;
 }
 
 } // namespace zserver

@@ -28,6 +28,10 @@ public:
     std::string LibraryXml(bool lazy) override;
     bool ArtistXml(const std::string& name, std::string& xml) override { return m_library.ArtistXml(name, xml); }
 
+    // Metadata and the covers it draws per album.
+    std::vector<std::string> Extensions() const override;
+    bool CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType) override;
+
     CSimPlayer& Player() { return m_player; }
     const CServerLibrary& Library() const { return m_library; }
     const CSavedPlaylists& SavedPlaylists() const { return m_saved; }

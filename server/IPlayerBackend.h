@@ -6,6 +6,7 @@
 #include "server/CSavedPlaylists.h"
 #include "server/CSimPlayer.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ public:
 
     // False while the player cannot be reached, with why in `reason` (the player's own words).
     virtual bool Available(std::string* /*reason*/ = nullptr) const { return true; }
+    // The cover art of the track of `key` (the `key` attribute of its entries), when the player
+    // offers "art": true with the picture's bytes and content type (kArtTypePng or
+    // kArtTypeJpeg); false when there is none, the key names no track the player knows, or
+    // the picture is larger than `maxBytes`.
+    virtual bool CoverArt(const std::string& /*key*/, std::size_t /*maxBytes*/, std::string& /*bytes*/,
+                          std::string& /*contentType*/)
+    {
+        return false;
+    }
 
     // A descriptor the server's loop watches for the player's own news (-1: none); Tick reads it.
     virtual int WatchFd() const { return -1; }

@@ -1,6 +1,7 @@
 #include "server/PlaylistXml.h"
 
 #include "server/ServerText.h"
+#include "server/TrackKey.h"
 
 #include <pugixml.hpp>
 
@@ -71,6 +72,15 @@ std::string ZNuItemsXml(const std::string& stamp, const std::vector<std::pair<in
         pugi::xml_node n = root.append_child("Item");
         n.append_attribute("id") = index;
         n.append_attribute("title") = entry->DisplayText().c_str();
+        // What the extension channel adds; the original readers ignore it.
+        n.append_attribute("name") = entry->title.c_str();
+        if (!entry->artist.empty())
+            n.append_attribute("artist") = entry->artist.c_str();
+        if (!entry->album.empty())
+            n.append_attribute("album") = entry->album.c_str();
+        if (entry->length > 0)
+            n.append_attribute("duration") = entry->length;
+        n.append_attribute("key") = TrackKey(entry->uri, entry->artist, entry->album, entry->title).c_str();
     }
     return Write(doc);
 }

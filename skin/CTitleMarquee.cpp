@@ -103,6 +103,17 @@ void CTitleMarquee::SetLength(int seconds)
     m_nTextWidth = -1;
 }
 
+void CTitleMarquee::ClearTitle()
+{
+    if (m_strTitle.empty() && m_strText == kMarqueeStartText)
+        return;
+    m_strTitle.clear();
+    m_strTimeSuffix.clear();
+    m_strText = kMarqueeStartText;
+    m_nTextWidth = -1;
+    Refresh(false);
+}
+
 void CTitleMarquee::Step()
 {
     m_nScrollOffset -= m_nScrollStep;

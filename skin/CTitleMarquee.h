@@ -14,6 +14,9 @@
 // The text is laid out in skin pixels, in the skin's font height, and shown zoomed like the
 // rest of the skin: the scrolling strip and the background are kept zoomed, and each frame
 // places the strip at the offset times the zoom.
+// What scrolls before any title is known, and again once the playlist is emptied.
+inline constexpr const char* kMarqueeStartText = "Zandrel    ";
+
 class CTitleMarquee : public CSkinWindow
 {
 public:
@@ -29,6 +32,9 @@ public:
     void SetTitle(const wxString& title);
     // With a non-empty title: text = title + the length suffix of `seconds`.
     void SetLength(int seconds);
+    // Nothing to name any more (the playlist was emptied): the title goes, and the text that
+    // scrolls is the one of the start again.
+    void ClearTitle();
     // A text shown standing still in place of the title or "Not Connected" (a transfer's
     // progress, "Reconnecting..."); empty: the usual text again.
     void SetStatus(const wxString& status);
@@ -65,7 +71,7 @@ private:
     bool m_bScrolling = false;
     PixelBuffer m_background;
     int m_nScrollOffset = 0;
-    wxString m_strText = "Zandrel    ";
+    wxString m_strText = kMarqueeStartText;
     wxString m_strTitle = "Zandrel";
     wxString m_strStatus;
     wxString m_strTimeSuffix = "  [0:00]   ";

@@ -19,6 +19,7 @@ inline constexpr int Repeat = 1028;
 inline constexpr int Shuffle = 1029;
 inline constexpr int TimeDisplay = 1058;
 inline constexpr int Banner = 1070;
+inline constexpr int CoverArt = 1071;
 // Hardware-button actions only; no control has these ids.
 inline constexpr int FastRewind5s = 1081;
 inline constexpr int FastForward5s = 1082;

@@ -4,6 +4,7 @@
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
 #include "skin/CBackgroundPicture.h"
+#include "skin/CCoverArt.h"
 #include "skin/CSkinFile.h"
 #include "skin/CSkinWindow.h"
 #include "skin/CSkinnedButton.h"
@@ -40,6 +41,7 @@ MainControl::MainControl(wxWindow* parent, wxWindowID id, const wxSize& size,
 
     using namespace TransportIds;
     m_pMarquee = new CTitleMarquee(this, Banner);
+    m_pCover = new CCoverArt(this, CoverArt);
     m_pPosition = new CTrackSlider(this, PositionSlider);
     m_pTime = new CTimeDisplay(this, TimeDisplay);
     m_pBalance = new CBalanceSlider(this, BalanceSlider);
@@ -104,6 +106,11 @@ void MainControl::ApplySkinFrom(const CSkinFile* skin)
     const PixelBuffer& background = m_pBackground->Pixels();
 
     m_pMarquee->SetSkin(FindViewElement(skin, Banner), background);
+    // Optional: a skin without the element shows no cover.
+    std::optional<SkinElement> cover;
+    if (SkinElement found; skin && skin->FindSkinElement(CoverDisplay, found))
+        cover = found;
+    m_pCover->SetSkin(cover, background);
 
     const std::pair<CSkinnedButton*, const char*> buttons[] = {
         {m_pRewind, RewindButton},   {m_pPlay, PlayButton},       {m_pPause, PauseButton},
@@ -266,7 +273,11 @@ bool MainControl::IsTitleEmpty() const { return m_pMarquee->GetTitle().empty(); 
 void MainControl::SetTitle(const wxString& title) { m_pMarquee->SetTitle(title); }
 wxString MainControl::GetTitle() const { return m_pMarquee->GetTitle(); }
 int MainControl::GetVolume() const { return m_pVolume->GetPos(); }
+bool MainControl::IsShuffleOn() const { return m_pShuffle->m_bDown; }
+bool MainControl::IsRepeatOn() const { return m_pRepeat->m_bDown; }
 void MainControl::RefreshTitleTime() { m_pMarquee->SetLength(m_nTrackLength); }
+void MainControl::ClearTitle() { m_pMarquee->ClearTitle(); }
+void MainControl::SetCoverArt(const wxImage& image) { m_pCover->SetPicture(image); }
 
 void MainControl::SetRepeatShuffle(bool shuffle, bool repeat)
 {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBackgroundPicture;
+class CCoverArt;
 class CSkinFile;
 class CBalanceSlider;
 class CSkinnedButton;
@@ -52,6 +53,8 @@ public:
     bool IsTitleEmpty() const override;
     void SetTitle(const wxString& title) override;
     void RefreshTitleTime() override;
+    void ClearTitle() override;
+    void SetCoverArt(const wxImage& image) override;
     void SetRepeatShuffle(bool shuffle, bool repeat) override;
     void SetVolumeBalance(int volume, int balance) override;
     void OnTick() override;
@@ -63,6 +66,8 @@ public:
     int GetElapsed() const override { return m_nElapsed; }
     wxString GetTitle() const override;
     int GetVolume() const override;
+    bool IsShuffleOn() const override;
+    bool IsRepeatOn() const override;
 
     // State and controls, for the frame and for tests.
     bool IsRemainingMode() const { return m_bRemaining; }
@@ -75,6 +80,7 @@ public:
     CTimeDisplay* GetTimeDisplay() const { return m_pTime; }
     CTitleMarquee* GetMarquee() const { return m_pMarquee; }
     CBackgroundPicture* GetBackground() const { return m_pBackground; }
+    CCoverArt* GetCoverArt() const { return m_pCover; }
 
 private:
     void ApplySkinFrom(const CSkinFile* skin);
@@ -91,6 +97,7 @@ private:
     std::unique_ptr<IViewHost> m_pHost;
     CBackgroundPicture* m_pBackground = nullptr;
     CTitleMarquee* m_pMarquee = nullptr;
+    CCoverArt* m_pCover = nullptr;
     CTrackSlider* m_pPosition = nullptr;
     CTimeDisplay* m_pTime = nullptr;
     CBalanceSlider* m_pBalance = nullptr;

@@ -16,6 +16,7 @@ inline constexpr const char* AuxButton2 = "Aux_Btn2";
 inline constexpr const char* AuxButton3 = "Aux_Btn3";
 inline constexpr const char* AuxButton4 = "Aux_Btn4";
 inline constexpr const char* TimeDisplay = "Time_Disp";
+inline constexpr const char* CoverDisplay = "Cover_Disp"; // optional: the playing track's cover
 inline constexpr const char* VolumeSlider = "Volume_Sldr";
 inline constexpr const char* BalanceSlider = "Balance_Sldr";
 inline constexpr const char* TrackBarSlider = "TrackBar_Sldr";

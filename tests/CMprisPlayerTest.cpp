@@ -4,14 +4,21 @@
 #include "app/CMprisPlayer.h"
 
 #include "link/MsgCodes.h"
+#include "link/codec/ArtParts.h"
 #include "link/codec/CMsg.h"
 #include "skin/ControlIds.h"
+#include "skin/CCoverArt.h"
+#include "skin/CTitleMarquee.h"
 #include "skin/MainControl.h"
+#include "tests/support/ArtPictures.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SessionBus.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ViewRigTest.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -291,4 +298,123 @@ TEST_F(MprisPlayer, WithoutABusTheClientWorksSilently)
     EXPECT_TRUE(IsCommand(got[0], MSG_PLAYER_COMMAND, 40045, 0));
     Report(MSG_PLAYING, 10, 200);
     EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+// A server with the extension: the panel sees the track's own title, its artist, album, length
+// and the kept cover; Shuffle and LoopStatus drive the buttons' records; an emptied list
+// empties the metadata and the title display.
+TEST_F(MprisPlayer, MetadataShuffleAndLoopStatusOfAServerWithTheExtension)
+{
+    TempDir cache;
+    m_rig->m_pDoc->SetArtCacheDir(cache.Path());
+    Report(CMsg(MSG_EXTENSIONS, kExtensionVersion, 0, "meta art"));
+    Report(CMsg(MSG_PLAYLIST_CONTENT, 0, 0,
+                "<ZNuItems id=\"m1\"><Item id=\"0\" title=\"Echo - Echo Two\" name=\"Echo Two\" artist=\"Echo\" "
+                "album=\"Echo Songs\" duration=\"200\" key=\"echo/02.flac\"/></ZNuItems>"));
+    const std::vector<CMsg> asked = RecordsAfter([&] { Report(MSG_CURRENT_INDEX, 0, 0); }, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].m_nCode, MSG_GET_ART);
+    EXPECT_EQ(asked[0].m_strText1, "echo/02.flac");
+    Report(MSG_PLAYING, 10, -1);
+    EXPECT_EQ(MetadataEntry("xesam:title"), "'Echo Two'");
+    EXPECT_EQ(MetadataEntry("xesam:artist"), "['Echo']");
+    EXPECT_EQ(MetadataEntry("xesam:album"), "'Echo Songs'");
+    EXPECT_EQ(MetadataEntry("mpris:length"), "int64 200000000");
+    EXPECT_EQ(MetadataEntry("mpris:artUrl"), "");
+
+    std::vector<uint8_t> art;
+    for (const CMsg& m : ArtAnswer("echo/02.flac", kArtTypePng, MakePng(64, 64)))
+        EncodeMsg(m, art);
+    ASSERT_TRUE(m_peer.Send(art));
+    ASSERT_TRUE(PumpUntil([&] { return !MetadataEntry("mpris:artUrl").empty(); }));
+    std::string url = MetadataEntry("mpris:artUrl");
+    ASSERT_EQ(url.rfind("'file://", 0), 0u) << url;
+    gchar* path = g_filename_from_uri(url.substr(1, url.size() - 2).c_str(), nullptr, nullptr);
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    g_free(path);
+    EXPECT_TRUE(m_rig->m_pTransport->GetCoverArt()->HasPicture());
+
+    // The desktop's own tool sees the same, where it is installed (scripts/install-deps.sh).
+    gchar* playerctl = g_find_program_in_path("playerctl");
+    const bool havePlayerctl = playerctl != nullptr;
+    g_free(playerctl);
+    if (!havePlayerctl) {
+        ADD_FAILURE() << "playerctl is not installed";
+    } else {
+        ChildProcess tool;
+        ASSERT_TRUE(tool.Start({"playerctl", "--player=zandrel", "metadata", "--format",
+                                "{{title}}|{{artist}}|{{album}}|{{mpris:length}}|{{mpris:artUrl}}"},
+                               {{"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()}}));
+        std::optional<std::string> line;
+        // The service answers on this thread's loop while the tool waits.
+        for (int i = 0; i < 500 && !line; ++i) {
+            PumpFor(10);
+            line = tool.ReadLine(1);
+        }
+        ASSERT_TRUE(line);
+        EXPECT_EQ(*line, "Echo Two|Echo|Echo Songs|200000000|" + url.substr(1, url.size() - 2));
+    }
+
+    // Shuffle and LoopStatus: read from the buttons, written as their records.
+    EXPECT_FALSE(BoolProperty("Shuffle"));
+    EXPECT_EQ(StringProperty(kPlayer, "LoopStatus"), "None");
+    std::vector<CMsg> got =
+        RecordsAfter([&] { EXPECT_TRUE(m_bus.SetProperty(kName, kPlayer, "Shuffle", g_variant_new_boolean(TRUE))); }, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(IsCommand(got[0], MSG_PLAYER_COMMAND, PLAYER_SHUFFLE, 0));
+    Report(MSG_REPEAT_SHUFFLE, 1, 0);
+    EXPECT_TRUE(BoolProperty("Shuffle"));
+    got = RecordsAfter(
+        [&] { EXPECT_TRUE(m_bus.SetProperty(kName, kPlayer, "LoopStatus", g_variant_new_string("Playlist"))); }, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(IsCommand(got[0], MSG_PLAYER_COMMAND, PLAYER_REPEAT, 0));
+    Report(MSG_REPEAT_SHUFFLE, 1, 1);
+    EXPECT_EQ(StringProperty(kPlayer, "LoopStatus"), "Playlist");
+    got = RecordsAfter(
+        [&] { EXPECT_FALSE(m_bus.SetProperty(kName, kPlayer, "LoopStatus", g_variant_new_string("Sometimes"))); }, 1);
+    EXPECT_TRUE(got.empty());
+
+    // The list emptied (as by "mpc clear"): nothing is named, nothing scrolls the old title.
+    Report(CMsg(MSG_PLAYLIST_CONTENT, 0, 0, "<ZNuItems id=\"m2\"/>"));
+    Report(MSG_STOPPED, 0, 0);
+    EXPECT_EQ(MetadataEntry("xesam:title"), "");
+    EXPECT_EQ(MetadataEntry("mpris:artUrl"), "");
+    EXPECT_EQ(MetadataEntry("mpris:trackid"), "objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'");
+    EXPECT_FALSE(BoolProperty("CanGoNext"));
+    EXPECT_EQ(m_rig->m_pTransport->GetMarquee()->GetText(), kMarqueeStartText);
+    EXPECT_FALSE(m_rig->m_pTransport->GetCoverArt()->HasPicture());
+}
+
+// A remote must not pause the PC's player because the laptop goes to sleep.
+TEST_F(MprisPlayer, PausesAreIgnoredWhileTheComputerPreparesToSleep)
+{
+    SessionBus system; // plays the system bus, where logind speaks
+    ASSERT_TRUE(system.Started());
+    const guint owner = g_bus_own_name_on_connection(system.Client(), "org.freedesktop.login1",
+                                                     G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return system.HasOwner("org.freedesktop.login1"); }));
+    m_player->WatchSleep(system.Address());
+    ASSERT_TRUE(PumpUntil([&] { return m_player->IsWatchingSleep(); }));
+    Report(MSG_PLAYING, 10, 200);
+
+    auto sleep = [&](bool start) {
+        g_dbus_connection_emit_signal(system.Client(), nullptr, "/org/freedesktop/login1",
+                                      "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                      g_variant_new("(b)", start ? TRUE : FALSE), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return m_player->IsAsleep() == start; }));
+    };
+    sleep(true);
+    for (const char* method : {"Pause", "PlayPause", "Stop"})
+        EXPECT_TRUE(RecordsAfter([&] { EXPECT_TRUE(m_bus.CallVoid(kName, kPlayer, method)); }, 1).empty()) << method;
+    // What the user asks for otherwise still goes through.
+    std::vector<CMsg> got = RecordsAfter([&] { EXPECT_TRUE(m_bus.CallVoid(kName, kPlayer, "Next")); }, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(IsCommand(got[0], MSG_PLAYER_COMMAND, PLAYER_NEXT, 0));
+
+    sleep(false);
+    got = RecordsAfter([&] { EXPECT_TRUE(m_bus.CallVoid(kName, kPlayer, "Pause")); }, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(IsCommand(got[0], MSG_PLAYER_COMMAND, PLAYER_PAUSE, 0));
+    g_bus_unown_name(owner);
 }

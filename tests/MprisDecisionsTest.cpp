@@ -233,3 +233,77 @@ TEST(MprisDecisions, SessionBusFromTheEnvironmentOrTheRuntimeFolderOnly)
     EXPECT_EQ(MprisBusNameFor(false, 42), "org.mpris.MediaPlayer2.zandrel");
     EXPECT_EQ(MprisBusNameFor(true, 42), "org.mpris.MediaPlayer2.zandrel.instance42");
 }
+
+TEST(MprisDecisions, MetadataTakesTheServersTrackAndFallsBackToTheRowText)
+{
+    MprisSnapshot plain = Connected(kPlaying, -1);
+    plain.title = "Echo - Echo Two";
+    MprisPlayerProperties p = MprisPropertiesFor(plain);
+    EXPECT_EQ(p.title, "Echo - Echo Two"); // an original server: the row text, as before
+    EXPECT_EQ(p.artist, "");
+    EXPECT_EQ(p.lengthUs, 0);
+
+    MprisSnapshot told = plain;
+    told.track = {"Echo Two", "Echo", "Echo", 200, "echo/02.flac"};
+    told.artPath = "/tmp/cache dir/a.png";
+    p = MprisPropertiesFor(told);
+    EXPECT_EQ(p.title, "Echo Two");
+    EXPECT_EQ(p.artist, "Echo");
+    EXPECT_EQ(p.album, "Echo");
+    EXPECT_EQ(p.lengthUs, 200 * kSecond); // the server's length where the state has none
+    EXPECT_EQ(p.artUrl, "file:///tmp/cache%20dir/a.png");
+    EXPECT_EQ(ChangedMprisProperties(MprisPropertiesFor(plain), p), std::vector<std::string>{"Metadata"});
+
+    // An emptied playlist names no track and has none to go to.
+    MprisSnapshot empty = told;
+    empty.playlistEmpty = true;
+    p = MprisPropertiesFor(empty);
+    EXPECT_EQ(p.trackId, kMprisNoTrack);
+    EXPECT_EQ(p.title, "");
+    EXPECT_EQ(p.artUrl, "");
+    EXPECT_FALSE(p.canGoNext);
+    EXPECT_FALSE(p.canGoPrevious);
+}
+
+TEST(MprisDecisions, ShuffleAndLoopStatusMapOntoTheirButtons)
+{
+    MprisSnapshot s = Connected(kPlaying);
+    s.repeat = true;
+    const MprisPlayerProperties p = MprisPropertiesFor(s);
+    EXPECT_EQ(p.loopStatus, "Playlist");
+    EXPECT_FALSE(p.shuffle);
+
+    EXPECT_EQ(RecordForShuffle(true, s), Button(PLAYER_SHUFFLE));
+    EXPECT_EQ(RecordForShuffle(false, s), std::nullopt); // already off
+    const struct
+    {
+        const char* status;
+        bool valid;
+        std::optional<PlayerRecord> expected;
+    } cases[] = {
+        {"None", true, Button(PLAYER_REPEAT)},
+        {"Playlist", true, std::nullopt},
+        {"Track", true, std::nullopt}, // the remote player repeats its list only
+        {"track", false, std::nullopt},
+        {"", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        bool valid = !c.valid;
+        EXPECT_EQ(RecordForLoopStatus(c.status, s, valid), c.expected) << c.status;
+        EXPECT_EQ(valid, c.valid) << c.status;
+    }
+    bool valid = false;
+    EXPECT_EQ(RecordForLoopStatus("None", MprisSnapshot{}, valid), std::nullopt) << "disconnected";
+    EXPECT_EQ(RecordForShuffle(true, MprisSnapshot{}), std::nullopt);
+
+    EXPECT_TRUE(IgnoredWhileAsleep(MprisCall::Pause));
+    EXPECT_TRUE(IgnoredWhileAsleep(MprisCall::PlayPause));
+    EXPECT_TRUE(IgnoredWhileAsleep(MprisCall::Stop));
+    EXPECT_FALSE(IgnoredWhileAsleep(MprisCall::Play));
+    EXPECT_FALSE(IgnoredWhileAsleep(MprisCall::Next));
+
+    const auto isSocket = [](const std::string& path) { return path == "/var/run/dbus/system_bus_socket"; };
+    EXPECT_EQ(SystemBusAddress("unix:path=/x", isSocket), "unix:path=/x");
+    EXPECT_EQ(SystemBusAddress(nullptr, isSocket), "unix:path=/var/run/dbus/system_bus_socket");
+    EXPECT_EQ(SystemBusAddress("", [](const std::string&) { return false; }), std::nullopt);
+}

@@ -30,6 +30,16 @@ TEST(MprisVariants, MetadataCarriesWhatIsKnownWithTheTypesThePanelReads)
               "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/zandrel/track/3'>, "
               "'mpris:length': <int64 200000000>, 'xesam:title': <'Two \xc3\x97 Two'>}");
 
+    // What the server's metadata adds, in the types the panels read (the artist is a list).
+    p.artist = "Echo";
+    p.album = "Echo One";
+    p.artUrl = "file:///tmp/a.png";
+    EXPECT_EQ(Printed(MprisMetadata(p)),
+              "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/zandrel/track/3'>, "
+              "'mpris:length': <int64 200000000>, 'xesam:title': <'Two \xc3\x97 Two'>, "
+              "'xesam:artist': <['Echo']>, 'xesam:album': <'Echo One'>, 'mpris:artUrl': <'file:///tmp/a.png'>}");
+    p.artist = p.album = p.artUrl = "";
+
     // Bytes that are not UTF-8 would make the bus refuse the whole message.
     p.title = "A\xff" "B";
     GVariant* metadata = g_variant_ref_sink(MprisMetadata(p));
@@ -58,14 +68,14 @@ TEST(MprisVariants, PropertiesByName)
     } cases[] = {
         {"PlaybackStatus", "'Paused'"}, {"Position", "int64 42000000"}, {"Volume", "0.20000000000000001"},
         {"Rate", "1.0"},                {"MinimumRate", "1.0"},         {"CanSeek", "true"},
-        {"CanControl", "true"},
+        {"CanControl", "true"},         {"Shuffle", "false"},           {"LoopStatus", "'None'"},
     };
     for (const auto& c : cases) {
         GVariant* v = MprisPlayerProperty(c.name, p, s);
         ASSERT_NE(v, nullptr) << c.name;
         EXPECT_EQ(Printed(v), c.printed) << c.name;
     }
-    EXPECT_EQ(MprisPlayerProperty("Shuffle", p, s), nullptr);
+    EXPECT_EQ(MprisPlayerProperty("Fullscreen", p, s), nullptr);
     EXPECT_EQ(Printed(MprisRootProperty("DesktopEntry")), "'zandrel'");
     EXPECT_EQ(Printed(MprisRootProperty("SupportedUriSchemes")), "@as []");
     EXPECT_EQ(MprisRootProperty("Fullscreen"), nullptr);

@@ -1,13 +1,17 @@
 // What the stand-in server answers, record by record, without sockets.
+#include "link/ArtImage.h"
 #include "link/MsgCodes.h"
 #include "server/CServerLogic.h"
+#include "server/DemoCover.h"
 #include "server/DemoLibrary.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
+#include "server/TrackKey.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <wx/base64.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -545,4 +549,66 @@ TEST(ServerLibraryFile, ReadsTheLibraryShapeAndDropsEmptyAlbums)
     EXPECT_FALSE(lib.LoadXml("<Lib><Music>", error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(lib.Artists().size(), 1u); // a failed load keeps what was there
+}
+
+TEST_F(ServerLogicTest, TracksCarryTheirMetadataAndKeysAsExtraAttributes)
+{
+    EXPECT_EQ(logic.Extensions(), (std::vector<std::string>{"meta", "art"}));
+    const Records r = Do(CMsg(MSG_GET_PLAYLIST, 0, 0));
+    ASSERT_FALSE(r.empty());
+    const pugi::xml_document doc = Parse(r[0].m_strText1);
+    const PlaylistEntry& first = logic.Player().Playlist().At(0);
+    const pugi::xml_node item = doc.child("ZNuItems").first_child();
+    EXPECT_EQ(item.attribute("title").value(), first.DisplayText()); // what the original readers take
+    EXPECT_EQ(item.attribute("name").value(), first.title);
+    EXPECT_EQ(item.attribute("artist").value(), first.artist);
+    EXPECT_EQ(item.attribute("album").value(), first.album);
+    EXPECT_EQ(item.attribute("duration").as_int(), first.length);
+    EXPECT_EQ(item.attribute("key").value(), "demo:" + first.artist + "/" + first.album + "/" + first.title);
+
+    // The library's tracks carry the same key and their length.
+    const pugi::xml_document library = Parse(Do(CMsg(MSG_LIBRARY, 0, 0))[0].m_strText1);
+    const pugi::xml_node track = library.select_node("//Track[@key]").node();
+    ASSERT_TRUE(track);
+    EXPECT_GT(track.attribute("duration").as_int(), 0);
+    EXPECT_EQ(std::string(track.attribute("key").value()).rfind("demo:", 0), 0u);
+
+    // A '/' inside a name cannot make two tracks share a key.
+    EXPECT_NE(zserver::TrackKey("", "a/b", "c", "d"), zserver::TrackKey("", "a", "b/c", "d"));
+    EXPECT_EQ(zserver::TrackKey("music/x.flac", "a", "b", "c"), "music/x.flac");
+}
+
+TEST_F(ServerLogicTest, CoverArtOfAKnownTrackComesInPartsAndOfAnUnknownOneAsMissing)
+{
+    const PlaylistEntry& first = logic.Player().Playlist().At(0);
+    const wxString key = ToWx(zserver::TrackKey("", first.artist, first.album, first.title));
+    Records others;
+    const Records r = logic.Handle(CMsg(MSG_GET_ART, 0, 0, key), kNow, &others);
+    EXPECT_TRUE(others.empty()); // the asker's alone
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0].m_nCode, MSG_ART_BEGIN);
+    EXPECT_EQ(r[0].m_strText1, key);
+    EXPECT_EQ(r[0].m_strText2, "image/png");
+    std::string bytes;
+    for (std::size_t i = 1; i < r.size(); ++i) {
+        ASSERT_EQ(r[i].m_nCode, MSG_ART_PART);
+        const wxMemoryBuffer part = wxBase64Decode(r[i].m_strText2);
+        bytes.append(static_cast<const char*>(part.GetData()), part.GetDataLen());
+    }
+    EXPECT_EQ(bytes.size(), std::size_t(r[0].m_nValue1));
+    const ArtHeader header = ReadArtHeader(bytes);
+    EXPECT_EQ(header.format, ArtFormat::Png);
+    EXPECT_EQ(header.width, zserver::kDemoCoverSize);
+
+    // Albums of one title by two artists have covers of their own.
+    EXPECT_NE(zserver::DrawDemoCover("Ann", "Blue"), zserver::DrawDemoCover("Bob", "Blue"));
+    EXPECT_EQ(zserver::DrawDemoCover("Ann", "Blue"), zserver::DrawDemoCover("Ann", "Blue"));
+
+    for (const wxString& unknown : {wxString("demo:Nobody/None/Nothing"), wxString("/etc/passwd"), wxString()}) {
+        const Records missing = Do(CMsg(MSG_GET_ART, 0, 0, unknown));
+        ASSERT_EQ(missing.size(), 1u);
+        EXPECT_EQ(missing[0].m_nCode, MSG_ART_MISSING);
+        EXPECT_EQ(missing[0].m_strText1, unknown);
+    }
+    EXPECT_TRUE(Do(CMsg(MSG_GET_ART, 0, 0, wxString(5000, 'k'))).empty());
 }

@@ -6,6 +6,7 @@
 #include "app/CRemPropertySheet.h"
 #include "app/CSettingsStore.h"
 #include "app/CSetupDlg.h"
+#include "app/CZandrelApp.h"
 #include "app/HardwareKeys.h"
 #include "app/SettingNames.h"
 #include "app/SettingsDecisions.h"
@@ -271,6 +272,22 @@ TEST_F(SettingsSheet, OkStoresTheConnectionAndTheRecentServers)
         EXPECT_EQ(CSettingsStore(rig.store.GetPath()).ReadString("Cnct", wxString::Format("MRU%d", i + 1), "?"), mru[i]);
     EXPECT_EQ(rig.app.m_strServer, "mediapc.local");
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(SettingsSheet, TheTrackNotificationIsOffUntilTheUserTurnsItOn)
+{
+    Open([&](CRemPropertySheet& sheet) {
+        CSetupDlg& page = SetupPage(sheet);
+        EXPECT_FALSE(page.GetNotifyTrackCheck()->GetValue());
+        EXPECT_EQ(page.GetNotifyTrackCheck()->GetLabel(), "Show a notification on track change");
+        Click(*page.GetNotifyTrackCheck());
+        return PressOk(sheet);
+    });
+    EXPECT_TRUE(rig.app.m_bNotifyTrack);
+    EXPECT_EQ(CSettingsStore(rig.store.GetPath()).ReadInt("Misc", "NotifyTrack", 9), 1);
+    CAppSettings read;
+    CZandrelApp::ReadSettings(CSettingsStore(rig.store.GetPath()), read);
+    EXPECT_TRUE(read.m_bNotifyTrack);
 }
 
 TEST_F(SettingsSheet, CancelChangesNothingOfTheConnection)

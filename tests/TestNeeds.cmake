@@ -21,7 +21,8 @@ set(_no_window_suites
   "^ParseColour$" "^ParseSkinNumber$" "^SkinElement$" "^MaskComposite$" "^RegionFromMask$"
   "^SliderGeometry$" "^SkinLimits$" "^SkinList$" "^SkinZoom$" "^ZoomChoice$" "^NumberFields$"
   "^LibrarySearch$" "^PlaylistToggleState$" "^TransportClock$" "^TransportCommands$"
-  "^CThreadJob$" "^MemoryPressureWatch$")
+  "^CThreadJob$" "^MemoryPressureWatch$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
+  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$")
 # ...but these of the families above do open one.
 set(_window_suites "^ServerMpdGui$" "^SettingsSheet$" "^SettingsWithTheServer$")
 
@@ -60,7 +61,7 @@ foreach(_test IN LISTS ZANDREL_TESTS)
   if(_suite MATCHES "Mpd" AND NOT _suite MATCHES "^(MpdMapping|MpdReport|MpdAddress)$")
     list(APPEND _labels mpd)
   endif()
-  if(_suite MATCHES "^MprisPlayer$|SessionBus|DBus|Dbus")
+  if(_suite MATCHES "^MprisPlayer$|^TrackNotifierTest$|SessionBus|DBus|Dbus")
     list(APPEND _labels dbus)
   endif()
   if(_test MATCHES "^KeepAlive\\.ALinkThatDiesSilently" OR _suite MATCHES "Namespace|Netns|Avahi|Zeroconf")

@@ -5,6 +5,7 @@
 #include "link/MsgCodes.h"
 #include "media/CXmlDocument.h"
 #include "skin/SkinNames.h"
+#include "views/TrackMeta.h"
 
 #include <wx/dcclient.h>
 
@@ -60,6 +61,14 @@ wxString CPlaylistControl::GetRowText(int row) const
 
 wxString CPlaylistControl::GetCurrentRowText() const { return GetRowText(m_nCurrentRow); }
 
+TrackInfo CPlaylistControl::GetCurrentTrack() const
+{
+    if (m_nCurrentRow < 0 || static_cast<std::size_t>(m_nCurrentRow) >= m_rows.size())
+        return {};
+    const auto row = static_cast<std::size_t>(m_nCurrentRow);
+    return UnpackTrackMeta(m_rows[row], row < m_meta.size() ? m_meta[row] : std::string_view());
+}
+
 bool CPlaylistControl::IsCtrlHeld() const { return m_pHost->IsCtrlLatched(); }
 
 void CPlaylistControl::SetRowCount()
@@ -103,12 +112,14 @@ void CPlaylistControl::LoadItemsXml(const wxString& xml)
         switch (PlaceListRow(row, m_rows.size())) {
         case RowPlace::Set:
             m_rows.Set(static_cast<std::size_t>(row), title.value());
+            m_meta.Set(static_cast<std::size_t>(row), PackTrackMeta(child));
             m_widths.Note(row, m_rows[static_cast<std::size_t>(row)].size());
             firstChanged = std::min(firstChanged, row);
             lastChanged = std::max(lastChanged, row);
             break;
         case RowPlace::Append:
             m_rows.Append(title.value());
+            m_meta.Append(PackTrackMeta(child));
             m_widths.Note(static_cast<int>(m_rows.size()) - 1, m_rows[m_rows.size() - 1].size());
             break;
         case RowPlace::Skip:
@@ -155,12 +166,14 @@ void CPlaylistControl::TrimRows(int count)
         return;
     const std::size_t drop = std::min(static_cast<std::size_t>(count), m_rows.size());
     m_rows.Trim(drop);
+    m_meta.Trim(drop);
     SetRowCount();
 }
 
 void CPlaylistControl::RemoveAllRows()
 {
     m_rows.Clear();
+    m_meta.Clear();
     m_widths.Take();
     m_nTextWidth = 0;
     SetRowCount();

@@ -27,6 +27,8 @@ public:
     // IPlaylistView
     void ShowCurrentRow(int index) override;
     wxString GetCurrentRowText() const override;
+    TrackInfo GetCurrentTrack() const override;
+    bool IsEmpty() const override { return m_rows.empty(); }
     void TrimRows(int count) override;
     void RemoveAllRows() override;
     void LoadItemsXml(const wxString& xml) override;
@@ -72,6 +74,7 @@ private:
 
     std::unique_ptr<IListHost> m_pHost;
     RowTexts m_rows; // UTF-8 titles, by the server's index
+    RowTexts m_meta; // the entries' extra attributes (TrackMeta), row for row
     bool m_bEnabled = false;
     int m_nCurrentRow = 0;
     int m_nTextWidth = 0; // widest title measured since the list was last emptied

@@ -8,6 +8,7 @@
 #include "skin/MainControl.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TestPeer.h"
+#include "views/TrackMeta.h"
 
 #include <pugixml.hpp>
 
@@ -51,16 +52,28 @@ wxString RigPlaylist::GetCurrentRowText() const
     return m_titles[static_cast<size_t>(m_nCurrent)];
 }
 
+TrackInfo RigPlaylist::GetCurrentTrack() const
+{
+    if (m_nCurrent < 0 || static_cast<size_t>(m_nCurrent) >= m_titles.size())
+        return {};
+    const auto row = static_cast<size_t>(m_nCurrent);
+    return UnpackTrackMeta(m_titles[row].utf8_string(), row < m_meta.size() ? m_meta[row] : std::string());
+}
+
 void RigPlaylist::LoadItemsXml(const wxString& xml)
 {
     m_titles.clear();
+    m_meta.clear();
     pugi::xml_document doc;
     if (!doc.load_string(xml.utf8_str().data()))
         return;
     const pugi::xml_node root = doc.document_element();
     m_doc.SetPlaylistStamp(wxString::FromUTF8(root.attribute("id").value()));
     for (pugi::xml_node item : root.children())
+    {
         m_titles.push_back(wxString::FromUTF8(item.attribute("title").value()));
+        m_meta.push_back(PackTrackMeta(item));
+    }
 }
 
 ViewRig::ViewRig(const wxString& skinFolder, const wxString& skin, int zoom)

@@ -36,10 +36,17 @@ public:
     explicit RigPlaylist(CZandrelDoc& doc) : m_doc(doc) {}
     void ShowCurrentRow(int index) override { m_nCurrent = index; }
     wxString GetCurrentRowText() const override;
-    void RemoveAllRows() override { m_titles.clear(); }
+    TrackInfo GetCurrentTrack() const override;
+    bool IsEmpty() const override { return m_titles.empty(); }
+    void RemoveAllRows() override
+    {
+        m_titles.clear();
+        m_meta.clear();
+    }
     void LoadItemsXml(const wxString& xml) override;
 
     std::vector<wxString> m_titles;
+    std::vector<std::string> m_meta; // the entries' extra attributes, packed (views/TrackMeta.h)
     int m_nCurrent = -1;
 
 private:
