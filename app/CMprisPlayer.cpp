@@ -315,21 +315,8 @@ struct CMprisPlayer::Impl
                                                           "Zandrel opens no URIs");
             return;
         }
-        const MprisSnapshot now = self->Snapshot();
-        std::optional<PlayerRecord> record;
-        if (const std::optional<MprisCall> call = MprisCallNamed(method)) {
-            if (!(self->sleeping && IgnoredWhileAsleep(*call)))
-                record = RecordForCall(*call, now);
-        } else if (method == "Seek") {
-            gint64 offset = 0;
-            g_variant_get(parameters, "(x)", &offset);
-            record = RecordForSeek(offset, now);
-        } else if (method == "SetPosition") {
-            const gchar* track = nullptr;
-            gint64 position = 0;
-            g_variant_get(parameters, "(&ox)", &track, &position);
-            record = RecordForSetPosition(track ? track : "", position, now);
-        }
+        const std::optional<PlayerRecord> record =
+            MprisRecordForMethod(method, parameters, self->Snapshot(), self->sleeping);
         // The answer goes before the record: a failed send shows a message box.
         g_dbus_method_invocation_return_value(invocation, nullptr);
         self->Send(record);
@@ -355,23 +342,15 @@ struct CMprisPlayer::Impl
                                   const gchar* propertyName, GVariant* value, GError** error, gpointer data)
     {
         auto* self = static_cast<Impl*>(data);
-        const std::string name = propertyName;
-        // Rate stays 1.0: the remote player has no other.
-        if (name == "Volume" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
-            self->Send(RecordForVolume(g_variant_get_double(value), self->Snapshot()));
-        if (name == "Shuffle" && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
-            self->Send(RecordForShuffle(g_variant_get_boolean(value) != FALSE, self->Snapshot()));
-        if (name == "LoopStatus" && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
-            bool valid = false;
-            const std::optional<PlayerRecord> record =
-                RecordForLoopStatus(g_variant_get_string(value, nullptr), self->Snapshot(), valid);
-            if (!valid) {
-                g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No loop status %s",
-                            g_variant_get_string(value, nullptr));
-                return FALSE;
-            }
-            self->Send(record);
+        bool valid = true;
+        const std::optional<PlayerRecord> record =
+            MprisRecordForSetProperty(propertyName, value, self->Snapshot(), valid);
+        if (!valid) {
+            g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No loop status %s",
+                        g_variant_get_string(value, nullptr));
+            return FALSE;
         }
+        self->Send(record);
         return TRUE;
     }
 };

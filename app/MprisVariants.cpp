@@ -130,3 +130,40 @@ std::optional<MprisCall> MprisCallNamed(const std::string& method)
     return std::nullopt;
 }
 
+std::optional<PlayerRecord> MprisRecordForMethod(const std::string& method, GVariant* parameters,
+                                                 const MprisSnapshot& s, bool asleep)
+{
+    if (const std::optional<MprisCall> call = MprisCallNamed(method)) {
+        if (asleep && IgnoredWhileAsleep(*call))
+            return std::nullopt;
+        return RecordForCall(*call, s);
+    }
+    if (method == "Seek" && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(x)"))) {
+        gint64 offset = 0;
+        g_variant_get(parameters, "(x)", &offset);
+        return RecordForSeek(offset, s);
+    }
+    if (method == "SetPosition" && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ox)"))) {
+        const gchar* track = nullptr;
+        gint64 position = 0;
+        g_variant_get(parameters, "(&ox)", &track, &position);
+        return RecordForSetPosition(track ? track : "", position, s);
+    }
+    return std::nullopt;
+}
+
+std::optional<PlayerRecord> MprisRecordForSetProperty(const std::string& name, GVariant* value,
+                                                      const MprisSnapshot& s, bool& valid)
+{
+    valid = true;
+    if (!value)
+        return std::nullopt;
+    // Rate stays 1.0: the remote player has no other.
+    if (name == "Volume" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
+        return RecordForVolume(g_variant_get_double(value), s);
+    if (name == "Shuffle" && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+        return RecordForShuffle(g_variant_get_boolean(value) != FALSE, s);
+    if (name == "LoopStatus" && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+        return RecordForLoopStatus(g_variant_get_string(value, nullptr), s, valid);
+    return std::nullopt;
+}

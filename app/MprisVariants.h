@@ -30,3 +30,16 @@ GVariant* MprisRootProperty(const char* name);
 
 // The call a player method name stands for (Play, Pause, PlayPause, Stop, Next, Previous).
 std::optional<MprisCall> MprisCallNamed(const std::string& method);
+
+// The record a call of a player method sends, its parameters read from the bus's tuple: the
+// calls (none of those ignored while the system sleeps when `asleep`), Seek (x) and
+// SetPosition (ox). Nothing for any other method, or for parameters of another type than the
+// method takes.
+std::optional<PlayerRecord> MprisRecordForMethod(const std::string& method, GVariant* parameters,
+                                                 const MprisSnapshot& s, bool asleep = false);
+
+// The record setting a player property sends: Volume (a double), Shuffle (a boolean),
+// LoopStatus (a string; false in `valid` for a text that is no loop status); nothing for
+// anything else.
+std::optional<PlayerRecord> MprisRecordForSetProperty(const std::string& name, GVariant* value,
+                                                      const MprisSnapshot& s, bool& valid);

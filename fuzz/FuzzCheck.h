@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline void Check(bool condition)
+// The file and line are the caller's, for the report.
+inline void Check(bool condition, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "check failed: %s:%u\n", file, line);
         std::abort();
+    }
 }
 
 // In the program a failed assertion opens a dialog; input must never cause one.

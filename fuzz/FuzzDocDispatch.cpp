@@ -13,9 +13,24 @@
 #include "link/CAppSettings.h"
 #include "tests/support/RecordingFrame.h"
 
+namespace {
+CAppSettings* g_app = nullptr;
+CZandrelDoc* g_doc = nullptr;
+RecordingFrame g_between; // the frame between inputs
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzpeer::Start("fuzz-doc-dispatch");
+    // One document serves every input, as one program serves connection after connection:
+    // making one (and its worker thread) for each input cost more than the input itself.
+    static CAppSettings app;
+    app.m_strServer = "127.0.0.1";
+    app.m_nPort = fuzzpeer::g_port;
+    static CZandrelDoc doc(app);
+    doc.SetFrame(&g_between);
+    g_app = &app;
+    g_doc = &doc;
     return 0;
 }
 
@@ -23,17 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    CAppSettings app;
-    app.m_strServer = "127.0.0.1";
-    app.m_nPort = fuzzpeer::g_port;
+    // A fresh frame for each connection, so that what it records is this input's only.
     RecordingFrame frame;
-    {
-        CZandrelDoc doc(app);
-        doc.SetFrame(&frame);
-        if (const size_t large = 32u * (data[0] >> 2))
-            doc.SetLargeTextBytes(large);
-        fuzzpeer::Serve(doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0);
-    }
-    fuzzpeer::Pump();
+    g_doc->SetFrame(&frame);
+    const size_t large = 32u * (data[0] >> 2);
+    g_doc->SetLargeTextBytes(large ? large : CZandrelDoc::kLargeTextBytes);
+    fuzzpeer::Serve(*g_doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0);
+    g_doc->SetFrame(&g_between);
     return 0;
 }

@@ -4,7 +4,8 @@
 // One frame serves every input, as one program serves connection after connection; each input
 // is one connection, and disconnecting empties the views again.
 //
-// Input: as fuzz-doc-dispatch.
+// Input: one byte of flags (bits 0 and 1 as in fuzz-doc-dispatch; bit 2: the frame is shown,
+// and so painted, once the records are in), then the bytes the server sends.
 #include "fuzz/FuzzServerPeer.h"
 
 #include "app/CMainFrame.h"
@@ -17,6 +18,7 @@
 namespace {
 CAppSettings* g_app = nullptr;
 CZandrelDoc* g_doc = nullptr;
+CMainFrame* g_frame = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -38,6 +40,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     doc.SetFrame(frame);
     frame->Show();
     fuzzpeer::Pump();
+    // On screen, the frame's views cost more per connection (painting, styles) than all the
+    // rest: it is shown only for the inputs that ask.
+    frame->Hide();
+    fuzzpeer::Pump();
+    g_frame = frame;
     g_app = &app;
     g_doc = &doc;
     return 0;
@@ -47,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    fuzzpeer::Serve(*g_doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0);
+    const auto paint = [] {
+        g_frame->Show();
+        g_frame->Update();
+        fuzzpeer::Pump();
+        g_frame->Hide();
+    };
+    fuzzpeer::Serve(*g_doc, data + 1, size - 1, (data[0] & 1) != 0, (data[0] & 2) != 0,
+                    (data[0] & 4) != 0 ? std::function<void()>(paint) : nullptr);
     return 0;
 }

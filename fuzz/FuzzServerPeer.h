@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace fuzzpeer {
 
@@ -62,14 +63,27 @@ inline void Start(const char* name)
     g_port = ntohs(addr.sin_port);
 }
 
-inline void Pump()
+// Runs what the event loop has to do until it is quiet (at most four rounds); true when there
+// was anything. Idle time always comes once: it also deletes the sockets destroyed since.
+inline bool Pump()
 {
+    bool any = false;
     for (int round = 0; round < 4; ++round) {
-        while (g_loop->Pending())
+        bool did = false;
+        while (g_loop->Pending()) {
             g_loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        g_loop->ProcessIdle(); // also deletes the sockets destroyed since
+            did = true;
+        }
+        if (wxTheApp->HasPendingEvents()) {
+            wxTheApp->ProcessPendingEvents();
+            did = true;
+        }
+        g_loop->ProcessIdle();
+        if (!did)
+            break;
+        any = true;
     }
+    return any;
 }
 
 inline void SendAll(int fd, const uint8_t* data, size_t size)
@@ -94,8 +108,10 @@ inline void Drain(int fd)
 
 // One connection of `doc` (set to this peer's address) to the peer, which sends `data`: in two
 // parts with the event loop running between them when `twoParts`, then closes its side when
-// `closes`. The document reads as it would from a real server; at the end it disconnects.
-inline void Serve(CZandrelDoc& doc, const uint8_t* data, size_t size, bool closes, bool twoParts)
+// `closes`. The document reads as it would from a real server; at the end (after
+// `beforeDisconnect`, when given) it disconnects.
+inline void Serve(CZandrelDoc& doc, const uint8_t* data, size_t size, bool closes, bool twoParts,
+                  const std::function<void()>& beforeDisconnect = {})
 {
     doc.OnConnect();
     Check(doc.IsConnected()); // the listener is always there
@@ -114,14 +130,19 @@ inline void Serve(CZandrelDoc& doc, const uint8_t* data, size_t size, bool close
     if (closes)
         shutdown(peer, SHUT_WR);
     // The read loop hands large inputs over in turns, and large texts to the worker thread; let
-    // both finish.
-    for (int turn = 0; turn < 200 && doc.IsConnected() && (turn < 8 || doc.IsPreparing()); ++turn) {
-        Pump();
+    // both finish: turns go on while the loop has anything to do or the worker is busy. Set-up
+    // per input is what limits the speed of these targets, so a quiet loop ends the input.
+    for (int turn = 0; turn < 200 && doc.IsConnected(); ++turn) {
+        const bool busy = Pump();
         doc.ProcessPendingRead();
         Drain(peer);
         if (doc.IsPreparing())
             usleep(200);
+        else if (!busy && turn > 0)
+            break;
     }
+    if (beforeDisconnect)
+        beforeDisconnect();
     doc.OnDisconnect();
     Check(!doc.IsConnected());
     Drain(peer);

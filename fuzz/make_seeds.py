@@ -13,10 +13,13 @@ the findings that add coverage.
 """
 import os
 import re
+import shutil
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 import xml.etree.ElementTree as ET
 
@@ -213,8 +216,243 @@ def server_session():
         proc.wait()
 
 
+MPD_CONF = """music_directory "{music}"
+playlist_directory "{dir}/playlists"
+db_file "{dir}/db"
+state_file "{dir}/state"
+log_file "{dir}/log"
+bind_to_address "{dir}/socket"
+auto_update "no"
+zeroconf_enabled "no"
+audio_output {{
+  type "null"
+  name "Null One"
+  mixer_type "software"
+}}
+audio_output {{
+  type "null"
+  name "Null: Two"
+  mixer_type "software"
+}}
+"""
+
+
+def mpd_command(path, commands):
+    """Sends commands to the MPD at `path`; returns its answers' text."""
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(path)
+    f = s.makefile("rwb")
+    f.readline()
+    out = []
+    for c in commands:
+        f.write(c.encode() + b"\n")
+        f.flush()
+        while True:
+            line = f.readline()
+            out.append(line)
+            if not line or line == b"OK\n" or line.startswith(b"ACK"):
+                break
+    s.close()
+    return b"".join(out)
+
+
+class RecordingProxy:
+    """Stands between a client and MPD on a Unix socket of its own and keeps every exchange:
+    the command (each line of a command list) and MPD's whole answer, in the order the answers
+    ended."""
+
+    def __init__(self, path, mpd):
+        self.path, self.mpd = path, mpd
+        self.exchanges = []
+        self.lock = threading.Lock()
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(path)
+        self.listener.listen(16)
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(client,), daemon=True).start()
+
+    def serve(self, client):
+        server = socket.socket(socket.AF_UNIX)
+        server.connect(self.mpd)
+        pending, done = [], threading.Event()
+
+        def upstream():
+            # Each command is noted before MPD gets it, so that its answer finds it.
+            buf, in_list = b"", None
+            while True:
+                try:
+                    data = client.recv(65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    break
+                buf += data
+                while b"\n" in buf:
+                    line, buf = buf.split(b"\n", 1)
+                    if line in (b"command_list_begin", b"command_list_ok_begin"):
+                        in_list = [line]
+                    elif in_list is not None:
+                        in_list.append(line)
+                        if line == b"command_list_end":
+                            with self.lock:
+                                pending.append(in_list)
+                            in_list = None
+                    else:
+                        with self.lock:
+                            pending.append([line])
+                try:
+                    server.sendall(data)
+                except OSError:
+                    break
+            done.set()
+
+        threading.Thread(target=upstream, daemon=True).start()
+        server.settimeout(0.2)
+        buf, answer, greeted = b"", b"", False
+        while True:
+            try:
+                data = server.recv(65536)
+            except socket.timeout:
+                with self.lock:
+                    if done.is_set() and not pending:
+                        break
+                continue
+            if not data:
+                break
+            try:
+                client.sendall(data)
+            except OSError:
+                pass  # the client gave up on the answer; it is still kept whole
+            buf += data
+            while b"\n" in buf:
+                line, buf = buf.split(b"\n", 1)
+                if not greeted:
+                    greeted = True
+                    continue
+                answer += line + b"\n"
+                if line == b"OK" or line.startswith(b"ACK"):
+                    with self.lock:
+                        command = pending.pop(0) if pending else [b"?"]
+                        self.exchanges.append((command, answer))
+                    answer = b""
+        server.close()
+        client.close()
+
+    def script(self, keep=None, skip=()):
+        """The exchanges whose command starts with a word of `keep` (all when None), but not
+        with one of `skip`."""
+        out = b""
+        with self.lock:
+            for command, answer in self.exchanges:
+                if keep and not any(command[0].startswith(k.encode()) for k in keep):
+                    continue
+                if any(command[0].startswith(k.encode()) for k in skip):
+                    continue
+                out += b"".join(b"> " + line + b"\n" for line in command) + answer
+        # The test music's longest title (scripts/make-music.py) is cut to half: still more
+        # than libmpdclient reads in one line, and the seeds stay small.
+        long_title = ("A very long title " * 600)[:10000].encode()
+        return out.replace(long_title, long_title[:5000])
+
+
+def mpd_sessions():
+    """What a private MPD with the test music answers the stand-in server (its start, a client
+    that asks for the library, an artist, zones and a save, once eager and once lazy), as the
+    scripts of fuzz-mpd-replies; None when MPD or the server is not there."""
+    server = next((os.path.join(ROOT, d, "bin", "zandrel-server") for d in ("build", "build-asan")
+                   if os.access(os.path.join(ROOT, d, "bin", "zandrel-server"), os.X_OK)), None)
+    if not server or not shutil.which("mpd"):
+        return None
+    work = tempfile.mkdtemp(prefix="zandrel-seeds-mpd-")
+    env = {k: v for k, v in os.environ.items() if k not in ("MPD_HOST", "MPD_PORT")}
+    mpd = None
+    try:
+        music = os.path.join(work, "music")
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make-music.py"), music], check=True,
+                       stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(work, "playlists"))
+        with open(os.path.join(work, "mpd.conf"), "w") as f:
+            f.write(MPD_CONF.format(music=music, dir=work))
+        sock = os.path.join(work, "socket")
+        mpd = subprocess.Popen(["mpd", "--no-daemon", os.path.join(work, "mpd.conf")], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            time.sleep(0.1)
+            if os.path.exists(sock):
+                answer = mpd_command(sock, ["status", "stats"])
+                if b"updating_db" not in answer and re.search(rb"songs: [1-9]", answer):
+                    break
+        mpd_command(sock, ['add ""', "play 2", 'save "Mix"', 'save "Road: trip"'])
+        scripts = []
+        for lazy in (False, True):
+            proxy_path = os.path.join(work, "proxy-%d" % lazy)
+            proxy = RecordingProxy(proxy_path, sock)
+            args = [server, "--port", "0", "--mpd", proxy_path] + (["--lazy"] if lazy else [])
+            proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=env)
+            try:
+                port = int(re.search(r":(\d+)$", proc.stdout.readline().strip()).group(1))
+                c = socket.create_connection(("127.0.0.1", port))
+                c.sendall(record(LIBRARY) + record(GET_PLAYLIST) + record(GET_ARTIST, t1="Zo\u00eb K\u0151v\u00e1ri") +
+                          record(SELECT_ZONES, 0, 0, "Null One:0:Null; Two:0:", "Null; Two") +
+                          record(SAVE_PLAYLIST, 0, 0, '<Playlist><Item title="H\u00f3" artist="Zo\u00eb K\u0151v\u00e1ri" '
+                                 'album="\u00dcnnepek"/></Playlist>', "Mix") + record(REFRESH))
+                c.settimeout(1.5)
+                try:
+                    while c.recv(1 << 20):
+                        pass
+                except socket.timeout:
+                    pass
+                c.close()
+            finally:
+                proc.terminate()
+                proc.wait()
+            time.sleep(0.3)
+            scripts.append(proxy)
+        return scripts
+    finally:
+        if mpd:
+            mpd.terminate()
+            mpd.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def mpd_seeds():
+    sessions = mpd_sessions()
+    if sessions is None:
+        print("make_seeds: no MPD or no zandrel-server; the seeds of fuzz-mpd-replies stay as they are")
+        return
+    eager, lazy = sessions
+    target = "fuzz-mpd-replies"
+    # First byte: MPD's version; second: the steps (fuzz/FuzzMpdReplies.cpp).
+    # Every step, without the listings' ways round a song too long for libmpdclient.
+    first = ["lsinfo", 'playlistinfo "0:18"', 'playlistinfo "18', 'playlistinfo "27', 'playlistinfo "3']
+    write(target, "session", b"\x00\x3f" + eager.script(skip=first))
+    write(target, "session-old-mpd", b"\x02\x3f" + eager.script(skip=first))
+    steps = [(0x01, "status", ["status"]), (0x02, "database", ["stats", "listallinfo", "lsinfo", "tagtypes"]),
+             (0x04, "queue", ["status", "playlistinfo", "tagtypes"]), (0x10, "zones", ["outputs", "enableoutput", "disableoutput"]),
+             (0x20, "playlists", ["listplaylists", "rm", "command_list"])]
+    for bit, name, keep in steps:
+        write(target, name, bytes([0, bit]) + eager.script(keep))
+    write(target, "artist", b"\x00\x08" + lazy.script(["find", "search"]))
+    write_dict(target, [b"> ", b"OK\n", b"ACK [50@0] {} No such file\n", b"list_OK\n"] +
+               [w + b": " for w in (b"file", b"directory", b"playlist", b"Artist", b"AlbumArtist", b"Album", b"Title",
+                                    b"Track", b"Disc", b"Time", b"duration", b"Last-Modified", b"outputid",
+                                    b"outputname", b"outputenabled", b"volume", b"repeat", b"random", b"state",
+                                    b"song", b"elapsed", b"time", b"bitrate", b"audio", b"playlistlength",
+                                    b"updating_db", b"db_update", b"songs")] +
+               [b"play", b"pause", b"stop", b"44100:24:2", b"4294967295", b"-1", b"1e308"])
+
+
 def main():
     art_seeds()
+    mpd_seeds()
     session = server_session()
     records = parse_records(session)
     by_code = {}
@@ -359,6 +597,96 @@ def main():
     }
     for name, data in bitmaps.items():
         write(skin, "bmp-" + name, b"\x01" + data)
+
+    # --- the saved-playlists folder: entries of a kind, a name and a content ----------------------
+    def entry(kind, name, content=b""):
+        name = name.encode() if isinstance(name, str) else name
+        content = content.encode() if isinstance(content, str) else content
+        return bytes([kind, len(name)]) + name + (struct.pack("<H", len(content)) + content if kind == 0 else b"")
+
+    def saved(title, items, id_):
+        return ('<Playlist id="%d" title="%s">' % (id_, esc(title)) +
+                "".join('<Item title="%s" artist="%s" album="%s"/>' % tuple(map(esc, it)) for it in items) + "</Playlist>")
+
+    sp = "fuzz-saved-playlists"
+    mix = saved("Mix", items, 1)
+    write(sp, "folder", b"\x01" + entry(0, "playlist-1.xml", mix) +
+          entry(0, "playlist-2.xml", saved("Caf\u00e9 & <Friends>", items[::-1], 2)) +
+          entry(0, "playlist-10.xml", saved("Ten", items[:1], 10)) + entry(0, "notes.txt", "not a playlist") +
+          entry(0, ".playlist-3.xml.a1B2c3", mix[:40]) + entry(0, "playlist-01.xml", mix) +
+          entry(1, "playlist-4.xml") + entry(2, "playlist-5.xml") + entry(0, "target.xml", mix) +
+          entry(3, "playlist-6.xml"))
+    write(sp, "damaged", b"\x01" + entry(0, "playlist-1.xml", mix[:50]) +
+          entry(0, "playlist-2.xml", "<Other title='x'/>") + entry(0, "playlist-3.xml", "<Playlist><Item/></Playlist>") +
+          entry(0, "playlist-4.xml", saved("x" * 201, items, 4)) + entry(0, "playlist-5.xml", saved("a\tb", items, 5)) +
+          entry(0, "playlist-6.xml", b'<Playlist title="K\xfcche"><Item title="\xe9t\xe9"/></Playlist>') +
+          entry(0, "playlist-999999999.xml", mix) + entry(0, "playlist-1000000000.xml", mix) +
+          entry(0, "playlist-7.xml", '<?xml version="1.0" encoding="UTF-16"?><Playlist title="y"/>'))
+    write(sp, "same-titles", b"\x01" + entry(0, "playlist-1.xml", mix) + entry(0, "playlist-2.xml", saved("Mix", items[:1], 2)))
+
+    write_dict(sp, ["playlist-", ".xml", ".playlist-", "<Playlist", "</Playlist>", "<Item", " title=\"", " artist=\"",
+                    " album=\"", " id=\"", "\"/>", "&amp;", "&#", "<?xml", "\x00\x01", "\x01\x0e"])
+
+    # --- the server's command line and zones (words ended by NUL) -------------------------------
+    def words(*ws):
+        return b"".join((w.encode() if isinstance(w, str) else w) + b"\0" for w in ws)
+
+    so = "fuzz-server-options"
+    write(so, "simulated", words("--port", "0", "--bind=127.0.0.1", "--library", "lib.xml", "--playlists=dir", "--lazy",
+                                 "--play", "--zones", "Living Room:1:Kitchen:0:", "-v"))
+    write(so, "mpd", words("--mpd", "[::1]:6600", "--port=7061", "--verbose"))
+    write(so, "mpd-socket", words("--mpd=/run/mpd/socket", "--lazy"))
+    write(so, "zones", words("--zones=K\u00fcche:1:Patio:x:Garden", "--port", "65535"))
+    write(so, "zones-latin1", words(b"--zones", b"K\xfcche:1:\x01:0:"))
+    write(so, "bad", words("--port", "70000", "--help=1", "--mpd=", "--zones", "nothing"))
+    write_dict(so, ["--port", "--bind", "--library", "--playlists", "--lazy", "--play", "--zones", "--mpd", "--verbose",
+                    "--help", "-h", "-v", "=", ":1:", ":0:", "[", "]", "]:", "/", "@", "\0"])
+
+    # --- the client's command line --------------------------------------------------------------
+    cl = "fuzz-command-line"
+    write(cl, "options", words("--server", "mediapc.local", "--port", "7060", "--screen", "playlists",
+                               "--screenshot", "/tmp/x.png", "--screenshot-delay", "2000"))
+    write(cl, "device-change", words("AppRunDeviceChange", "/ADD", "/REMOVE"))
+    write(cl, "cable", words("AppRunAtRs232Detect", "--port", " 80"))
+    write(cl, "bad", words("--server", "", "--port", "0", "--screen", "other", "--bogus", "--screenshot-delay"))
+    write_dict(cl, ["--server", "--port", "--screen", "--screenshot", "--screenshot-delay", "--help", "-h", "--version",
+                    "main", "playlists", "maker", "AppRunDeviceChange", "AppRunAtRs232Detect", "/ADD", "/REMOVE", "\0"])
+
+    # --- the media-player service: call, type, player state, title, parameters ---------------
+    def state(connected=1, play=1, length=240, elapsed=30, volume=128, index=3, title="Caf\u00e9"):
+        units = title.encode("utf-16-le")
+        return (bytes([connected, play & 0xFF]) + struct.pack("<iiii", length, elapsed, volume, index) +
+                bytes([len(units) // 2, 0]) + units)
+
+    def gvariant_ox(path, position):
+        data = path.encode() + b"\0"
+        data += b"\0" * ((8 - len(data) % 8) % 8)
+        return data + struct.pack("<q", position)
+
+    mv = "fuzz-mpris-variants"
+    calls = ["Play", "Pause", "PlayPause", "Stop", "Next", "Previous", "Seek", "SetPosition", "OpenUri", "Raise",
+             "Volume", "Rate", "Shuffle", "LoopStatus"]
+    types = ["(x)", "(ox)", "(s)", "()", "d", "x", "v", "(xo)", "(o)", "s", "(d)", "a{sv}", "(oxs)", "b"]
+    for i, call in enumerate(calls[:6]):
+        write(mv, "call-" + call, bytes([i, types.index("()")]) + state())
+    write(mv, "seek", bytes([calls.index("Seek"), types.index("(x)")]) + state() + struct.pack("<q", 15000000))
+    write(mv, "seek-back", bytes([calls.index("Seek"), types.index("(x)")]) + state(play=3) + struct.pack("<q", -2**63))
+    write(mv, "set-position", bytes([calls.index("SetPosition"), types.index("(ox)")]) + state() +
+          gvariant_ox("/org/mpris/MediaPlayer2/zandrel/track/3", 60000000))
+    write(mv, "volume", bytes([calls.index("Volume"), types.index("d")]) + state() + struct.pack("<d", 0.5))
+    write(mv, "volume-nan", bytes([calls.index("Volume"), types.index("d")]) + state() + b"\x00\x00\x00\x00\x00\x00\xf8\x7f")
+    write(mv, "own-type", bytes([calls.index("Seek"), 255]) + b"(xx)\0" + state(length=2**31 - 1, elapsed=2**31 - 1) +
+          struct.pack("<qq", 2**62, 1))
+    write(mv, "lone-surrogate", bytes([calls.index("Volume"), types.index("v")]) + state(title="x") [:-2] + b"\x00\xd8" +
+          b"d\0" + struct.pack("<d", 2.0))
+    write(mv, "shuffle", bytes([calls.index("Shuffle"), types.index("b")]) + state() + b"\x01")
+    write(mv, "loop-status", bytes([calls.index("LoopStatus"), types.index("s")]) + state(connected=5) + b"Playlist\0")
+    write(mv, "loop-status-bad", bytes([calls.index("LoopStatus"), types.index("s")]) + state() + b"Sometimes\0")
+    write(mv, "asleep", bytes([calls.index("Play"), types.index("()")]) + state(connected=17))
+    write(mv, "disconnected", bytes([calls.index("Play"), 0]) + state(connected=0, index=-1))
+    write_dict(mv, [b"None\0", b"Track\0", b"Playlist\0", b"/org/mpris/MediaPlayer2/zandrel/track/", b"/org/mpris/MediaPlayer2/TrackList/NoTrack", b"\0",
+                    b"(ox)", b"(x)", b"a{sv}", struct.pack("<q", -2**63), struct.pack("<q", 2**63 - 1),
+                    struct.pack("<i", -1), struct.pack("<i", 2**31 - 1), b"\x00\xd8", b"\x00\xdc"])
 
     # --- dictionaries -------------------------------------------------------------------------
     write_dict("fuzz-msg-reader", code_words()[32:40])

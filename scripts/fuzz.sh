@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   each target for SECONDS (default 60), one at a time;
 #                                           new inputs go to build-asan/fuzz/corpus/TARGET
 #   scripts/fuzz.sh --smoke [SECONDS]       every target for SECONDS (default 20) from its
-#                                           committed corpus only, as many at once as there are
-#                                           cores; fails when any target finds a fault
+#                                           committed corpus only, all at once; fails when any
+#                                           target finds a fault
 #   scripts/fuzz.sh --merge [TARGET...]     minimises the committed corpus fuzz/corpus/TARGET
 #                                           together with the inputs found by earlier runs,
 #                                           keeps those under 8 KiB, and writes the seeds again
@@ -85,7 +85,9 @@ case "$mode" in
     ;;
   smoke)
     # New inputs of a smoke run go to a scratch folder, so the committed corpus stays as it is.
-    jobs="$(nproc)"
+    # Every target runs at once: with more targets than cores they share them, and the run
+    # still takes SECONDS.
+    jobs="${#targets[@]}"
     export bin work
     export -f options run_one
     status=0

@@ -222,6 +222,9 @@ bool CMpdConnection::Songs(const std::function<bool(mpd_connection*)>& send, std
 }
 
 namespace {
+// Longer than any song; beyond it a duration is taken as unknown.
+constexpr long kMaxSeconds = 1L << 30;
+
 // The name/value lines of a song listing made into songs. A "file" line starts a song;
 // "directory" and "playlist" lines start other entries, whose lines are passed over.
 class SongLines
@@ -250,8 +253,9 @@ public:
                 if (m_folders)
                     m_folders->push_back(value);
             } else if (s && is(name, "duration")) {
+                // Seconds that are no number of seconds (nan, inf, 1e300) leave it unknown.
                 const double d = std::strtod(value, nullptr);
-                if (d >= 0.5)
+                if (d >= 0.5 && d < kMaxSeconds)
                     s->duration = static_cast<int>(d + 0.5);
             }
             break;
@@ -283,8 +287,8 @@ public:
                 if (s->track.empty())
                     s->track = value;
             } else if (is(name, "Time") && s->duration < 0) {
-                const int t = std::atoi(value);
-                s->duration = t > 0 ? t : -1;
+                const long t = std::strtol(value, nullptr, 10);
+                s->duration = t > 0 && t < kMaxSeconds ? static_cast<int>(t) : -1;
             }
             break;
         case 'D':
@@ -399,13 +403,23 @@ bool CMpdConnection::ListAll(const std::function<void(MpdSong&&)>& each)
     }
 }
 
+bool CMpdConnection::RunList(const std::function<bool(mpd_connection*)>& sends, std::string* error)
+{
+    // libmpdclient must not be called on once a call failed: every step only after the last.
+    if (m_conn && mpd_command_list_begin(m_conn, false) && sends(m_conn) && mpd_command_list_end(m_conn))
+        mpd_response_finish(m_conn);
+    return Check(error);
+}
+
 bool CMpdConnection::Outputs(std::vector<MpdOutput>& out)
 {
     out.clear();
     if (!m_conn || !mpd_send_outputs(m_conn))
         return Check();
     while (mpd_output* o = mpd_recv_output(m_conn)) {
-        out.push_back({mpd_output_get_id(o), mpd_output_get_name(o), mpd_output_get_enabled(o)});
+        // An output that MPD lists without a name is listed with an empty one.
+        const char* name = mpd_output_get_name(o);
+        out.push_back({mpd_output_get_id(o), name ? name : "", mpd_output_get_enabled(o)});
         mpd_output_free(o);
     }
     if (!Check())

@@ -92,6 +92,10 @@ public:
     // through Songs. A refusal of MPD's keeps the connection; a line too long for
     // libmpdclient, a timeout or a broken connection closes it.
     bool ListAll(const std::function<void(MpdSong&&)>& each);
+    // Sends the commands of `sends` as one command list and reads its answer; true when MPD
+    // did all of them. `sends` returns false when a command could not be sent; the list then
+    // ends there, unsent.
+    bool RunList(const std::function<bool(mpd_connection*)>& sends, std::string* error = nullptr);
     bool Outputs(std::vector<MpdOutput>& out);
     bool StoredPlaylists(std::vector<std::string>& names);
     // The picture of the song `uri`: the one embedded in the file (readpicture), else the

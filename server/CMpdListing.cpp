@@ -1,5 +1,7 @@
 #include "server/CMpdListing.h"
 
+#include "server/CCurrentPlaylist.h"
+
 #include <mpd/client.h>
 
 #include <algorithm>
@@ -100,10 +102,17 @@ MpdSong CMpdListing::TagByTag(const MpdSong& file) const
 bool CMpdListing::Queue(unsigned length, std::vector<MpdSong>& songs)
 {
     songs.clear();
-    songs.reserve(length);
-    for (unsigned start = 0; start < length; start += kQueuePart)
-        if (!QueueRange(start, std::min(length, start + kQueuePart), songs))
+    // The length is MPD's word: no more than a current playlist holds is asked for, and a part
+    // that comes back short is where the queue ends.
+    length = std::min<unsigned>(length, kMaxPlaylistEntries);
+    songs.reserve(std::min(length, kQueuePart));
+    for (unsigned start = 0; start < length; start += kQueuePart) {
+        const unsigned end = std::min(length, start + kQueuePart);
+        if (!QueueRange(start, end, songs))
             return false;
+        if (songs.size() < end)
+            break;
+    }
     return true;
 }
 

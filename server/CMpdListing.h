@@ -18,7 +18,8 @@ public:
     // folder when that is too much for libmpdclient or MPD. A song whose tags libmpdclient
     // cannot read keeps the tags it can, read one at a time. On failure `songs` holds part.
     bool Database(SongGrouper& songs);
-    // The queue's `length` songs in order, in parts that MPD's output buffer holds; a song
+    // The queue's `length` songs in order (at most as many as a current playlist holds), in
+    // parts that MPD's output buffer holds, up to the first part MPD lists short; a song
     // libmpdclient cannot read comes without tags.
     bool Queue(unsigned length, std::vector<MpdSong>& songs);
     // The songs listed under that artist (album artist, else artist); false when MPD could not

@@ -46,19 +46,22 @@ CSavedPlaylists::SaveResult CMpdStoredPlaylists::Save(CMpdConnection& mpd, const
         r.error = "MPD is not connected";
         return r;
     }
-    mpd_connection* c = mpd.Get();
     r.replaced = m_ids.count(title) != 0;
-    if (r.replaced) {
-        mpd_run_rm(c, title.c_str());
-        mpd.Check();
+    // A refusal of the removal leaves the connection (the save goes on); a broken connection
+    // is closed, and nothing more may be sent on it.
+    if (r.replaced && !mpd_run_rm(mpd.Get(), title.c_str()) && !mpd.Check(&r.error) && !mpd.Open()) {
+        r.error = "MPD could not save the playlist: " + r.error;
+        return r;
     }
+    r.error.clear();
     // The title and every file go to MPD as quoted arguments, in one command list.
-    mpd_command_list_begin(c, false);
-    for (const std::string& uri : uris)
-        mpd_send_playlist_add(c, title.c_str(), uri.c_str());
-    mpd_command_list_end(c);
-    mpd_response_finish(c);
-    if (!mpd.Check(&r.error)) {
+    const auto adds = [&](mpd_connection* c) {
+        for (const std::string& uri : uris)
+            if (!mpd_send_playlist_add(c, title.c_str(), uri.c_str()))
+                return false;
+        return true;
+    };
+    if (!mpd.RunList(adds, &r.error)) {
         r.error = "MPD could not save the playlist: " + r.error;
         Refresh(mpd);
         return r;

@@ -69,8 +69,16 @@ bool CSavedPlaylists::OpenFolder(const std::string& dir, std::string& error, std
     for (const fs::directory_entry& f : fs::directory_iterator(dir, ec)) {
         const std::string name = f.path().filename().string();
         const int id = IdFromFileName(name);
-        if (id == 0 || !f.is_regular_file(ec))
+        if (id == 0)
             continue;
+        // An entry that cannot be looked at (a link to itself) is passed over like any other
+        // file that cannot be read; only the folder's own error stops the reading.
+        std::error_code entryError;
+        if (!f.is_regular_file(entryError)) {
+            if (entryError)
+                warnings.push_back("skipped " + f.path().string() + ": " + entryError.message());
+            continue;
+        }
         pugi::xml_document doc;
         const pugi::xml_parse_result r = doc.load_file(f.path().c_str());
         const pugi::xml_node root = doc.document_element();

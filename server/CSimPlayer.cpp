@@ -32,6 +32,10 @@ CSimPlayer::CSimPlayer(std::string stampToken, unsigned shuffleSeed)
 void CSimPlayer::SetZones(std::vector<Zone> zones, std::string current)
 {
     m_zones = std::move(zones);
+    // The names come from the command line, in any encoding; clients get valid text.
+    for (Zone& z : m_zones)
+        z.name = CleanText(z.name);
+    current = CleanText(current);
     m_currentZone.clear();
     for (const Zone& z : m_zones)
         if (z.name == current)

@@ -87,3 +87,42 @@ TEST(MprisVariants, PropertiesByName)
     EXPECT_STREQ(node->interfaces[1]->name, kMprisPlayerInterface);
     g_dbus_node_info_unref(node);
 }
+
+TEST(MprisVariants, CallParametersAreReadOnlyInTheMethodsOwnTypes)
+{
+    MprisSnapshot s;
+    s.connected = true;
+    s.playState = 1;
+    s.trackLength = 200;
+    s.elapsed = 50;
+    s.trackIndex = 3;
+    const std::string track = MprisTrackId(3);
+    struct Case
+    {
+        const char* method;
+        GVariant* parameters;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"Seek", g_variant_new("(x)", gint64(10000000)), true},
+        {"Seek", g_variant_new("(i)", 10), false},
+        {"Seek", g_variant_new("((x))", gint64(1)), false},
+        {"SetPosition", g_variant_new("(ox)", track.c_str(), gint64(20000000)), true},
+        {"SetPosition", g_variant_new("(sx)", track.c_str(), gint64(20000000)), false},
+        {"SetPosition", g_variant_new("(x)", gint64(20000000)), false},
+        {"Volume", g_variant_new_double(0.5), true},
+        {"Volume", g_variant_new_int32(1), false},
+        {"Volume", g_variant_new("(d)", 0.5), false},
+        {"Rate", g_variant_new_double(2.0), false},
+    };
+    for (const Case& c : cases) {
+        g_variant_ref_sink(c.parameters);
+        const bool setter = std::string(c.method) == "Volume" || std::string(c.method) == "Rate";
+        bool valid = true;
+        const std::optional<PlayerRecord> r = setter ? MprisRecordForSetProperty(c.method, c.parameters, s, valid)
+                                                     : MprisRecordForMethod(c.method, c.parameters, s);
+        EXPECT_EQ(r.has_value(), c.sends) << c.method << " " << g_variant_get_type_string(c.parameters);
+        g_variant_unref(c.parameters);
+    }
+    EXPECT_FALSE(MprisRecordForMethod("Seek", nullptr, s).has_value());
+}

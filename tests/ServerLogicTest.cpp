@@ -528,6 +528,27 @@ TEST(SavedPlaylistFolder, OnlyOurFileNamesCarryANumber)
         EXPECT_EQ(CSavedPlaylists::IdFromFileName(name), id) << name;
 }
 
+TEST(SavedPlaylistFolder, EntriesThatCannotBeLookedAtAreSkippedAndTheRestRead)
+{
+    // A link to itself at a playlist's name made the whole folder unreadable, and the server
+    // refused to start.
+    TempDir tmp;
+    const std::string dir = tmp / "lists";
+    std::filesystem::create_directories(dir);
+    WriteFileBytes(dir + "/playlist-2.xml", "<Playlist id=\"2\" title=\"Kept\"><Item title=\"T\"/></Playlist>");
+    std::filesystem::create_symlink("playlist-1.xml", dir + "/playlist-1.xml");
+    std::filesystem::create_symlink("playlist-4.xml", dir + "/playlist-3.xml");
+    std::filesystem::create_symlink("playlist-3.xml", dir + "/playlist-4.xml");
+
+    CSavedPlaylists store;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(store.OpenFolder(dir, error, warnings)) << error;
+    ASSERT_EQ(store.Count(), 1u);
+    EXPECT_EQ(store.Find(2)->title, "Kept");
+    EXPECT_EQ(warnings.size(), 3u);
+}
+
 TEST(ServerLibraryFile, ReadsTheLibraryShapeAndDropsEmptyAlbums)
 {
     CServerLibrary lib;
