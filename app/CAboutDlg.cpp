@@ -2,6 +2,7 @@
 
 #include "app/CommandBarImages.h"
 
+#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -95,8 +96,14 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : CRemDialog(parent, "About Zandrel", wxS
     column->Add(centred(ABOUT_MAKER_LINE2), 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, kAboutMargin);
     column->AddStretchSpacer(1);
     column->Add(centred(ABOUT_RULE), 0, wxALIGN_CENTRE_HORIZONTAL);
-    column->Add(m_pLink, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, kAboutMargin);
+    column->Add(m_pLink, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, kAboutMargin);
+    // A desktop box closes by a button or by Escape (which answers as the button does).
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    m_pOk = ok;
+    column->Add(m_pOk, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, kAboutMargin);
     SetSizer(column);
+    SetEscapeId(wxID_OK);
     FitToTemplate();
     Layout();
 }

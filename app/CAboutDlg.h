@@ -1,5 +1,5 @@
 // CAboutDlg: the About box. A tap on the maker's web address opens it in the browser and
-// closes the box.
+// closes the box; its OK button and Escape close it too.
 #pragma once
 
 #include "base/CRemDialog.h"
@@ -28,8 +28,10 @@ public:
     void OnLinkClicked();
 
     wxWindow* GetLink() const { return m_pLink; }
+    wxWindow* GetOkButton() const { return m_pOk; }
 
 private:
     wxWindow* m_pLink = nullptr;
+    wxWindow* m_pOk = nullptr;
     wxDECLARE_CLASS(CAboutDlg);
 };

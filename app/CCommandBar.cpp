@@ -22,6 +22,13 @@ const std::array<CommandBarButtonInfo, CCommandBar::BUTTON_COUNT> CCommandBar::B
     {ID_TOGGLE_PLAYLIST_TOOLS, "Toggle Playlist Tools", false},
 }};
 
+// `percent` of the way from `a` to `b`.
+wxColour BarMix(const wxColour& a, const wxColour& b, int percent)
+{
+    const auto mix = [percent](int x, int y) { return static_cast<unsigned char>(x + (y - x) * percent / 100); };
+    return wxColour(mix(a.Red(), b.Red()), mix(a.Green(), b.Green()), mix(a.Blue(), b.Blue()));
+}
+
 // One flat button of the bar: an image or a label, drawn raised while the pen is over it,
 // sunken while pressed or checked, greyed while disabled.
 class CBarButton : public wxWindow
@@ -50,6 +57,12 @@ public:
     }
 
     void SetImage(const wxBitmap& image) { m_image = image; Refresh(); }
+    void SetColours(const wxColour& face, const wxColour& text)
+    {
+        m_face = face;
+        m_text = text;
+        Refresh();
+    }
     void SetText(const wxString& text) { m_strText = text; Refresh(); }
     void SetChecked(bool checked)
     {
@@ -70,7 +83,8 @@ private:
     {
         wxAutoBufferedPaintDC dc(this);
         const wxSize size = GetClientSize();
-        const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        const wxColour face = m_face.IsOk() ? m_face : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        const wxColour text = m_text.IsOk() ? m_text : *wxBLACK;
         dc.SetBackground(wxBrush(m_bChecked ? face.ChangeLightness(115) : face));
         dc.Clear();
         const bool sunken = m_bPressed || m_bChecked;
@@ -90,13 +104,14 @@ private:
                           (size.y - image.GetHeight()) / 2 + shift, true);
         } else if (!m_strText.empty()) {
             dc.SetFont(GetFont());
-            dc.SetTextForeground(IsEnabled() ? *wxBLACK : wxColour(128, 128, 128));
+            dc.SetTextForeground(IsEnabled() ? text : BarMix(face, text, 45));
             const wxSize extent = dc.GetTextExtent(m_strText);
             dc.DrawText(m_strText, (size.x - extent.x) / 2 + shift, (size.y - extent.y) / 2 + shift);
         }
     }
 
     std::function<void()> m_onTap;
+    wxColour m_face, m_text; // the skin's; invalid: the system's
     wxBitmap m_image;
     wxString m_strText;
     bool m_bChecked = false;
@@ -311,4 +326,15 @@ void CCommandBar::PopupOptions()
     m_pMenu->UpdateUI(m_pTarget);
     const wxPoint at = window->ScreenToClient(m_pMenuButton->ClientToScreen(wxPoint(0, 0)));
     window->PopupMenu(m_pMenu, at);
+}
+
+void CCommandBar::SetColours(const wxColour& back, const wxColour& text)
+{
+    // A shade apart from the lists above it, so that the bar reads as a bar.
+    const wxColour face = back.IsOk() && text.IsOk() ? BarMix(back, text, 12) : wxColour();
+    SetBackgroundColour(face.IsOk() ? face : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_pMenuButton->SetColours(face, text);
+    for (CBarButton* button : m_buttons)
+        button->SetColours(face, text);
+    Refresh();
 }

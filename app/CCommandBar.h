@@ -62,6 +62,9 @@ public:
     // The sizes above are at zoom 1; the bar, its buttons, their images (nearest neighbour)
     // and the menu's label grow with the zoom.
     void SetZoom(int zoom);
+    // The skin's list colours: the bar's face is a shade of `back`, its label `text`. Invalid
+    // colours give the system's look back.
+    void SetColours(const wxColour& back, const wxColour& text);
     int GetZoom() const { return m_nZoom; }
 
 private:

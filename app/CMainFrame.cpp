@@ -51,6 +51,7 @@ bool CMainFrame::Create()
 
     m_pCommandBar = new CCommandBar(this, CreateOptionsMenu(), this);
     m_pCommandBar->SetZoom(m_nZoom);
+    ApplyCommandBarSkin();
     CheckMenuItem(ID_ZOOM_1 + m_nZoom - 1, true);
     m_pCommandBar->SetCheckStyle(2, true);
     m_pCommandBar->SetCheckStyle(3, true);
@@ -171,7 +172,7 @@ wxMenu* CMainFrame::CreateOptionsMenu()
     menu->Append(MenuIdFor(ID_REFRESH), "Refresh");
     auto* view = new wxMenu;
     view->AppendCheckItem(MenuIdFor(ID_SHOW_EQ), "Equalizer");
-    view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen");
+    view->AppendCheckItem(MenuIdFor(ID_FULL_SCREEN), "Full Screen\tF11");
     view->AppendSeparator();
     view->AppendRadioItem(MenuIdFor(ID_ZOOM_1), "Zoom 1x");
     view->AppendRadioItem(MenuIdFor(ID_ZOOM_2), "Zoom 2x");
@@ -297,39 +298,6 @@ void CMainFrame::LoadSkin(const wxString& skin)
     m_nEqHeight = eqHeight;
 }
 
-// Connection ----------------------------------------------------------------------------------
-
-void CMainFrame::OnConnectionUp()
-{
-    MainControlPane().OnConnected();
-    EqualizerPane().OnConnected();
-    PlaylistPane().EnableList(true);
-    PlaylistsPane().EnableList(true);
-    EditorPane().ForgetRequests();
-}
-
-void CMainFrame::ShowReceiveProgress(int permille)
-{
-    ShowStatus(permille < 0 ? wxString() : ReceiveProgressText(permille));
-}
-
-void CMainFrame::ShowStatus(const wxString& text)
-{
-    MainControlPane().ShowStatus(text);
-}
-
-void CMainFrame::OnConnectionDown()
-{
-    PlaylistPane().EnableList(false);
-    PlaylistsPane().EnableList(false);
-    MainControlPane().OnDisconnected();
-    EqualizerPane().OnDisconnected();
-    SetTitle(PROGRAM_TITLE);
-    // The zones are gone with the connection: an open zones dialog must not offer them.
-    if (m_pZonesDlg)
-        wxQueueEvent(m_pZonesDlg, new wxCommandEvent(wxEVT_MENU, ID_RELOAD));
-}
-
 // Closing -------------------------------------------------------------------------------------
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)
@@ -379,55 +347,4 @@ void CMainFrame::RecalcLayout()
     }
     if (m_pPlaylistsView)
         m_pPlaylistsView->SetSize(area);
-}
-
-// Zoom ----------------------------------------------------------------------------------------
-
-int CMainFrame::ZoomAtStart() const
-{
-    if (const std::optional<int> chosen = ZoomFromSetting(m_store.ReadInt(SECTION_MISC, VALUE_ZOOM, NO_ZOOM_SETTING)))
-        return *chosen;
-    return StartZoomFromScreen()(*this, ROWS_HEIGHT + CCommandBar::HEIGHT);
-}
-
-void CMainFrame::OnZoomCommand(int zoom)
-{
-    m_store.WriteInt(SECTION_MISC, VALUE_ZOOM, ClampZoom(zoom));
-    SetZoom(zoom);
-}
-
-void CMainFrame::SetZoom(int zoom)
-{
-    zoom = ClampZoom(zoom);
-    CheckMenuItem(ID_ZOOM_1 + zoom - 1, true);
-    if (zoom == m_nZoom)
-        return;
-    const int from = m_nZoom;
-    m_nZoom = zoom;
-    // Every row and column keeps its size in skin pixels.
-    const auto rescale = [from, zoom](int pixels) { return pixels * zoom / from; };
-    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter}) {
-        if (!splitter)
-            continue;
-        for (int row = 0; row < splitter->GetRowCount(); ++row)
-            splitter->SetRowInfo(row, rescale(splitter->GetRowIdeal(row)));
-        for (int col = 0; col < splitter->GetColumnCount(); ++col)
-            splitter->SetColumnInfo(col, rescale(splitter->GetColumnIdeal(col)));
-    }
-    if (m_pMakerSplitter)
-        m_pMakerSplitter->SetGaps(Zoomed(7), Zoomed(7));
-    if (m_pCommandBar)
-        m_pCommandBar->SetZoom(zoom);
-    if (!IsFullScreen()) {
-        const wxSize client = GetClientSize();
-        SetClientSize(Zoomed(VIEW_WIDTH), rescale(client.y));
-    }
-    RecalcLayout();
-    ApplySkinToPanes();
-    for (CRemSplitterWnd* splitter : {m_pMainSplitter, m_pMakerSplitter, m_pEditorSplitter, m_pPlaylistSplitter})
-        if (splitter)
-            splitter->RecalcLayout();
-    PlaylistToolBarPane().LayoutButtons();
-    EditorToolBarPane().LayoutButtons();
-    Refresh();
 }

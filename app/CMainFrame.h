@@ -9,6 +9,7 @@
 #include "app/SettingNames.h"
 #include "link/IFrame.h"
 #include "skin/CSkinFile.h"
+#include "skin/SkinLimits.h"
 
 #include <wx/frame.h>
 
@@ -29,7 +30,7 @@ class CMainFrame : public wxFrame, public IFrame
 {
 public:
     static constexpr int VIEW_WIDTH = 240;      // views are created this wide
-    static constexpr int ROWS_HEIGHT = 268;     // the main screen's rows share this at creation
+    static constexpr int ROWS_HEIGHT = kSkinRowsHeight; // the main screen's rows share this at creation
     static constexpr int EDITOR_ROW_HEIGHT = 93;
     static constexpr int TOOL_COLUMN_WIDTH = 21;
     static constexpr int EDITOR_TOOL_WIDTH = 18;
@@ -43,6 +44,10 @@ public:
     // Builds the panes and the command bar; false when the frame cannot work (the caller then
     // destroys it). The frame is not shown.
     bool Create();
+
+    // Raises the frame and, above it, the dialogs it opened (CMainFrameDialogs.cpp).
+    void Raise() override;
+    void RaiseDialogs();
 
     // IFrame
     wxEvtHandler* GetEventTarget() override { return this; }
@@ -152,6 +157,8 @@ public:
     bool FilterHardwareKey(const wxKeyEvent& event);
     void RunKeyDownAction(int action);
     void RunKeyUpAction(int action);
+    // The desktop's keys (app/DesktopKeys.h) on a key press: true when one was taken.
+    bool RunDesktopKey(const wxKeyEvent& event);
 
     // Command handlers (public so that the hardware keys and tests can run them).
     void OnViewMainControl();
@@ -177,6 +184,10 @@ public:
     void OnHibernate();
 
     void ApplyShowEq(bool show);
+    // The command bar in the skin's list colours.
+    void ApplyCommandBarSkin();
+    // The transport and equalizer rows at the skin's heights (the caller lays them out).
+    void SetSkinRowHeights();
     void ApplyFullScreen(bool fullScreen);
     // Places the command bar at the bottom and the shown screen over the rest.
     void RecalcLayout();

@@ -4,11 +4,15 @@
 #include "app/CMainFrame.h"
 
 #include "app/CFrameHooks.h"
+#include "app/CCommandBar.h"
+#include "app/CRemSplitterWnd.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
 #include "link/MsgBuilders.h"
 #include "link/MsgCodes.h"
 #include "link/WindowMessage.h"
+#include "skin/SkinNames.h"
+#include "views/ListLook.h"
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 {
@@ -128,7 +132,12 @@ void CMainFrame::OnZonesChosen()
 void CMainFrame::OnSkinChanged()
 {
     LoadSkin(m_app.m_strSkin);
-    // The rows keep their heights; the new ones apply when the rows are next restored.
+    // Rows that are shown take the new skin's heights at once (so a skin whose heights were cut
+    // to fit leaves nothing behind); collapsed rows take them when they are next restored.
+    if (!m_bPlaylistMaximised && m_pMainSplitter) {
+        SetSkinRowHeights();
+        m_pMainSplitter->RecalcLayout();
+    }
     m_bPlaylistMaximised = false;
     const bool wasEmpty = m_skin.IsEmptyFallback();
     ApplySkinToPanes();
@@ -150,6 +159,16 @@ void CMainFrame::ApplySkinToPanes()
     EqualizerPane().ApplySkin();
     PlaylistToolBarPane().ApplySkin();
     EditorToolBarPane().ApplySkin();
+    ApplyCommandBarSkin();
+}
+
+void CMainFrame::ApplyCommandBarSkin()
+{
+    if (!m_pCommandBar)
+        return;
+    // The bar belongs to the window as the lists do: their colours, in a shade of their own.
+    const ListColours colours = FindListColours(&m_skin, SkinNames::PlaylistBackground);
+    m_pCommandBar->SetColours(colours.back, colours.text);
 }
 
 void CMainFrame::OnPlayTick()

@@ -57,6 +57,8 @@ void CMainFrame::OnSizeEvent(wxSizeEvent& event)
 void CMainFrame::OnActivateEvent(wxActivateEvent& event)
 {
     event.Skip();
+    if (event.GetActive())
+        CallAfter([this] { RaiseDialogs(); });
     if (m_bFullScreen && !event.GetActive())
         m_bDeactivatedInFullScreen = true;
     const bool byTap = event.GetActivationReason() == wxActivateEvent::Reason_Mouse;

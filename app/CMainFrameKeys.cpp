@@ -1,9 +1,14 @@
 // The main frame's hardware keys: key messages of the frame and of every window inside it are
-// caught before their window sees them and turned into the actions assigned to the keys.
+// caught before their window sees them and turned into the actions assigned to the keys; then
+// the desktop's keys (Escape, F11, Space, Delete: app/DesktopKeys.h).
 #include "app/CMainFrame.h"
 
+#include "app/DesktopKeys.h"
 #include "app/HardwareKeys.h"
+#include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
+#include "link/PlayState.h"
+#include "skin/ControlIds.h"
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -37,10 +42,15 @@ public:
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (!window || wxGetTopLevelParent(window) != &m_frame)
             return Event_Skip;
-        // Typing in a text field (the library's search) keeps its arrows and Enter.
+        // Typing in a text field (the library's search) keeps its arrows, Enter, Space, Delete
+        // and Escape; only F11, which types nothing, still switches full screen there.
+        auto& key = static_cast<wxKeyEvent&>(event);
         if (dynamic_cast<wxTextEntry*>(window))
-            return Event_Skip;
-        return m_frame.FilterHardwareKey(static_cast<wxKeyEvent&>(event)) ? Event_Processed : Event_Skip;
+            return type == wxEVT_CHAR_HOOK && key.GetKeyCode() == WXK_F11 && m_frame.RunDesktopKey(key) ? Event_Processed
+                                                                                                      : Event_Skip;
+        if (m_frame.FilterHardwareKey(key))
+            return Event_Processed;
+        return type == wxEVT_CHAR_HOOK && m_frame.RunDesktopKey(key) ? Event_Processed : Event_Skip;
     }
 
 private:
@@ -64,6 +74,27 @@ bool CMainFrame::FilterHardwareKey(const wxKeyEvent& event)
     if (run.runUp)
         RunKeyUpAction(action);
     return run.taken;
+}
+
+bool CMainFrame::RunDesktopKey(const wxKeyEvent& event)
+{
+    const DesktopKey key = DesktopKeyFor(event.GetKeyCode(), event.GetModifiers(), GetScreen(), m_bFullScreen,
+                                         m_bToolsShown, wxWindow::GetCapture() != nullptr);
+    switch (key) {
+    case DesktopKey::None: return false;
+    case DesktopKey::LeaveFullScreen:
+    case DesktopKey::ToggleFullScreen: PostCommand(ID_FULL_SCREEN); return true;
+    case DesktopKey::PlayPause: {
+        const int state = MainControlPane().GetPlayState();
+        const bool going = state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED;
+        PostMenuCommand(GetMainControl(), going ? TransportIds::Pause : TransportIds::Play);
+        return true;
+    }
+    case DesktopKey::RemoveRows:
+        PostMenuCommand(GetScreen() == Screen::Maker ? GetEditor() : GetPlaylistControl(), MenuIdFor(ID_REMOVE_ITEM));
+        return true;
+    }
+    return false;
 }
 
 void CMainFrame::RunKeyDownAction(int action)

@@ -123,15 +123,20 @@ void CMainFrame::OnPlaylistToggle()
         m_pMainSplitter->SetRowInfo(0, 0);
         m_pMainSplitter->SetRowInfo(1, 0);
     } else {
-        m_pMainSplitter->SetRowInfo(0, Zoomed(m_nMainHeight));
-        if (m_bShowEq)
-            m_pMainSplitter->SetRowInfo(1, Zoomed(m_nEqHeight));
+        SetSkinRowHeights();
     }
     m_bPlaylistMaximised = !m_bPlaylistMaximised;
     if (m_bFullScreen)
         ApplyFullScreen(true);
     m_pMainSplitter->RecalcLayout();
     ShowSelectedRow();
+}
+
+void CMainFrame::SetSkinRowHeights()
+{
+    m_pMainSplitter->SetRowInfo(0, Zoomed(m_nMainHeight));
+    if (m_bShowEq)
+        m_pMainSplitter->SetRowInfo(1, Zoomed(m_nEqHeight));
 }
 
 void CMainFrame::OnShowEq()
@@ -165,6 +170,7 @@ void CMainFrame::OnTogglePlaylistTools()
 void CMainFrame::OnSaveList()
 {
     CSaveAsDlg dialog(this);
+    dialog.SetSavedTitleTest([this](const wxString& title) { return PlaylistsPane().HasSavedTitle(title); });
     if (dialog.ShowModal() == wxID_OK && !dialog.m_strTitle.empty())
         EditorPane().SaveAs(dialog.m_strTitle);
 }

@@ -17,6 +17,11 @@ SaveTitleCheck CheckSaveTitle(const wxString& title)
     return SaveTitleCheck::Ok;
 }
 
+wxString ReplaceSavedPlaylistQuestion(const wxString& title)
+{
+    return "Replace the saved playlist \"" + title + "\"?";
+}
+
 CSaveAsDlg::CSaveAsDlg(wxWindow* parent) : CRemDialog(parent, "Save As...", wxSize(121, 39))
 {
     m_pEdit = new wxTextCtrl(this, IDC_TITLE, m_strTitle, wxDefaultPosition, wxDefaultSize,
@@ -53,6 +58,10 @@ bool CSaveAsDlg::TryAccept()
     case SaveTitleCheck::Ok:
         break;
     }
+    // A save under a saved title replaces that playlist on the PC: never without a word.
+    if (m_isSaved && m_isSaved(text) &&
+        ZMessageBox(ReplaceSavedPlaylistQuestion(text), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
+        return false;
     m_strTitle = text;
     if (IsModal())
         EndModal(wxID_OK);

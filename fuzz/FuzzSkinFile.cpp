@@ -3,6 +3,8 @@
 // background piece it captures) and a bitmap file's bytes (loaded, then used as a background, a
 // button, a slider's track and thumb). None of them may crash, hang or allocate without bound.
 #include "base/MessageBox.h"
+#include "base/ProgramFiles.h"
+#include "fuzz/FuzzCheck.h"
 #include "skin/CSkinFile.h"
 #include "skin/DisplayGeometry.h"
 #include "skin/PixelBuffer.h"
@@ -108,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size < 1)
         return 0;
+    // The text as the program reads a skin file (UTF-8 when it is well-formed, else Windows-1252).
     if (data[0] % 2 == 0)
-        UseSkinText(wxString::FromUTF8(reinterpret_cast<const char*>(data + 1), size - 1));
+        UseSkinText(DecodeLocalText(std::string(reinterpret_cast<const char*>(data + 1), size - 1)));
     else
         UseBitmap(data + 1, size - 1);
     return 0;

@@ -558,6 +558,18 @@ def main():
     write("fuzz-settings", "damaged", b"\x01[Cnct]\r\nserver=caf\xe9.lan\r\n=x\r\nport=70\x0060\r\n\xef\xbb\xbf[Misc]\rSkin=K\xc3\xbcche\n")
     write("fuzz-zone-list", "zones", "Kitchen:1:Patio:0:Garden:1:\0Patio")
     write("fuzz-zone-list", "odd", "::1:A:1:B\0")
+
+    # The web remote: a browser's messages, and names asked of the served folders.
+    web = {
+        "play": '{"code":100,"v1":40045,"v2":0,"t1":"","t2":""}',
+        "add": '{"code":1050,"v2":1,"t1":"<Playlist><Item title=\\"\\u00c5skans s\\u00e5ng\\" artist=\\"Bj\\u00f6rn\\"/></Playlist>"}',
+        "extra": '{"code":200,"v1":-127,"v2":123,"t1":null,"extra":[1,{"a":2.5e3}]}',
+        "huge": '{"code":1e400,"v1":4294967296}',
+        "name": "Default_Skin.ski",
+        "traversal": "Default/../../secret",
+    }
+    for name, text in web.items():
+        write("fuzz-web-record", name, text)
     with open(os.path.join(ROOT, "data", "Zandrel.ini"), "rb") as f:
         write("fuzz-server-list", "shipped", f.read())
     write("fuzz-server-list", "nested", '<?xml version="1.0"?><Servers><Group><Server address="10.0.0.2" alias="Den" '
@@ -701,6 +713,8 @@ def main():
     write_dict("fuzz-zone-list", [":1:", ":0:", ":", "\0"])
     write_dict("fuzz-art-image", [b"\x89PNG\r\n\x1a\n", "IHDR", "IDAT", "IEND", "PLTE", "tRNS", b"\xff\xd8", b"\xff\xd9",
                                   b"\xff\xc0", b"\xff\xc2", b"\xff\xc4", b"\xff\xdb", b"\xff\xda", b"\xff\xe0"])
+    write_dict("fuzz-web-record", ['{"code":', '"v1":', '"v2":', '"t1":', '"t2":', "null", "true", "\\u0000",
+                                   "..", "/", "\\", "Default/"])
     with open(os.path.join(skins, "Default_Skin.ski"), encoding="utf-8") as f:
         ski = f.read()
     write_dict(skin, sorted(set(re.findall(r"<[A-Za-z_0-9]+", ski))) +

@@ -146,6 +146,11 @@ public:
     // id of each list it loads.
     wxString m_strPlaylistStamp = "1";
     void SetPlaylistStamp(const wxString& stamp);
+    // The client emptied the list itself (before a load, say): whatever stamp it held, the
+    // list no longer is that one, so the next stamps ask for the player's list again, even
+    // when the server never answered the load.
+    void ForgetPlaylistStamp() { m_bPlaylistStampKnown = false; }
+    bool m_bPlaylistStampKnown = true;
 
     // Start-on-event entries are a shell facility that does not exist here; the number of
     // times they would have been renewed is kept so that the step stays visible.

@@ -106,7 +106,11 @@ void OnPaused(CThreadJob& clock, IFrame& frame, const CMsg& msg)
 
 } // namespace
 
-void CZandrelDoc::SetPlaylistStamp(const wxString& stamp) { m_strPlaylistStamp = stamp; }
+void CZandrelDoc::SetPlaylistStamp(const wxString& stamp)
+{
+    m_strPlaylistStamp = stamp;
+    m_bPlaylistStampKnown = true;
+}
 
 void CZandrelDoc::SetPlayerStatus(const wxString& text)
 {
@@ -204,7 +208,9 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
         // A comparison that could not be made has been reported and counts as equal.
         if (!XmlSucceeded(CompareLibraryId(msg.m_strText1, differs)))
             differs = 0;
-        const StampsDecision decision = DecideStamps(differs != 0, msg.m_strText2, m_strPlaylistStamp);
+        const StampsDecision decision =
+            DecideStamps(differs != 0, msg.m_strText2,
+                         m_bPlaylistStampKnown ? std::optional<wxString>(m_strPlaylistStamp) : std::nullopt);
         if (decision.emptyPlaylist)
             frame.Playlist().RemoveAllRows();
         if (decision.requestPlaylist)

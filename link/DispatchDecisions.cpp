@@ -35,11 +35,12 @@ bool IsIncomingCode(int code)
     }
 }
 
-StampsDecision DecideStamps(bool libraryDiffers, const wxString& serverPlaylistStamp, const wxString& ourPlaylistStamp)
+StampsDecision DecideStamps(bool libraryDiffers, const wxString& serverPlaylistStamp,
+                            const std::optional<wxString>& ourPlaylistStamp)
 {
     StampsDecision decision;
     // wxString's == compares code units exactly: no case folding, no trimming.
-    const bool playlistDiffers = serverPlaylistStamp != ourPlaylistStamp;
+    const bool playlistDiffers = !ourPlaylistStamp || serverPlaylistStamp != *ourPlaylistStamp;
     decision.emptyPlaylist = playlistDiffers;
     decision.requestPlaylist = playlistDiffers;
     decision.requestLibrary = libraryDiffers;

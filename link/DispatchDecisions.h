@@ -2,6 +2,8 @@
 // plain values so that they can be checked without a window or a connection.
 #pragma once
 
+#include <optional>
+
 #include <wx/string.h>
 
 // True for the codes the client acts on when the server sends them; all others are ignored.
@@ -19,8 +21,10 @@ struct StampsDecision
 
 // `libraryDiffers` is the outcome of comparing the server's library identifier with ours (a
 // comparison that could not be made counts as equal). Playlist stamps compare exactly, case
-// and all.
-StampsDecision DecideStamps(bool libraryDiffers, const wxString& serverPlaylistStamp, const wxString& ourPlaylistStamp);
+// and all. No stamp of ours (the client emptied its list and no list came since) differs from
+// every stamp.
+StampsDecision DecideStamps(bool libraryDiffers, const wxString& serverPlaylistStamp,
+                            const std::optional<wxString>& ourPlaylistStamp);
 
 // Code 1003: after the title was set from the new current row, the title and time are
 // refreshed when nothing plays or there was no title before.

@@ -62,6 +62,8 @@ public:
     virtual void SendSelected(int /*add*/) {} // 0 load, 1 add
     // A saved playlist is chosen: SendSelected would send it.
     virtual bool HasChosenPlaylist() const { return false; }
+    // A playlist of exactly this title is saved on the PC (a save under it replaces it).
+    virtual bool HasSavedTitle(const wxString& /*title*/) const { return false; }
     // The cursor operations the hardware keys run.
     virtual void SelectPrevious() {}
     virtual void SelectNext() {}

@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
   libpng-dev libjpeg-dev playerctl
+  libsoup-3.0-dev libjson-glib-dev libgnutls28-dev glib-networking chromium libnss3-tools nodejs
 )
 
 missing=()
@@ -21,6 +22,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The browser tests' driver comes from the npm registry; some Node.js builds bring npm along.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

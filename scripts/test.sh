@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 python3 scripts/check-layers.py
 bash scripts/build.sh
+bash scripts/browser-test-deps.sh
 ctest --preset default -j "${ZANDREL_TEST_JOBS:-$(nproc)}"
 
 if [ "${ZANDREL_SANITIZERS:-1}" != 0 ]; then

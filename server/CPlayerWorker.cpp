@@ -100,6 +100,7 @@ void CPlayerWorker::Run()
         if (have) {
             PlayerResult r;
             r.client = job.client;
+            r.web = job.web;
             r.key = job.key;
             if (job.kind == PlayerJob::Kind::Connect) {
                 r.connect = true;

@@ -24,12 +24,14 @@ struct PlayerJob
     int client = 0;
     CMsg msg;
     std::string key; // AnswerKey of the record
+    bool web = false; // `client` numbers a web client
 };
 
 struct PlayerResult
 {
     // 0: news for every client, from the player itself.
     int client = 0;
+    bool web = false;
     bool connect = false;
     Records mine;    // for the client of the job
     Records others;  // for every other client

@@ -41,8 +41,9 @@ constexpr std::size_t kLowWater = 256u << 10;
 constexpr int kAcceptsPerTurn = 64;
 // After running out of descriptors, new connections wait in the backlog this long.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-// The wake-up pipe, the listening socket and the player's answers come before the clients.
-constexpr std::size_t kFixedFds = 3;
+// The wake-up pipe, the listening socket, the player's answers and the web clients' events
+// come before the clients.
+constexpr std::size_t kFixedFds = 4;
 // Records of one client handed to the player and not answered yet; its next ones wait.
 constexpr int kMaxInFlight = 8;
 
@@ -199,6 +200,7 @@ void CZandrelServer::Run()
         fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
         // The player's answers and news wake the loop at once.
         fds.push_back({m_player.Fd(), POLLIN, 0});
+        fds.push_back({m_web ? m_web->WakeFd() : -1, POLLIN, 0});
         for (const auto& c : m_clients) {
             const short events = static_cast<short>((WantsInput(*c) ? POLLIN : 0) | (c->HasPending() ? POLLOUT : 0));
             fds.push_back({c->Fd(), events, 0});
@@ -240,6 +242,8 @@ void CZandrelServer::Run()
         }
         if (n > 0 && (fds[1].revents & POLLIN))
             Accept(now);
+        if (n > 0 && (fds[3].revents & POLLIN))
+            ServeWeb();
         TakeResults();
         DropLateRecords(now);
         DropStalled(now);
@@ -264,6 +268,8 @@ void CZandrelServer::Farewell()
     LogRecord("->", 0, end);
     for (const auto& c : m_clients)
         c->Queue(bytes);
+    if (m_web)
+        m_web->SendToAll({end});
     // Give the farewell a moment to leave; a client that does not read loses it.
     const auto until = Clock::now() + std::chrono::milliseconds(kFarewellMs);
     std::vector<pollfd> fds;
@@ -422,11 +428,18 @@ CClientConnection* CZandrelServer::Find(int id)
 void CZandrelServer::TakeResults()
 {
     for (PlayerResult& r : m_player.Take()) {
-        CClientConnection* client = r.client > 0 ? Find(r.client) : nullptr;
         if (!r.problem.empty())
             LogLine("   not served: " + r.problem);
         for (const std::string& line : r.notices)
             LogNotice(line);
+        if (r.web) {
+            if (m_web) {
+                m_web->Send(r.client, r.mine);
+                SendToAll(r.others, nullptr, r.client);
+            }
+            continue;
+        }
+        CClientConnection* client = r.client > 0 ? Find(r.client) : nullptr;
         if (client) {
             client->Answered(r.key);
             if (r.connect)
@@ -434,6 +447,36 @@ void CZandrelServer::TakeResults()
             Send(*client, r.mine, r.key);
         }
         SendToAll(r.others, client);
+    }
+}
+
+void CZandrelServer::ServeWeb()
+{
+    // Browsers go through the player as the other clients do; their own link bounds what
+    // waits for them.
+    for (WebEvent& e : m_web->TakeEvents()) {
+        switch (e.kind) {
+        case WebEvent::Kind::Opened:
+            ++m_served;
+            LogLine("web client " + std::to_string(e.client) + " " + e.peer + " connected");
+            m_player.Post({PlayerJob::Kind::Connect, e.client, CMsg(), {}, true});
+            break;
+        case WebEvent::Kind::Closed:
+            LogLine("web client " + std::to_string(e.client) + " left");
+            break;
+        case WebEvent::Kind::Record:
+            LogRecord("<- web", e.client, e.msg);
+            if (e.msg.m_nCode == 0) { // the end record: the page says goodbye
+                m_web->Close(e.client);
+                break;
+            }
+            if (e.msg.m_nCode == MSG_PING) {
+                m_web->Send(e.client, {CMsg(MSG_PONG, 0, 0)});
+                break;
+            }
+            m_player.Post({PlayerJob::Kind::Record, e.client, std::move(e.msg), {}, true});
+            break;
+        }
     }
 }
 
@@ -453,9 +496,13 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records, con
         client.Close("the client does not read what it is sent");
 }
 
-void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except)
+void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except, int exceptWeb)
 {
-    if (records.empty() || m_clients.empty())
+    if (records.empty())
+        return;
+    if (m_web)
+        m_web->SendToAll(records, exceptWeb);
+    if (m_clients.empty())
         return;
     // Encoded once for everyone.
     std::vector<uint8_t> bytes;

@@ -15,6 +15,7 @@
 #include "server/CClientConnection.h"
 #include "server/CPlayerWorker.h"
 #include "server/CServerLogic.h"
+#include "server/web/WebClients.h"
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +71,10 @@ public:
     // reading, the player lost or back), to `log` (default stderr; null: none).
     void SetNoticeLog(std::FILE* log) { m_notice = log; }
 
+    // Browsers as clients of another kind: they hear every record the others hear and send
+    // into the same logic (null: none). Set it before Run().
+    void SetWebClients(IWebClients* web) { m_web = web; }
+
     int ClientsServed() const { return m_served.load(); }
     int ClientsConnected() const { return m_connected.load(); }
 
@@ -90,7 +95,10 @@ private:
     // The player's answers and news, to those they are for.
     void TakeResults();
     CClientConnection* Find(int id);
-    void SendToAll(const Records& records, const CClientConnection* except = nullptr);
+    // To every client but `except` and the web client numbered `exceptWeb` (0: none).
+    void SendToAll(const Records& records, const CClientConnection* except = nullptr, int exceptWeb = 0);
+    // The browsers' events: their records go to the player as the others' do.
+    void ServeWeb();
     void DropLateRecords(Clock::time_point now);
     void DropStalled(Clock::time_point now);
     int NextWakeMs(Clock::time_point now) const;
@@ -124,6 +132,7 @@ private:
     bool m_moreWork = false;
     std::FILE* m_log = nullptr;
     std::FILE* m_notice = stderr;
+    IWebClients* m_web = nullptr;
 };
 
 } // namespace zserver

@@ -70,6 +70,16 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.port = static_cast<int>(port);
+        } else if (name == "--web" || name == "--web-http") {
+            if (!takeValue())
+                return false;
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+                error = "bad port '" + value + "' for " + name + " (0 to 65535; 0 picks a free one)";
+                return false;
+            }
+            (name == "--web" ? o.webPort : o.webHttpPort) = static_cast<int>(port);
         } else if (name == "--bind") {
             if (!takeValue())
                 return false;
@@ -100,6 +110,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             return false;
         }
     }
+    if (o.webHttpPort >= 0 && o.webPort < 0) {
+        error = "--web-http needs --web";
+        return false;
+    }
     if (o.mpd && (!o.library.empty() || !o.playlists.empty() || o.zonesGiven)) {
         error = "--library, --playlists and --zones are the simulated player's; MPD has its own";
         return false;
@@ -127,6 +141,10 @@ std::string ServerUsage()
            "  --mpd [ADDRESS]   drive MPD instead of the simulated player: HOST, HOST:PORT or\n"
            "                    a socket path (default $MPD_HOST and $MPD_PORT, then\n"
            "                    localhost:6600); exit code 3 when it cannot be reached\n"
+           "  --web PORT        also serve the web remote (page and WebSocket) over HTTPS on\n"
+           "                    PORT, same address; prints \"web remote at URL\". Its own\n"
+           "                    certificate authority lives in $XDG_STATE_HOME/zandrel-server\n"
+           "  --web-http PORT   with --web: plain HTTP on PORT, which only redirects to HTTPS\n"
            "  --verbose         print one line per record received and sent (to stderr)\n"
            "  --help            print this text\n"
            "\n"

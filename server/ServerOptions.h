@@ -20,6 +20,8 @@ struct ServerOptions
     bool zonesGiven = false;
     bool mpd = false;      // drive MPD instead of the simulated player
     std::string mpdAddress; // HOST[:PORT] or a socket path; empty: $MPD_HOST/$MPD_PORT, localhost:6600
+    int webPort = -1;       // the web remote's HTTPS port; -1: no web remote
+    int webHttpPort = -1;   // a plain-HTTP port that redirects to it; -1: none
     bool verbose = false;
     bool help = false;
 };

@@ -4,6 +4,7 @@
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
 #include "server/ZoneList.h"
+#include "server/web/WebRemote.h"
 #include "link/MsgCodes.h"
 
 #include <csignal>
@@ -98,6 +99,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<CWebServer> web;
+    if (options.webPort >= 0) {
+        web = StartWebRemote(options.bind, options.webPort, options.webHttpPort, error);
+        if (!web) {
+            std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
+            return 1;
+        }
+        server.SetWebClients(web.get());
+    }
     g_server = &server;
     struct sigaction sa{};
     sa.sa_handler = OnSignal;
@@ -107,8 +117,15 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("listening on %s\n", server.Address().c_str());
+    if (web) {
+        std::printf("web remote at %s\n", web->Url().c_str());
+        if (web->RedirectPort() >= 0)
+            std::printf("plain HTTP on port %d redirects there\n", web->RedirectPort());
+    }
     std::fflush(stdout);
     server.Run();
     g_server = nullptr;
+    if (web)
+        web->Stop();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "base/ProgramFiles.h"
+#include "base/Utf8.h"
 #include "skin/SkinLimits.h"
 #include "skin/SkinNames.h"
 #include "skin/SkinPaths.h"
@@ -15,8 +16,9 @@ const char kEmptySkin[] = "<Skin></Skin>";
 
 bool Parse(pugi::xml_document& doc, const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return doc.load_buffer(utf8.data(), utf8.length(), pugi::parse_default, pugi::encoding_utf8);
+    // Through our own conversion: the text may hold characters the toolkit cannot encode.
+    const std::string utf8 = TextToUtf8(text);
+    return doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
 }
 } // namespace
 
@@ -62,10 +64,26 @@ void CSkinFile::TakeHeights()
 {
     SkinElement element;
     FindSkinElement(SkinNames::MainBackground, element);
-    m_nMainHeight = ClampSkinRowHeight(element.height);
+    const int mainAsked = element.height;
     element.Reset();
     FindSkinElement(SkinNames::EqBackground, element);
-    m_nEqHeight = ClampSkinRowHeight(element.height);
+    const int eqAsked = element.height;
+    const SkinRowHeights fit = FitSkinRowHeights(mainAsked, eqAsked);
+    m_nMainHeight = fit.main;
+    m_nEqHeight = fit.eq;
+    // A height that does not fit is said once, by element and value, for each load.
+    wxString refused;
+    if (fit.main != mainAsked)
+        refused += RefusedRowHeightText(SkinNames::MainBackground, mainAsked, fit.main);
+    if (fit.eq != eqAsked)
+        refused += (refused.empty() ? "" : "\n") + RefusedRowHeightText(SkinNames::EqBackground, eqAsked, fit.eq);
+    if (!refused.empty())
+        ZMessageBox(refused, wxOK | wxICON_WARNING);
+}
+
+wxString RefusedRowHeightText(const wxString& element, int asked, int used)
+{
+    return wxString::Format("The skin's %s height=\"%d\" does not fit the window; %d is used.", element, asked, used);
 }
 
 bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) const
@@ -77,15 +95,15 @@ bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) cons
         return false;
     auto text = [&](const char* attr, wxString& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = wxString::FromUTF8(a.value());
+            field = Utf8ToText(a.value());
     };
     auto number = [&](const char* attr, std::int32_t& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = ParseSkinNumber(wxString::FromUTF8(a.value()));
+            field = ParseSkinNumber(Utf8ToText(a.value()));
     };
     auto colour = [&](const char* attr, SkinColour& field) {
         if (const pugi::xml_attribute a = node.attribute(attr))
-            field = ParseColour(wxString::FromUTF8(a.value()));
+            field = ParseColour(Utf8ToText(a.value()));
     };
     text("file", element.file);
     text("trackFile", element.file);
@@ -96,6 +114,18 @@ bool CSkinFile::FindSkinElement(const wxString& name, SkinElement& element) cons
     number("height", element.height);
     colour("color_txt", element.color_txt);
     colour("color_back", element.color_back);
+    return true;
+}
+
+bool CSkinFile::FindColour(const wxString& name, const char* attribute, SkinColour& colour) const
+{
+    if (!m_pDoc)
+        return false;
+    const pugi::xml_node node = m_pDoc->document_element().child(name.utf8_str().data());
+    const pugi::xml_attribute a = node ? node.attribute(attribute) : pugi::xml_attribute();
+    if (!a)
+        return false;
+    colour = ParseColour(Utf8ToText(a.value()));
     return true;
 }
 

@@ -8,17 +8,24 @@
 
 #include <memory>
 
+// The line that says a row height of the skin was refused, and what is used instead.
+wxString RefusedRowHeightText(const wxString& element, int asked, int used);
+
 class CSkinFile
 {
 public:
     // Loads `skinFolder`/`name`.ski, replacing the current skin. A file that cannot be read shows
     // "Error Opening XML Data file"; one that does not parse shows "Error loading Skin file";
     // both leave the empty skin "<Skin></Skin>". Returns true when the file itself was used.
-    // The two row heights are held to 0..kMaxSkinRowHeight.
+    // The two row heights are held to what the window has room for (FitSkinRowHeights); a
+    // height refused is named in one message box (warning icon).
     bool LoadSkin(const wxString& skinFolder, const wxString& name);
 
     // Parses skin text directly (tests, and the fallback). Same messages and fallback as above.
     bool LoadSkinText(const wxString& skinFolder, const wxString& text);
+
+    // An optional colour attribute of element `name` (as "color_sel"); false when absent.
+    bool FindColour(const wxString& name, const char* attribute, SkinColour& colour) const;
 
     // Fills `element` from the first child of the root named `name`. Fields whose attribute
     // is absent keep their value; a missing element leaves the record untouched (false).

@@ -26,6 +26,15 @@ int ClampSkinRowHeight(int height)
     return std::clamp(height, 0, kMaxSkinRowHeight);
 }
 
+SkinRowHeights FitSkinRowHeights(int mainHeight, int eqHeight)
+{
+    const int room = kSkinRowsHeight - kMinPlaylistRowHeight;
+    SkinRowHeights fit;
+    fit.main = std::clamp(mainHeight, 0, room);
+    fit.eq = std::clamp(eqHeight, 0, room - fit.main);
+    return fit;
+}
+
 namespace {
 std::int32_t Int32At(const unsigned char* p)
 {

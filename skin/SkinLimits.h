@@ -33,6 +33,22 @@ SkinPoint ClampSkinPosition(int x, int y, SkinSize limit);
 // A row height from a skin, clamped to 0..kMaxSkinRowHeight.
 int ClampSkinRowHeight(int height);
 
+// The main screen's rows (transport, equalizer, current playlist) share this height; the two
+// skinned rows always leave the playlist at least kMinPlaylistRowHeight of it.
+inline constexpr int kSkinRowsHeight = 268;
+inline constexpr int kMinPlaylistRowHeight = 40;
+
+struct SkinRowHeights
+{
+    int main = 0;
+    int eq = 0;
+    bool operator==(const SkinRowHeights&) const = default;
+};
+// The heights of the transport and equalizer rows for what a skin asks: each at least 0, the
+// transport row first, together at most kSkinRowsHeight - kMinPlaylistRowHeight, so that every
+// row stays within the window.
+SkinRowHeights FitSkinRowHeights(int mainHeight, int eqHeight);
+
 // Width and height from the header of a .bmp file (the first bytes of it); false when the bytes
 // are not a BMP header or the picture is beyond the bitmap limits.
 bool AcceptBmpHeader(const unsigned char* bytes, std::size_t size, int& width, int& height);

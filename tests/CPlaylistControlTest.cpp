@@ -13,7 +13,11 @@
 #include "views/CPlaylistControl.h"
 #include "views/ContextMenu.h"
 
+#include "skin/CSkinFile.h"
+#include "tests/support/ScreenPixel.h"
+
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -184,6 +188,23 @@ TEST_F(PlaylistControlTest, TapPlaysTheRowOnlyWhileTheToolsAreOff)
     EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{3});
 }
 
+TEST_F(PlaylistControlTest, TheWholeLineOfARowAnswersATap)
+{
+    // Short titles: far right of the text is still the row's line.
+    Fill(ListXml("s1", {{"0", "a"}, {"1", "b"}, {"2", "c"}}));
+    const auto beside = [this](int row) { return wxPoint(Rows_().GetClientSize().x - 4, RowPoint(row).y); };
+    ASSERT_FALSE(Playlist().IsOnColumns(beside(1)));
+    ClearSent();
+    user::Click(Rows_(), beside(1));
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_PLAY_ITEM, 1, 0}}));
+    EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{1});
+    // With the tools on (several rows may be selected) a plain tap there selects it alone.
+    ToolsOn();
+    Select({0, 2});
+    user::Click(Rows_(), beside(1));
+    EXPECT_EQ(Playlist().GetSelectedRows(), std::vector<int>{1});
+}
+
 TEST_F(PlaylistControlTest, KeysMoveTheFocusAndEnterPlays)
 {
     FillRows(4);
@@ -294,4 +315,53 @@ TEST_F(PlaylistControlTest, DisconnectedListIsInvisibleAndInert)
     m_rig.frame->PlaylistPane().ActivateFocused();
     EXPECT_EQ(Playlist().GetSelectedRows(), before);
     EXPECT_TRUE(Sent().empty() || Sent().back().m_nCode != MSG_PLAY_ITEM);
+}
+
+TEST_F(PlaylistControlTest, DeleteRemovesTheSelectedRowsOnlyWhileTheToolsAreOn)
+{
+    FillRows(4);
+    user::Click(Rows_(), RowPoint(1)); // plays it; the tools are off
+    ClearSent();
+    user::Key(WXK_DELETE);
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+    ToolsOn();
+    Select({1, 3});
+    Playlist().SetFocus();
+    user::Key(WXK_DELETE);
+    EXPECT_EQ(CodesAndValues(WaitSent(2)), (Sent3{{MSG_REMOVE_ITEM, 3, 0}, {MSG_REMOVE_ITEM, 1, 0}}));
+}
+
+TEST_F(PlaylistControlTest, SelectedRowsTakeTheSkinsSelectionColour)
+{
+    // The shipped skin gives no color_sel: the colour is derived from its list colours.
+    FillRows(3);
+    m_rig.frame->Raise(); // over whatever an earlier test left on the display
+    PumpFor(40);
+    user::Click(Rows_(), RowPoint(1));
+    Playlist().Refresh();
+    Playlist().Update();
+    PumpFor(60);
+    const ListColours colours = Playlist().GetColours();
+    EXPECT_EQ(colours.select, DeriveSelectionColour(colours.back, colours.text));
+    wxWindow& rows = Rows_();
+    const wxRect r = Playlist().GetRowRect(1);
+    const wxPoint at = rows.GetScreenPosition() + wxPoint(3, r.y + 1);
+    const wxColour shown = ScreenPixel(at);
+    EXPECT_EQ(shown, colours.select) << shown.GetAsString(wxC2S_HTML_SYNTAX) << " for "
+                                     << colours.select.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+TEST(ListLook, TheSelectionColourIsTheSkinsOrOneDerivedFromItsListColours)
+{
+    // Half way, no lighter than a mid grey, so that the light text on it reads.
+    EXPECT_EQ(DeriveSelectionColour(wxColour(0, 0, 0), wxColour(200, 100, 0)), wxColour(110, 55, 0));
+    const wxColour light = DeriveSelectionColour(wxColour(255, 255, 255), wxColour(250, 250, 250));
+    EXPECT_LE((light.Red() * 299 + light.Green() * 587 + light.Blue() * 114) / 1000, 110);
+    CSkinFile skin;
+    skin.LoadSkinText("/nowhere", "<Skin><Playlist_BackGrnd color_back='10,20,30' color_txt='200,210,220' "
+                                  "color_sel='1,2,3'/><Playlists_View color_back='10,20,30' color_txt='200,210,220'/></Skin>");
+    EXPECT_EQ(FindListColours(&skin, "Playlist_BackGrnd").select, wxColour(1, 2, 3));
+    EXPECT_EQ(FindListColours(&skin, "Playlists_View").select,
+              DeriveSelectionColour(wxColour(10, 20, 30), wxColour(200, 210, 220)));
 }

@@ -186,3 +186,35 @@ TEST_F(PlaylistsViewTest, DisconnectedTitlesAreInvisibleAndNothingLoads)
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(m_rig.frame->GetScreen(), Screen::Playlists);
 }
+
+TEST_F(PlaylistsViewTest, AListEmptiedForALoadThatGetsNoAnswerIsAskedForAgain)
+{
+    // The client emptied the list itself; the server answered nothing (an unknown saved
+    // playlist, a rejected list), so the player still has its entries. Equal stamps on the
+    // next connection must not leave the view empty for good.
+    Feed(CMsg(MSG_PLAYLIST_CONTENT, 0, 0, wxString::FromUTF8(ListXml("s", {{"0", "one"}, {"1", "two"}}))));
+    Library("<P title=\"Gone\" id=\"404\"/>");
+    ShowScreen();
+    ClearSent();
+    m_rig.frame->OnLoadList();
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_LOAD_SAVED_PLAYLIST, 404, 0}}));
+    EXPECT_EQ(Playlist().GetRowCount(), 0);
+
+    m_rig.doc->OnDisconnect();
+    PumpFor(30);
+    m_rig.doc->OnConnect();
+    ASSERT_TRUE(m_peer.WaitForClient());
+    PumpFor(30);
+    ClearSent();
+    Feed(CMsg(MSG_STATE_STAMPS, 0, 0, "L1", "s"));
+    const std::vector<CMsg> sent = WaitSent(1);
+    EXPECT_EQ(CodesAndValues(sent), (Sent3{{MSG_GET_PLAYLIST, 0, 0}}));
+    Feed(CMsg(MSG_PLAYLIST_CONTENT, 0, 0, wxString::FromUTF8(ListXml("s", {{"0", "one"}, {"1", "two"}}))));
+    EXPECT_EQ(Playlist().GetRowCount(), 2);
+
+    // The list is whole again: equal stamps ask for nothing.
+    ClearSent();
+    Feed(CMsg(MSG_STATE_STAMPS, 0, 0, "L1", "s"));
+    PumpFor(60);
+    EXPECT_TRUE(Sent().empty());
+}

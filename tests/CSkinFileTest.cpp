@@ -147,3 +147,25 @@ TEST(SkinFolder, IsTheSkinsFolderBesideTheProgram)
     EXPECT_TRUE(skin.LoadSkin(GetSkinFolder(), "Default_Skin")); // the build copies the skins
     EXPECT_GT(skin.GetMainHeight(), 0);
 }
+
+TEST_F(SkinFileTest, TextBeyondUnicodeBecomesTheReplacementCharacter)
+{
+    // A character reference beyond U+10FFFF in an attribute, and a text that already holds such
+    // a character (a decoder of old five-byte forms makes them): each becomes U+FFFD, and the
+    // text converts back to UTF-8 wherever it goes (a bitmap's path, a file name).
+    const wxString replacement = wxString::FromUTF8("\xEF\xBF\xBD");
+    ASSERT_TRUE(m_skin.LoadSkinText(m_folder.Path(), "<Skin><Banner file='a&#x110000;b.bmp' thumbFile='&#xD800;'/></Skin>"));
+    SkinElement e;
+    ASSERT_TRUE(m_skin.FindSkinElement("Banner", e));
+    // Written as F4 90 80 80: F4 cannot go on with 90, and no continuation byte begins one.
+    EXPECT_EQ(e.file, "a" + replacement + replacement + replacement + replacement + "b.bmp");
+    EXPECT_FALSE(m_skin.BitmapPath(e.file).utf8_string().empty());
+    wxString beyond = "<Skin><Banner file='x";
+    beyond += wxUniChar(0x200000u);
+    beyond += ".bmp'/></Skin>";
+    ASSERT_TRUE(m_skin.LoadSkinText(m_folder.Path(), beyond));
+    e.Reset();
+    ASSERT_TRUE(m_skin.FindSkinElement("Banner", e));
+    EXPECT_EQ(e.file, "x" + replacement + ".bmp");
+    EXPECT_TRUE(m_boxes.empty());
+}

@@ -1,6 +1,7 @@
 // The "Zones" dialog: its two lists and their pictures, the server list file good and bad, a
 // zone made current (the record reaches a socket peer, the title follows), and a switch to
 // another server of the list against the stand-in server.
+#include "app/CFrameHooks.h"
 #include "app/CMainFrame.h"
 #include "app/CZonesDlg.h"
 #include "app/StateImages.h"
@@ -15,6 +16,9 @@
 #include "tests/support/ServerRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPeer.h"
+
+#include "tests/support/Stacking.h"
+#include "app/CCommandBar.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -322,22 +326,35 @@ TEST_F(ZonesInTheFrame, ZoneListFromTheServerPickedAndSentBack)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST(ZonesServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
+namespace {
+// The real frame connected to the in-process server, with a server list of two entries for the
+// same server: by address and by name.
+class ServerSwitch : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Listening());
+        WriteFileBytes(path, "<Servers><Server alias=\"Loopback\" address=\"127.0.0.1\"/>"
+                             "<Server alias=\"By name\" address=\"localhost\"/></Servers>");
+        rig.app.m_strServer = "127.0.0.1";
+        rig.app.m_nPort = server.Port();
+        ASSERT_TRUE(rig.Build());
+        rig.doc->OnConnect();
+        ASSERT_TRUE(rig.doc->IsConnected());
+        ASSERT_TRUE(PumpUntil([&] { return rig.app.m_zones.size() == 2; }));
+    }
+
     MessageBoxRecorder boxes;
     ServerRunner server;
-    ASSERT_TRUE(server.Listening());
     TempDir dir;
     const std::string path = dir / "Zandrel.ini";
-    WriteFileBytes(path, "<Servers><Server alias=\"Loopback\" address=\"127.0.0.1\"/>"
-                         "<Server alias=\"By name\" address=\"localhost\"/></Servers>");
     MainFrameRig rig;
-    rig.app.m_strServer = "127.0.0.1";
-    rig.app.m_nPort = server.Port();
-    ASSERT_TRUE(rig.Build());
-    rig.doc->OnConnect();
-    ASSERT_TRUE(rig.doc->IsConnected());
-    ASSERT_TRUE(PumpUntil([&] { return rig.app.m_zones.size() == 2; }));
+};
+} // namespace
+
+TEST_F(ServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
+{
     EXPECT_EQ(rig.frame->GetTitle(), "Zandrel - Kitchen");
 
     CZonesDlg dlg(rig.frame, rig.app, rig.frame, path);
@@ -362,6 +379,43 @@ TEST(ZonesServerSwitch, ReconnectsToTheNewAddressOnTheSamePort)
     EXPECT_EQ(rig.frame->GetTitle(), "Zandrel - Kitchen");
     EXPECT_TRUE(boxes.boxes.empty());
     rig.frame->SetZonesDialog(nullptr);
+}
+
+TEST_F(ServerSwitch, TheDialogStaysAboveTheFrameWhateverReconnects)
+{
+    // No window manager keeps a dialog over its owner here: the program must.
+    CFrameHooks hooks = FrameHooks();
+    CZonesDlg* dlg = nullptr;
+    hooks.runZones = [&](CMainFrame& frame) {
+        CZonesDlg dialog(&frame, frame.GetApp(), &frame, path);
+        dlg = &dialog;
+        frame.SetZonesDialog(&dialog);
+        dialog.ShowModal();
+        frame.SetZonesDialog(nullptr);
+        dlg = nullptr;
+    };
+    ScopedFrameHooks scoped(hooks);
+    bool checked = false;
+    rig.frame->GetCommandBar()->CallAfter([&] {
+        // Inside the dialog's modal loop, as the user has it.
+        ASSERT_NE(dlg, nullptr);
+        PumpFor(100);
+        ASSERT_TRUE(IsStackedAbove(*dlg, *rig.frame));
+        DoubleTap(*dlg->GetServerList(), {0});
+        EXPECT_TRUE(PumpUntil([&] { return server.Server().ClientsServed() == 2 && dlg->GetZoneList()->GetItemCount() == 2; }));
+        PumpFor(200);
+        EXPECT_TRUE(IsStackedAbove(*dlg, *rig.frame));
+        // Whatever raises the frame meanwhile (the desktop's media panel, a second start) takes
+        // its dialog along.
+        rig.frame->Raise();
+        PumpFor(100);
+        EXPECT_TRUE(IsStackedAbove(*dlg, *rig.frame));
+        checked = true;
+        dlg->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent zones(wxEVT_MENU, MenuIdFor(ID_ZONES));
+    rig.frame->ProcessWindowEvent(zones);
+    EXPECT_TRUE(checked);
 }
 
 TEST(ZonesServerSwitch, AnAddressThatCannotBeReachedShowsTheConnectMessage)

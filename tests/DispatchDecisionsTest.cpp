@@ -37,8 +37,11 @@ TEST(DispatchDecisions, StampsAskForWhatDiffers)
         {false, "", "", {false, false, false}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecideStamps(c.libraryDiffers, c.server, c.ours), c.expected)
+        EXPECT_EQ(DecideStamps(c.libraryDiffers, c.server, wxString(c.ours)), c.expected)
             << c.libraryDiffers << " '" << c.server << "' '" << c.ours << "'";
+    // No stamp of ours (a list the client emptied itself) differs from any, the empty one too.
+    for (const char* server : {"7", "1", ""})
+        EXPECT_EQ(DecideStamps(false, server, std::nullopt), (StampsDecision{true, true, false})) << server;
 }
 
 TEST(DispatchDecisions, TitleRefreshRules)

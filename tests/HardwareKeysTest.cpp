@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/CSettingsStore.h"
+#include "app/DesktopKeys.h"
 #include "app/HardwareKeys.h"
 #include "base/CommandIds.h"
 #include "link/CZandrelDoc.h"
@@ -448,3 +449,33 @@ TEST_F(RealKeyPresses, ButtonsAndPadReachTheirActions)
 }
 
 } // namespace
+
+TEST(DesktopKeys, WhatEachKeyDoesOnEachScreen)
+{
+    struct Case
+    {
+        int key, modifiers;
+        Screen screen;
+        bool fullScreen, tools, dragging;
+        DesktopKey expected;
+    };
+    const Case cases[] = {
+        {WXK_ESCAPE, wxMOD_NONE, Screen::Main, true, false, false, DesktopKey::LeaveFullScreen},
+        {WXK_ESCAPE, wxMOD_NONE, Screen::Main, false, false, false, DesktopKey::None},
+        {WXK_ESCAPE, wxMOD_NONE, Screen::Maker, true, false, true, DesktopKey::None}, // ends the drag
+        {WXK_F11, wxMOD_NONE, Screen::Playlists, false, false, false, DesktopKey::ToggleFullScreen},
+        {WXK_F11, wxMOD_NONE, Screen::Main, true, false, false, DesktopKey::ToggleFullScreen},
+        {WXK_SPACE, wxMOD_NONE, Screen::Maker, false, false, false, DesktopKey::PlayPause},
+        {WXK_SPACE, wxMOD_CONTROL, Screen::Main, false, false, false, DesktopKey::None},
+        {WXK_DELETE, wxMOD_NONE, Screen::Maker, false, false, false, DesktopKey::RemoveRows},
+        {WXK_NUMPAD_DELETE, wxMOD_NONE, Screen::Maker, false, false, false, DesktopKey::RemoveRows},
+        {WXK_DELETE, wxMOD_NONE, Screen::Main, false, true, false, DesktopKey::RemoveRows},
+        {WXK_DELETE, wxMOD_NONE, Screen::Main, false, false, false, DesktopKey::None}, // tools off
+        {WXK_DELETE, wxMOD_NONE, Screen::Playlists, false, true, false, DesktopKey::None},
+        {WXK_DELETE, wxMOD_SHIFT, Screen::Maker, false, false, false, DesktopKey::None},
+        {'a', wxMOD_NONE, Screen::Main, true, true, false, DesktopKey::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopKeyFor(c.key, c.modifiers, c.screen, c.fullScreen, c.tools, c.dragging), c.expected)
+            << c.key << " " << c.modifiers << " " << int(c.screen);
+}

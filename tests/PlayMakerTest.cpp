@@ -15,9 +15,12 @@
 #include "views/CPlayMakerPane2.h"
 #include "views/CPlaylistsView.h"
 #include "views/CToolBarForm.h"
+#include "skin/CSkinnedButton.h"
 #include "views/ContextMenu.h"
+#include "link/MsgCodes.h"
 
 #include <gtest/gtest.h>
+#include <wx/srchctrl.h>
 
 namespace {
 
@@ -246,24 +249,60 @@ TEST_F(PlayMakerTest, EditorAsksOnceForMissingTracksAndTakesOnlyItsAnswer)
     Editor().RemoveSelected();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "r1", "a"}));
 
-    // The answer still has no tracks for B2: B1 is added at the position, nothing is asked again.
+    // The answer: B1 went in before the request, so only B2's tracks are added there, once;
+    // nothing is asked again.
     ClearSent();
     const wxString reply = wxString::FromUTF8(std::string("<Artist name=\"banana\"><Album title=\"B1\">") +
-                                              Tracks({{"b", "1"}}) + "</Album><Album title=\"B2\"/></Artist>");
+                                              Tracks({{"b", "1"}}) + "</Album><Album title=\"B2\">" +
+                                              Tracks({{"c", "1"}, {"d", "2"}}) + "</Album></Artist>");
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "c", "d", "r1", "a"}));
     PumpFor(60);
     EXPECT_TRUE(Sent().empty());
     // The same answer again, or one for a position never asked: nothing.
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "banana", reply));
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, -4, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "b", "r1", "a"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "a", "c", "d", "r1", "a"}));
     // The other answer, at a position now beyond the end, appends.
     Editor().SelectAllRows();
     Editor().RemoveSelected();
     Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 3, 0, "banana", reply));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"c", "d"}));
     EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(PlayMakerTest, TheArtistReplyAddsEachTrackOnceInAlbumOrder)
+{
+    // X has two tracks, Y none yet: Add to Editor gives x1 x2 and asks; the reply brings Y's
+    // tracks after them, not the whole artist again.
+    const std::string xml = std::string("<Artist name=\"A\"><Album title=\"X\">") + Tracks({{"x1", "1"}, {"x2", "2"}}) +
+                            "</Album><Album title=\"Y\"/><Album title=\"Z\">" + Tracks({{"z1", "1"}}) +
+                            "</Album></Artist>";
+    Library(xml);
+    ClearSent();
+    Tree().AddToEditor(Artist("A"), -1);
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2"}));
+    const std::string full = std::string("<Artist name=\"A\"><Album title=\"X\">") + Tracks({{"x1", "1"}, {"x2", "2"}}) +
+                             "</Album><Album title=\"Y\">" + Tracks({{"y1", "1"}, {"y2", "2"}}) +
+                             "</Album><Album title=\"Z\">" + Tracks({{"z1", "1"}}) + "</Album></Artist>";
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "A", wxString::FromUTF8(full)));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2", "y1", "y2", "z1"}));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+
+    // The server never sends Y's tracks: Z goes in, and the user is told once about Y.
+    Editor().SelectAllRows();
+    Editor().RemoveSelected();
+    Library(xml);
+    ClearSent();
+    Tree().AddToEditor(Artist("A"), -1);
+    ASSERT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}}));
+    Feed(CMsg(MSG_ARTIST_FOR_EDITOR, 2, 0, "A", wxString::FromUTF8(xml)));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"x1", "x2", "z1"}));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "The server sent no tracks for \"Y\" by \"A\"; it was not added.");
+    PumpFor(60);
+    EXPECT_EQ(CodesAndValues(Sent()), (Sent3{{MSG_GET_ARTIST_FOR_EDITOR, 2, 0}})); // asked nothing more
 }
 
 TEST_F(PlayMakerTest, EditorAddsAtPositionsAndRemoves)
@@ -525,4 +564,180 @@ TEST_F(PlayMakerTest, HoldingADragOverTheEditorsEdgeRowsScrollsIt)
     user::LeftUp();
     EXPECT_FALSE(Tree().IsDragging());
     EXPECT_EQ(Editor().GetRowCount(), 15); // dropped where it was released
+}
+
+TEST_F(PlayMakerTest, ATreeDragTakenBackLeavesTheEditorsTapsAlone)
+{
+    // A drag from the tree over the editor and back, released over the tree: a later tap on
+    // an editor row selects that row alone, so that Remove takes only what the user sees.
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(3);
+    PumpFor(30);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(0));
+    ASSERT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+    Tree().EnsureVisible(item);
+    PumpFor(20);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    user::LeftDown(Tree(), from);
+    for (int dy = 4; dy <= 28; dy += 6)
+        user::MoveTo(Tree(), from + wxPoint(0, dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    user::MoveTo(rows, RowPoint(1));
+    user::MoveTo(rows, RowPoint(2));
+    user::MoveTo(Tree(), from);
+    user::LeftUp();
+    PumpFor(60);
+    EXPECT_FALSE(Tree().IsDragging());
+    EXPECT_EQ(Titles().size(), 3u);
+    user::Click(rows, RowPoint(2));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    Editor().RemoveSelected();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r1"}));
+    // After an add (which takes the focus state off every row) a tap selects its row alone too.
+    Tree().AddToEditor(item, -1);
+    ASSERT_EQ(Editor().GetSelectedRows(), std::vector<int>{2});
+    user::Click(rows, RowPoint(0));
+    EXPECT_EQ(Editor().GetSelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(PlayMakerTest, DesktopKeysWorkWhereNoTextFieldHasTheFocus)
+{
+    // Delete removes the editor's selected rows; Space plays; F11 and Escape enter and leave
+    // full screen; in the search field each key is typed.
+    AddTracks(4);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(1));
+    user::Key(WXK_DELETE);
+    PumpFor(40);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r0", "r2", "r3"}));
+
+    ClearSent();
+    user::Key(WXK_SPACE);
+    EXPECT_EQ(CodesAndValues(WaitSent(1)), (Sent3{{MSG_PLAYER_COMMAND, PLAYER_PLAY, 0}}));
+
+    user::Key(WXK_F11);
+    EXPECT_TRUE(PumpUntil([&] { return m_rig.frame->IsFullScreenMode(); }, 1000));
+    user::Key(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !m_rig.frame->IsFullScreenMode(); }, 1000));
+
+    CLibraryPane& library = *dynamic_cast<CLibraryPane*>(m_rig.frame->GetLibraryTree());
+    library.FocusSearch();
+    PumpFor(40);
+    ClearSent();
+    user::Click(rows, RowPoint(0));
+    library.FocusSearch();
+    PumpFor(40);
+    user::Key('a');
+    user::Key(WXK_SPACE);
+    user::Key(WXK_DELETE);
+    user::Key(WXK_F11);
+    PumpFor(60);
+    EXPECT_EQ(library.GetSearchField()->GetValue(), "a ");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Titles().size(), 3u);
+    // F11 is no text field's key: the mode goes on.
+    EXPECT_TRUE(m_rig.frame->IsFullScreenMode());
+    user::Key(WXK_F11);
+    EXPECT_TRUE(PumpUntil([&] { return !m_rig.frame->IsFullScreenMode(); }, 1000));
+}
+
+TEST_F(PlayMakerTest, AfterALongPressTheHighlightGoesBackToTheItemSelectedBefore)
+{
+    StandardLibrary();
+    wxTreeItemId shown; // the selected item while the popup is open
+    SetContextPopupHook([&](wxWindow&, int, const wxPoint&) {
+        shown = Tree().GetSelection();
+        return 0; // closed without a choice
+    });
+    CSkinnedButton::SetHoldTimeMs(150);
+    const auto point = [this](const wxTreeItemId& item) {
+        wxRect r;
+        Tree().GetBoundingRect(item, r, true);
+        return wxPoint(r.x + 5, r.y + r.height / 2);
+    };
+    // By the right button and by holding the left one; before it, an item selected or none.
+    for (bool hold : {false, true}) {
+        for (bool before : {true, false}) {
+            SCOPED_TRACE(std::string(hold ? "held" : "right button") + (before ? ", one selected" : ", none"));
+            if (before)
+                Tree().SelectItem(Artist("banana"));
+            else
+                Tree().UnselectAll();
+            PumpFor(20);
+            if (hold)
+                user::Hold(Tree(), point(Artist("cherry")), 400);
+            else
+                user::RightClick(Tree(), point(Artist("cherry")));
+            PumpFor(60);
+            EXPECT_EQ(shown, Artist("cherry"));
+            EXPECT_FALSE(Tree().IsSelected(Artist("cherry")));
+            if (before)
+                EXPECT_TRUE(Tree().IsSelected(Artist("banana")));
+        }
+    }
+    // Beside the short label, far right on its line, the item answers too.
+    shown = wxTreeItemId();
+    user::RightClick(Tree(), wxPoint(Tree().GetClientSize().x - 6, point(Artist("cherry")).y));
+    EXPECT_EQ(shown, Artist("cherry"));
+    SetContextPopupHook({});
+    CSkinnedButton::SetHoldTimeMs(500);
+}
+
+TEST_F(PlayMakerTest, AnInsertionLineShowsWhereADropGoesIn)
+{
+    MakeRoomBelowTheRows();
+    const wxTreeItemId item = RowsAndATrackToDrag(3);
+    PumpFor(30);
+    wxWindow& rows = *Editor().GetRowWindow();
+    user::Click(rows, RowPoint(1)); // a selected row shows the line as well as any other
+    Tree().EnsureVisible(item);
+    PumpFor(20);
+    wxRect r;
+    Tree().GetBoundingRect(item, r, true);
+    const wxPoint from(r.x + 8, r.y + r.height / 2);
+    const auto nearTopOf = [this](int row) {
+        const wxRect line = Editor().GetDropLineRect(), target = Editor().GetRowRect(row);
+        return !line.IsEmpty() && std::abs(line.y + line.height / 2 - target.y) <= line.height;
+    };
+    user::LeftDown(Tree(), from);
+    for (int dy = 4; dy <= 28; dy += 6)
+        user::MoveTo(Tree(), from + wxPoint(0, dy));
+    ASSERT_TRUE(Tree().IsDragging());
+    user::MoveTo(rows, RowPoint(1));
+    EXPECT_TRUE(nearTopOf(1));
+    EXPECT_EQ(Editor().GetFocusedRow(), 1); // the tap's, not the drag's
+    // Below the last row: the line under it, where the tracks would be appended.
+    const wxRect last = Editor().GetRowRect(2);
+    user::MoveTo(rows, wxPoint(30, last.GetBottom() + 20));
+    const wxRect line = Editor().GetDropLineRect();
+    EXPECT_FALSE(line.IsEmpty());
+    EXPECT_LE(std::abs(line.y + line.height / 2 - (last.y + last.height)), line.height);
+    // Back over the tree: no line.
+    user::MoveTo(Tree(), from);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+    user::LeftUp();
+    PumpFor(40);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+
+    // A drag of rows: rows 0 and 1 over the lower half of row 2 go in before row 3 (the end).
+    Editor().ClearSelection();
+    Editor().SelectRow(0, true);
+    Editor().SelectRow(1, true);
+    user::LeftDown(rows, RowPoint(0));
+    for (int dy = 3; dy <= 15; dy += 3)
+        user::MoveTo(rows, RowPoint(0, dy));
+    ASSERT_TRUE(Editor().IsDragging());
+    user::MoveTo(rows, RowPoint(2, -3));
+    EXPECT_TRUE(nearTopOf(2));
+    user::MoveTo(rows, RowPoint(2, 4));
+    const wxRect end = Editor().GetDropLineRect();
+    EXPECT_FALSE(end.IsEmpty());
+    EXPECT_LE(std::abs(end.y + end.height / 2 - (last.y + last.height)), end.height);
+    user::LeftUp();
+    PumpFor(40);
+    EXPECT_TRUE(Editor().GetDropLineRect().IsEmpty());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"r2", "r0", "r1"}));
 }

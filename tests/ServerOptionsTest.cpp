@@ -105,12 +105,26 @@ TEST(MpdAddress, HostPortOrSocket)
     }
 }
 
+TEST(ServerOptions, TheWebRemoteHasItsOwnPorts)
+{
+    ServerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseServerOptions({"--web", "8443", "--web-http=8080", "--bind", "0.0.0.0"}, o, error)) << error;
+    EXPECT_EQ(o.webPort, 8443);
+    EXPECT_EQ(o.webHttpPort, 8080);
+    ServerOptions plain;
+    ASSERT_TRUE(ParseServerOptions({}, plain, error));
+    EXPECT_EQ(plain.webPort, -1) << "no web remote unless asked for";
+    EXPECT_EQ(plain.webHttpPort, -1);
+}
+
 TEST(ServerOptions, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "70x"}, {"--port="},
         {"--bind", ""}, {"--lazy=yes"}, {"--zones", "Kitchen"}, {"--frobnicate"}, {"extra"},
         {"--mpd="}, {"--mpd", "--library", "x.xml"}, {"--mpd", "--playlists", "d"}, {"--zones", "A:1:", "--mpd"},
+        {"--web"}, {"--web", "8443x"}, {"--web", "70000"}, {"--web-http", "8080"}, {"--web=", "--web-http", "1"},
     };
     for (const auto& args : cases) {
         ServerOptions o;

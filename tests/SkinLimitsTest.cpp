@@ -162,6 +162,38 @@ TEST(SkinLimits, PlacementsStayWithinTheView)
     EXPECT_EQ(ClampSkinRowHeight(96), 96);
 }
 
+TEST(SkinLimits, RowHeightsLeaveEveryRowWithinTheWindow)
+{
+    struct Case
+    {
+        int main, eq;
+        SkinRowHeights expected;
+    };
+    const int room = kSkinRowsHeight - kMinPlaylistRowHeight;
+    const Case cases[] = {
+        {96, 74, {96, 74}},
+        {0, 0, {0, 0}},
+        {100000, 74, {room, 0}},
+        {96, 100000, {96, room - 96}},
+        {-5, 74, {0, 74}},
+        {96, -2147483647 - 1, {96, 0}},
+        {2147483647, 2147483647, {room, 0}},
+        {room, 1, {room, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitSkinRowHeights(c.main, c.eq), c.expected) << c.main << " " << c.eq;
+}
+
+// The frame's skin hook, loading the skins of `folder` into the frame's own skin file.
+auto SkinsFrom(const wxString& folder)
+{
+    return [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
+        frame.GetSkinFile().LoadSkin(folder, name);
+        mainHeight = frame.GetSkinFile().GetMainHeight();
+        eqHeight = frame.GetSkinFile().GetEqHeight();
+    };
+}
+
 class SkinLimitsViewTest : public ::testing::Test
 {
 protected:
@@ -225,7 +257,10 @@ TEST_F(SkinLimitsViewTest, AbsurdSizesAndPositionsAreHeldToTheView)
         rig->Destroy();
         PumpFor(5);
     }
-    EXPECT_TRUE(m_boxes.boxes.empty());
+    // Only the two row heights that do not fit are said, each once; the rest is held silently.
+    ASSERT_EQ(m_boxes.boxes.size(), 2u);
+    EXPECT_TRUE(m_boxes.boxes[0].text.StartsWith("The skin's Main_BackGrnd height=\"100000\""));
+    EXPECT_TRUE(m_boxes.boxes[1].text.StartsWith("The skin's Eq_BackGrnd height=\"-5\""));
 }
 
 TEST_F(SkinLimitsViewTest, BitmapsBesideTheSkinFolderLoad)
@@ -302,11 +337,7 @@ TEST_F(SkinLimitsViewTest, TheFrameReportsAFailedSkinOnceAndEveryViewTakesTheEmp
 {
     const wxString folder = m_folder.Path();
     CFrameHooks hooks = DefaultFrameHooks();
-    hooks.loadSkin = [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
-        frame.GetSkinFile().LoadSkin(folder, name);
-        mainHeight = frame.GetSkinFile().GetMainHeight();
-        eqHeight = frame.GetSkinFile().GetEqHeight();
-    };
+    hooks.loadSkin = SkinsFrom(folder);
     // The transport view's skin cannot be had once; the equalizer, built after it, is real.
     const PaneFactory realTransport = hooks.mainControl;
     hooks.mainControl = [](wxWindow* parent, const wxSize& size) -> wxWindow* {
@@ -350,11 +381,7 @@ TEST_F(SkinLimitsViewTest, TheProgramStartsWithAnAbsurdSkin)
                                                  "Main_BackGrnd", "file='bg.bmp' height='100000'"));
     const wxString folder = m_folder.Path();
     CFrameHooks hooks = DefaultFrameHooks();
-    hooks.loadSkin = [folder](CMainFrame& frame, const wxString& name, int& mainHeight, int& eqHeight) {
-        frame.GetSkinFile().LoadSkin(folder, name);
-        mainHeight = frame.GetSkinFile().GetMainHeight();
-        eqHeight = frame.GetSkinFile().GetEqHeight();
-    };
+    hooks.loadSkin = SkinsFrom(folder);
     ScopedFrameHooks scoped(hooks);
     for (int start = 0; start < 2; ++start) {
         MainFrameRig frameRig;
@@ -366,6 +393,48 @@ TEST_F(SkinLimitsViewTest, TheProgramStartsWithAnAbsurdSkin)
         ASSERT_NE(transport, nullptr);
         EXPECT_LE(transport->GetSize().y, kMaxSkinRowHeight);
         ExpectHeldToTheView(transport, "start");
+        // Every row stays within the window, the current playlist too.
+        const wxRect window(frameRig.frame->GetClientSize());
+        wxWindow* playlistRow = frameRig.frame->GetPlaylistControl()->GetParent();
+        for (wxWindow* row : {frameRig.frame->GetMainControl(), frameRig.frame->GetEqualizer(), playlistRow}) {
+            const wxRect r(frameRig.frame->ScreenToClient(row->GetScreenPosition()), row->GetSize());
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.GetRight() < window.width && r.GetBottom() < window.height) << start << " " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                            << " in " << window.width << "x" << window.height;
+        }
+        EXPECT_GE(playlistRow->GetSize().y, kMinPlaylistRowHeight);
     }
-    EXPECT_TRUE(m_boxes.boxes.empty());
+    // The refused value is said, by element and value, once for each load.
+    ASSERT_EQ(m_boxes.boxes.size(), 2u);
+    EXPECT_TRUE(m_boxes.boxes[0].text.StartsWith(
+        wxString::Format("The skin's Main_BackGrnd height=\"100000\" does not fit the window; %d is used.",
+                         kSkinRowsHeight - kMinPlaylistRowHeight)))
+        << m_boxes.boxes[0].text;
+}
+
+TEST_F(SkinLimitsViewTest, AGoodSkinAfterAnAbsurdOneGivesTheRowsItsHeights)
+{
+    const std::string rig = ReadAll(m_folder.Path() + "/" + kRigSkin + ".ski");
+    m_folder.WriteFile("Absurd.ski", WithElement(rig, "Main_BackGrnd", "file='bg.bmp' height='100000'"));
+    const wxString folder = m_folder.Path();
+    CFrameHooks hooks = DefaultFrameHooks();
+    hooks.loadSkin = SkinsFrom(folder);
+    ScopedFrameHooks scoped(hooks);
+    MainFrameRig frameRig;
+    frameRig.app.m_strSkin = "Absurd";
+    ASSERT_TRUE(frameRig.Build());
+    PumpFor(20);
+    const int zoom = frameRig.frame->GetZoom();
+    EXPECT_EQ(frameRig.frame->GetMainControl()->GetSize().y, (kSkinRowsHeight - kMinPlaylistRowHeight) * zoom);
+    EXPECT_EQ(frameRig.frame->GetEqualizer()->GetSize().y, 0);
+
+    frameRig.app.m_strSkin = kRigSkin;
+    wxCommandEvent chosen(wxEVT_MENU, ID_SKIN_CHOSEN);
+    frameRig.frame->GetEventHandler()->ProcessEvent(chosen);
+    PumpFor(20);
+    const CSkinFile& skin = frameRig.frame->GetSkinFile();
+    ASSERT_GT(skin.GetMainHeight(), 0);
+    ASSERT_GT(skin.GetEqHeight(), 0);
+    EXPECT_EQ(frameRig.frame->GetMainControl()->GetSize().y, skin.GetMainHeight() * zoom);
+    EXPECT_EQ(frameRig.frame->GetEqualizer()->GetSize().y, skin.GetEqHeight() * zoom);
+    EXPECT_EQ(m_boxes.boxes.size(), 1u); // the good skin says nothing
 }

@@ -10,7 +10,10 @@
 #include "tests/support/RecordingPanes.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/UserInput.h"
+
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -135,6 +138,29 @@ TEST_F(SaveFromFrame, TitleGoesToTheEditorOnlyAfterSave)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+TEST_F(SaveFromFrame, ASavedTitleIsReplacedOnlyAfterTheUserSaidYes)
+{
+    // The recording playlists pane has one saved playlist, "Saved".
+    std::vector<RecordedBox> boxes;
+    int answer = wxNO;
+    SetMessageBoxHandler([&](const wxString& text, long style) {
+        boxes.push_back({text, style});
+        return answer;
+    });
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("Saved", true)); // No: the dialog stays, then Cancel
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Replace the saved playlist \"Saved\"?");
+    EXPECT_EQ(boxes[0].style & (wxYES_NO | wxICON_QUESTION), wxYES_NO | wxICON_QUESTION);
+    EXPECT_TRUE(log.empty());
+    answer = wxYES;
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("Saved", true));
+    // Titles compare exactly: another case is another playlist, saved without a question.
+    wxTEST_DIALOG(SaveList(), TypeIntoSaveAs("saved", true));
+    SetMessageBoxHandler({});
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(log, (CallLog{"editor.SaveAs Saved", "editor.SaveAs saved"}));
+}
+
 TEST(AboutDialog, TextsAndLink)
 {
     CAboutDlg dialog(nullptr);
@@ -187,6 +213,33 @@ TEST(AboutDialog, EveryTextFitsAndTheBoxHasNoLargeEmptyArea)
     EXPECT_NE(all.Find(ABOUT_MAKER_LINE2), wxNOT_FOUND);
     dialog->Destroy();
     PumpFor(10);
+}
+
+TEST(AboutDialog, TheButtonAndEscapeCloseIt)
+{
+    // Both through the display server, as a user closes it.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "OK");
+        CAboutDlg dialog(nullptr);
+        bool closedByUs = false;
+        wxTimer fallback;
+        fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            closedByUs = true;
+            dialog.EndModal(wxID_CANCEL);
+        });
+        dialog.CallAfter([&] {
+            PumpFor(80);
+            if (escape) {
+                user::Key(WXK_ESCAPE);
+            } else {
+                wxWindow& ok = *dialog.GetOkButton();
+                user::Click(ok, wxPoint(ok.GetClientSize().x / 2, ok.GetClientSize().y / 2));
+            }
+            fallback.StartOnce(1500);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_FALSE(closedByUs);
+    }
 }
 
 // Taps the link of the About box.

@@ -22,7 +22,9 @@ set(_no_window_suites
   "^SliderGeometry$" "^SkinLimits$" "^SkinList$" "^SkinZoom$" "^ZoomChoice$" "^NumberFields$"
   "^LibrarySearch$" "^PlaylistToggleState$" "^TransportClock$" "^TransportCommands$"
   "^CThreadJob$" "^MemoryPressureWatch$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
-  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$")
+  "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$"
+  "^WebRecordJson$" "^WebFiles$" "^WebServerOverSockets$" "^ServedFolder$" "^StateFolder$"
+  "^CertificateNames$")
 # ...but these of the families above do open one.
 set(_window_suites "^ServerMpdGui$" "^SettingsSheet$" "^SettingsWithTheServer$")
 

@@ -47,3 +47,30 @@ TEST(Utf8, LocalTextThatIsNotUtf8IsWindows1252)
 }
 
 } // namespace
+
+TEST(Utf8, IllFormedSequencesBecomeTheReplacementCharacter)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case
+    {
+        std::string bytes;
+        std::string expected; // UTF-8 of the text
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a\xF8\x88\x80\x80\x80z", "a" + r + r + r + r + r + "z"}, // an old five-byte form
+        {"\xF4\x90\x80\x80", r + r + r + r},                         // above U+10FFFF
+        {"\xE2\x82", r},                                             // cut short: one subpart
+        {"\xED\xA0\x80", r + r + r},                                 // a surrogate
+        {"\xC0\xAF", r + r},                                         // overlong
+        {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToUtf8(Utf8ToText(c.bytes)), c.expected) << c.bytes;
+
+    // Text holding what no UTF-8 can say converts all the same.
+    wxString odd = "x";
+    odd += wxUniChar(0x200000u);
+    odd += wxUniChar(0xDC00u);
+    EXPECT_EQ(TextToUtf8(odd), "x" + r + r);
+}

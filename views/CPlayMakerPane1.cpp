@@ -55,6 +55,10 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
     Bind(wxEVT_LEFT_UP, &CPlayMakerPane1::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CPlayMakerPane1::OnMotion, this);
     Bind(wxEVT_RIGHT_UP, &CPlayMakerPane1::OnRightUp, this);
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        NoteSelectionAtPress();
+        e.Skip();
+    });
     Bind(wxEVT_TIMER, &CPlayMakerPane1::OnDragTimer, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPlayMakerPane1::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
@@ -663,6 +667,7 @@ void CPlayMakerPane1::RestoreViewState(const ViewState& state)
 
 void CPlayMakerPane1::OnLeftDown(wxMouseEvent& event)
 {
+    NoteSelectionAtPress();
     m_pLongPress->LeftDown(event.GetPosition());
     event.Skip();
 }
@@ -678,8 +683,18 @@ void CPlayMakerPane1::OnLeftUp(wxMouseEvent& event)
         Drop(ClientToScreen(event.GetPosition()));
         return;
     }
+    // The release that ends a long press is not a tap: the tree must not select on it.
+    const bool held = m_pLongPress->Fired();
     m_pLongPress->LeftUp();
-    event.Skip();
+    if (!held)
+        event.Skip();
+}
+
+void CPlayMakerPane1::NoteSelectionAtPress()
+{
+    const wxTreeItemId selected = GetSelection();
+    // The single-selection tree answers with its current item even when that is not selected.
+    m_strSelectedAtPress = selected.IsOk() && IsSelected(selected) ? PathOf(selected) : std::string();
 }
 
 void CPlayMakerPane1::OnMotion(wxMouseEvent& event)
@@ -699,22 +714,26 @@ void CPlayMakerPane1::OnLongPress(const wxPoint& screenPoint)
 {
     int flags = 0;
     const wxTreeItemId item = HitTest(ScreenToClient(screenPoint), flags);
-    if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON)))
+    // The whole line of an item answers, beside its label too.
+    if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
+                                   wxTREE_HITTEST_ONITEMSTATEICON | wxTREE_HITTEST_ONITEMRIGHT)))
         return;
     m_contextItem = item;
     // Both by their texts: the popup's loop goes on handling records, which may replace the
     // items (an artist's tracks arriving).
     const std::string context = PathOf(item);
-    const wxTreeItemId selectedBefore = GetSelection();
-    const std::string previous = selectedBefore.IsOk() && selectedBefore != item ? PathOf(selectedBefore) : std::string();
     SelectItem(item);
     m_bPopupOpen = true;
     const int command = ShowContextPopup(*this, 0, ScreenToClient(screenPoint));
     m_bPopupOpen = false;
     m_contextItem = FindPath(context);
-    const wxTreeItemId back = FindPath(previous);
-    if (back.IsOk() && m_contextItem.IsOk())
+    // The highlight goes back where it was before the press, to no item when none was
+    // selected (the tree itself selects the pressed item on the press).
+    const wxTreeItemId back = FindPath(m_strSelectedAtPress);
+    if (back.IsOk())
         SelectItem(back);
+    else
+        UnselectAll();
     if (command == ID_ADD_TO_EDITOR && m_contextItem.IsOk()) {
         wxCommandEvent add(wxEVT_MENU, ID_ADD_TO_EDITOR);
         ProcessWindowEvent(add);
@@ -767,14 +786,16 @@ void CPlayMakerPane1::DragMove(const wxPoint& screen)
     int flags = 0;
     const int row = editor->HitTestRow(editor->GetRowWindow()->ScreenToClient(screen), flags);
     if (row < 0 || row < editor->GetTopRow()) {
-        if (m_nDropRow >= 0)
-            editor->ShowDropRow(-1);
+        // Over the editor below its rows the tracks go at the end: the line shows there.
+        const wxPoint inEditor = editor->GetRowWindow()->ScreenToClient(screen);
+        const bool over = wxRect(editor->GetRowWindow()->GetClientSize()).Contains(inEditor);
+        editor->ShowDropLine(over && row < 0 ? editor->GetRowCount() : -1);
         m_nDropRow = -1;
         return;
     }
     if (row != m_nDropRow) {
         m_nDropRow = row;
-        editor->ShowDropRow(row); // the focus state is the drop indicator
+        editor->ShowDropRow(row); // the insertion line above it
         editor->Update();
     }
 }
@@ -856,6 +877,7 @@ void CPlayMakerPane1::ApplySkin()
 {
     // The tree shares the current playlist's colours.
     const ListColours colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = colours.select] { return select; });
     SetBackgroundColour(colours.back);
     SetForegroundColour(colours.text);
     // The icons and the font (so the rows) grow with the zoom.

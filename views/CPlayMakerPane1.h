@@ -103,6 +103,8 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
+    // The selected item as a press begins (a long press gives the highlight back to it).
+    void NoteSelectionAtPress();
     void OnLongPress(const wxPoint& screenPoint);
     void OnBeginDrag(wxTreeEvent& event);
     void OnDragTimer(wxTimerEvent& event);
@@ -122,6 +124,7 @@ private:
     bool m_bShowingResults = false; // the items are a search's results
     std::set<std::string> m_resultsOpened; // the items the results opened, by their texts
     bool m_bPopupOpen = false;
+    std::string m_strSelectedAtPress; // path of the item selected when the pointer went down
 
     // Drag into the editor.
     std::unique_ptr<CDragImage> m_pDragImage;

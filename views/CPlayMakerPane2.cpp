@@ -23,6 +23,16 @@ const int kColumnMargin = 12;
 const int kFrameWidth = 76, kFrameHeight = 14;
 const int kDragTimerMs = 75;
 
+// Albums of a reply to a request of missing tracks that still came without tracks.
+wxString NoTracksText(const std::string& artist, const std::vector<std::string>& albums)
+{
+    wxString list;
+    for (const std::string& album : albums)
+        list += (list.empty() ? "\"" : ", \"") + wxString::FromUTF8(album) + "\"";
+    return wxString::Format("The server sent no tracks for %s by \"%s\"; %s not added.", list,
+                            wxString::FromUTF8(artist), albums.size() == 1 ? "it was" : "they were");
+}
+
 std::string Utf8(pugi::xml_node node, const char* attribute, XmlResult& hr)
 {
     std::string_view value;
@@ -162,24 +172,35 @@ long CPlayMakerPane2::AddArtistAt(pugi::xml_node artist, int position, bool repl
     const std::string name = Utf8(artist, kName, hr);
     if (hr != XML_OK)
         return hr;
+    // Only an answer to our own request is added, once, and without the albums that went in
+    // before the request: the rows of those are there already.
+    std::set<std::string> addedBefore;
     if (reply) {
-        // Only an answer to our own request is added, once.
-        if (m_asked.erase({name, position}) == 0)
+        const auto asked = m_asked.find({name, position});
+        if (asked == m_asked.end())
             return XML_OK;
+        addedBefore = std::move(asked->second);
+        m_asked.erase(asked);
     }
     position = Clamp(position);
     ClearSelection();
     SetFocusedRow(-1);
     int last = -1;
+    std::set<std::string> added;
+    std::vector<std::string> withoutTracks;
     for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling()) {
         const std::string title = Utf8(album, kTitle, hr);
         if (hr != XML_OK)
             break;
+        if (reply && addedBefore.count(title) != 0)
+            continue;
         if (!CXmlDocument::HasChildNodes(album)) {
             // The server's answer still has no tracks for it: nothing to add, nothing to ask.
-            if (reply)
+            if (reply) {
+                withoutTracks.push_back(title);
                 continue;
-            if (m_asked.insert({name, position}).second) {
+            }
+            if (m_asked.emplace(std::make_pair(name, position), added).second) {
                 CMsg request(MSG_GET_ARTIST_FOR_EDITOR, position, 0, wxString::FromUTF8(name));
                 m_pHost->GetDocument().SendMsg(request);
             }
@@ -188,8 +209,11 @@ long CPlayMakerPane2::AddArtistAt(pugi::xml_node artist, int position, bool repl
         }
         if ((hr = AddTracksOf(album, name, title, position)) != XML_OK)
             break;
+        added.insert(title);
         last = position - 1;
     }
+    if (!withoutTracks.empty())
+        ZMessageBox(NoTracksText(name, withoutTracks), wxOK | wxICON_INFORMATION);
     if (last < 0 && position > 0 && GetSelectedItemCount() > 0)
         last = position - 1;
     RowsChanged();
@@ -373,6 +397,7 @@ void CPlayMakerPane2::OnColumnClick(wxListEvent& event) { SortByColumn(event.Get
 void CPlayMakerPane2::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
     if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() == kColumns) {
@@ -416,10 +441,43 @@ bool CPlayMakerPane2::OnListCommand(int command)
 
 void CPlayMakerPane2::ShowDropRow(int row)
 {
-    if (row >= 0 && row < GetRowCount())
-        SetFocusedRow(row);
-    else
-        SetFocusedRow(-1);
+    ShowDropLine(row >= 0 && row < GetRowCount() ? row : -1);
+}
+
+void CPlayMakerPane2::ShowDropLine(int before)
+{
+    if (before < 0 || before > GetRowCount()) {
+        if (m_pDropLine && m_pDropLine->IsShown())
+            m_pDropLine->Hide();
+        return;
+    }
+    wxWindow* rows = GetRowWindow();
+    if (!m_pDropLine) {
+        m_pDropLine = new wxWindow(rows, wxID_ANY, wxDefaultPosition, wxSize(1, 1), wxBORDER_NONE);
+        m_pDropLine->Hide();
+    }
+    // Drawn in the text colour, so that it shows on a selected row as on any other.
+    m_pDropLine->SetBackgroundColour(m_colours.text);
+    const int thickness = 2 * std::max(1, m_pHost->GetZoom());
+    int y = 0;
+    if (before < GetRowCount()) {
+        y = GetRowRect(before).y;
+    } else if (GetRowCount() > 0) {
+        const wxRect last = GetRowRect(GetRowCount() - 1);
+        y = last.y + last.height;
+    }
+    const wxSize client = rows->GetClientSize();
+    y = std::clamp(y - thickness / 2, 0, std::max(0, client.y - thickness));
+    if (!m_pDropLine->IsShown())
+        m_pDropLine->Show();
+    m_pDropLine->SetSize(0, y, client.x, thickness);
+    m_pDropLine->Raise();
+    m_pDropLine->Refresh();
+}
+
+wxRect CPlayMakerPane2::GetDropLineRect() const
+{
+    return m_pDropLine && m_pDropLine->IsShown() ? m_pDropLine->GetRect() : wxRect();
 }
 
 // Drag inside the editor ------------------------------------------------------------------------
@@ -457,7 +515,24 @@ bool CPlayMakerPane2::OnDragMotion(const wxPoint&)
     m_ptLast = p;
     if (m_pDragImage)
         m_pDragImage->Move(GetRowWindow()->ClientToScreen(p));
+    ShowDropLine(DropTarget(p));
     return true;
+}
+
+int CPlayMakerPane2::DropTarget(const wxPoint& p) const
+{
+    int flags = 0;
+    const int row = HitTestRow(p, flags);
+    if (row < 0 || row < GetTopRow())
+        return -1; // over no row: nothing moves
+    const wxRect r = GetRowRect(row);
+    const int centre = (r.GetTop() + r.GetBottom()) / 2;
+    const int position = p.y > centre ? row + 1 : row;
+    // The block goes in before the first unselected row at or after the position.
+    for (int i = position; i < GetRowCount(); ++i)
+        if (!IsRowSelected(i))
+            return i;
+    return GetRowCount();
 }
 
 void CPlayMakerPane2::OnDragTimer(wxTimerEvent&)
@@ -476,12 +551,16 @@ void CPlayMakerPane2::OnDragTimer(wxTimerEvent&)
         EnsureVisible(top - 1);
     else if (row >= top + GetRowsPerPage() - 1 && top + GetRowsPerPage() < GetRowCount())
         EnsureVisible(top + GetRowsPerPage()); // one line down
+    else
+        return;
+    ShowDropLine(DropTarget(m_ptLast));
 }
 
 void CPlayMakerPane2::EndDrag()
 {
     m_dragTimer.Stop();
     m_bDragging = false;
+    ShowDropLine(-1);
     m_pDragImage.reset();
     if (GetRowWindow()->HasCapture())
         GetRowWindow()->ReleaseMouse();

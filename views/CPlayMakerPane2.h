@@ -3,8 +3,10 @@
 // the player (load or add) or saves it on the PC under a title. The rows live only here.
 //
 // Missing tracks: adding an artist whose album has no tracks in the library asks the server
-// once (1020) per artist and position; the reply (1040) adds the artist there, skipping albums
-// the server still sends without tracks. A reply nobody asked for adds nothing.
+// once (1020) per artist and position; the reply (1040) adds there the albums that were not
+// added before the request, so each track goes in once, in album order. Albums the server
+// still sends without tracks are named to the user, once per reply. A reply nobody asked for
+// adds nothing.
 #pragma once
 
 #include "link/FramePanes.h"
@@ -16,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,8 +63,13 @@ public:
 
     const std::vector<EditorRow>& Rows() const { return m_rows; }
     wxString GetCell(int row, int column) const;
-    // The drop indicator of a drag from the tree: the row with the focus state.
+    // The drop indicator of a drag from the tree: an insertion line above `row`, where the
+    // dragged tracks would go in; -1 takes it away. The rows' focus state is left alone.
     void ShowDropRow(int row);
+    // The insertion line above row `before` (the row count: below the last row); -1: none.
+    void ShowDropLine(int before);
+    // Where the insertion line is, in the row window; empty while none shows.
+    wxRect GetDropLineRect() const;
     int GetTopRow() const { return static_cast<int>(GetTopItem()); }
     int GetRowsPerPage() const { return GetCountPerPage(); }
     bool IsDragging() const { return m_bDragging; }
@@ -88,16 +96,23 @@ private:
     void OnBeginDrag(wxListEvent& event);
     void OnDragTimer(wxTimerEvent& event);
     void EndDrag();
+    // Where a drop of the selected rows at `p` puts them (the row they go in before; the row
+    // count: at the end); -1 when it moves nothing.
+    int DropTarget(const wxPoint& p) const;
 
     std::unique_ptr<IListHost> m_pHost;
     std::vector<EditorRow> m_rows;
     int m_nFontZoom = 1; // the zoom the font and the column widths are for
-    std::set<std::pair<std::string, int>> m_asked; // (artist, position) of 1020s not answered
+    // The 1020s not answered, by (artist, position): the titles of the albums added already.
+    std::map<std::pair<std::string, int>, std::set<std::string>> m_asked;
     std::array<int, kColumns> m_headingWidth{};
     int m_nTitleWidth = 0, m_nAlbumWidth = 0;
     LongestRows m_longTitles, m_longAlbums;
     bool m_bFitPending = false;
     ListColours m_colours;
+
+    // The insertion line of a drop.
+    wxWindow* m_pDropLine = nullptr;
 
     // Drag inside the editor.
     std::unique_ptr<CDragImage> m_pDragImage;

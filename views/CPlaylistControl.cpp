@@ -172,6 +172,7 @@ void CPlaylistControl::TrimRows(int count)
 
 void CPlaylistControl::RemoveAllRows()
 {
+    m_pHost->GetDocument().ForgetPlaylistStamp();
     m_rows.Clear();
     m_meta.Clear();
     m_widths.Take();
@@ -325,6 +326,7 @@ void CPlaylistControl::RemoveSelected()
 void CPlaylistControl::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistBackground);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_colours.text);
     if (ApplyRowFont(m_pHost->GetZoom()) && !m_rows.empty()) {

@@ -190,6 +190,7 @@ void CPlaylistsView::EnableList(bool enable)
 void CPlaylistsView::ApplySkin()
 {
     m_colours = FindListColours(m_pHost->GetSkin(), SkinNames::PlaylistsView);
+    UseSkinSelection(*this, [select = m_colours.select] { return select; });
     SetBackgroundColour(m_colours.back);
     SetTextColour(m_bEnabled ? m_colours.text : m_colours.back);
     if (ApplyRowFont(m_pHost->GetZoom()) && GetColumnCount() > 1)
@@ -251,4 +252,12 @@ bool CPlaylistsView::OnListCommand(int command)
     case ID_ADD_TO_PLAYLIST: m_pHost->RunCommand(ID_ADD_TO_PLAYLIST); return true;
     default: return false;
     }
+}
+
+bool CPlaylistsView::HasSavedTitle(const wxString& title) const
+{
+    for (int row = 0; row < GetRowCount(); ++row)
+        if (GetTitle(row) == title)
+            return true;
+    return false;
 }

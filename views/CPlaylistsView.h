@@ -35,6 +35,7 @@ public:
 
     bool IsListEnabled() const { return m_bEnabled; }
     wxString GetTitle(int row) const { return GetItemText(row, 0); }
+    bool HasSavedTitle(const wxString& title) const override;
     wxString GetIdText(int row) const { return GetItemText(row, 1); }
     const ListColours& GetColours() const { return m_colours; }
 

@@ -4,6 +4,8 @@
 #include "views/ContextMenu.h"
 #include "views/ListLook.h"
 
+#include <algorithm>
+
 CRowList::CRowList(wxWindow* parent, const wxSize& size, long style)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxLC_REPORT | wxBORDER_SIMPLE | style)
 {
@@ -114,7 +116,30 @@ int CRowList::HitTestRow(const wxPoint& p, int& flags) const
 {
     flags = 0;
     long row = const_cast<CRowList*>(this)->HitTest(p, flags);
-    return row >= 0 && row < GetRowCount() ? static_cast<int>(row) : -1;
+    if (row >= 0 && row < GetRowCount())
+        return static_cast<int>(row);
+    // The toolkit answers only over the columns; beside a short text the line is the row's all
+    // the same, as far as the window reaches.
+    if (p.x < 0 || p.x >= GetRowWindow()->GetClientSize().x)
+        return -1;
+    const int top = std::max(0, static_cast<int>(GetTopItem()));
+    const int last = std::min(GetRowCount() - 1, top + GetCountPerPage() + 1);
+    for (int r = top; r <= last; ++r) {
+        const wxRect rect = GetRowRect(r);
+        if (p.y >= rect.GetTop() && p.y <= rect.GetBottom()) {
+            flags = wxLIST_HITTEST_ONITEMLABEL;
+            return r;
+        }
+    }
+    flags = 0;
+    return -1;
+}
+
+bool CRowList::IsOnColumns(const wxPoint& p) const
+{
+    int flags = 0;
+    const long row = const_cast<CRowList*>(this)->HitTest(p, flags);
+    return row >= 0 && row < GetRowCount();
 }
 
 void CRowList::RunPopup(int popup, const wxPoint& screenPoint)
@@ -167,6 +192,20 @@ void CRowList::OnLeftDown(wxMouseEvent& event)
             SetFocusedRow(row);
         }
         return;
+    }
+    if (row >= 0 && !event.ShiftDown()) {
+        // A plain tap selects the row alone. The toolkit's own handling adds the row to the
+        // selection while no row has the focus state (after a drop indicator was taken away, or
+        // an add), so one row gets it first; beside a short text it does nothing at all.
+        if (!IsOnColumns(event.GetPosition())) {
+            GetRowWindow()->SetFocus();
+            ClearSelection();
+            SelectRow(row, true);
+            SetFocusedRow(row);
+            return;
+        }
+        if (GetFocusedRow() < 0)
+            SetFocusedRow(std::max(0, GetFirstSelected()));
     }
     event.Skip();
 }
@@ -263,8 +302,19 @@ void CRowList::OnMenu(wxCommandEvent& event)
 bool CRowList::ApplyRowFont(int zoom)
 {
     const bool changed = ApplyListFont(*this, zoom);
-    for (wxWindow* child : GetChildren())
-        if (child != m_pRows)
+    // The heading row takes its height from the list's font when it is made: made again, it
+    // grows with the zoom, and its text with it.
+    if (changed && !HasFlag(wxLC_NO_HEADER)) {
+        SetSingleStyle(wxLC_NO_HEADER, true);
+        SetSingleStyle(wxLC_NO_HEADER, false);
+    }
+    for (wxWindow* child : GetChildren()) {
+        if (child == m_pRows)
+            continue;
+        ApplyListFont(*child, zoom, GetDefaultAttributes().font);
+        // A heading row the toolkit did not make taller keeps the 1x text, never a cut one.
+        if (zoom > 1 && child->GetSize().y > 0 && child->GetSize().y < child->GetCharHeight() + 4)
             ApplyListFont(*child, 1, GetDefaultAttributes().font);
+    }
     return changed;
 }

@@ -43,12 +43,15 @@ public:
     // A row's rectangle in the row window's coordinates (the control's own rectangles count
     // from above its header).
     wxRect GetRowRect(int row) const;
-    // The row under a point of the row window and the kind of hit (wxLIST_HITTEST_...).
+    // The row under a point of the row window and the kind of hit (wxLIST_HITTEST_...): the
+    // whole line of a row answers, beside its text too.
     int HitTestRow(const wxPoint& rowWindowPoint, int& flags) const;
+    // Whether the toolkit itself finds a row there (over the columns, not beside them).
+    bool IsOnColumns(const wxPoint& rowWindowPoint) const;
 
 protected:
-    // The list font at `zoom` (ApplyListFont); the heading row keeps the toolkit's own height,
-    // so its text stays at 1x. True when the font changed.
+    // The list font at `zoom` (ApplyListFont), for the rows and the heading row alike. True
+    // when the font changed.
     bool ApplyRowFont(int zoom);
 
     // Hooks of the views. Pointer positions are in the row window's coordinates.

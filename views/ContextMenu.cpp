@@ -24,7 +24,7 @@ wxMenu* CreateContextPopup(int popup)
     case 0: Add(*menu, ID_ADD_TO_EDITOR, "Add to Editor"); break;
     case 1:
         Add(*menu, ID_SELECT_ALL, "Select All");
-        Add(*menu, ID_REMOVE_ITEM, "Remove");
+        Add(*menu, ID_REMOVE_ITEM, "Remove\tDelete");
         break;
     case 2: Add(*menu, ID_SELECT_ALL, "Select All"); break;
     case 3:

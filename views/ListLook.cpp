@@ -2,7 +2,13 @@
 
 #include "skin/CSkinFile.h"
 
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/pen.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <map>
 #include <wx/window.h>
 
 namespace {
@@ -18,7 +24,83 @@ ListColours FindListColours(const CSkinFile* skin, const char* element)
     e.color_txt = ToSkin(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
     if (skin)
         skin->FindSkinElement(element, e);
-    return {FromSkin(e.color_back), FromSkin(e.color_txt)};
+    ListColours colours{FromSkin(e.color_back), FromSkin(e.color_txt), wxColour()};
+    SkinColour select = 0;
+    colours.select = skin && skin->FindColour(element, "color_sel", select)
+                         ? FromSkin(select)
+                         : DeriveSelectionColour(colours.back, colours.text);
+    return colours;
+}
+
+wxColour DeriveSelectionColour(const wxColour& back, const wxColour& text)
+{
+    // Half way from the background to the text, then no lighter than a mid grey.
+    const auto mix = [](int a, int b) { return (a * 45 + b * 55) / 100; };
+    int r = mix(back.Red(), text.Red()), g = mix(back.Green(), text.Green()), b = mix(back.Blue(), text.Blue());
+    const int luma = (r * 299 + g * 587 + b * 114) / 1000;
+    const int most = 110;
+    if (luma > most) {
+        r = r * most / luma;
+        g = g * most / luma;
+        b = b * most / luma;
+    }
+    return wxColour(static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b));
+}
+
+namespace {
+// The toolkit's renderer, with selected rows in the colour their window asks for.
+class CSkinSelectionRenderer : public wxDelegateRendererNative
+{
+public:
+    CSkinSelectionRenderer() : wxDelegateRendererNative(wxRendererNative::GetDefault()) {}
+
+    void DrawItemSelectionRect(wxWindow* win, wxDC& dc, const wxRect& rect, int flags) override
+    {
+        const wxColour colour = (flags & wxCONTROL_SELECTED) ? ColourFor(win) : wxColour();
+        if (!colour.IsOk()) {
+            wxDelegateRendererNative::DrawItemSelectionRect(win, dc, rect, flags);
+            return;
+        }
+        dc.SetBrush(wxBrush(colour));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(rect);
+    }
+
+    static std::map<const wxWindow*, std::function<wxColour()>>& Windows()
+    {
+        static std::map<const wxWindow*, std::function<wxColour()>> windows;
+        return windows;
+    }
+
+private:
+    // The list's rows are drawn by an inner window: its parent may be the one that asked.
+    static wxColour ColourFor(const wxWindow* win)
+    {
+        for (int up = 0; win && up < 2; ++up, win = win->GetParent()) {
+            const auto found = Windows().find(win);
+            if (found != Windows().end())
+                return found->second();
+        }
+        return wxColour();
+    }
+};
+} // namespace
+
+void UseSkinSelection(wxWindow& window, std::function<wxColour()> colour)
+{
+    // Looked at each time: the toolkit drops the renderer it was given when it is cleaned up.
+    if (!dynamic_cast<CSkinSelectionRenderer*>(&wxRendererNative::Get()))
+        delete wxRendererNative::Set(new CSkinSelectionRenderer);
+    auto& windows = CSkinSelectionRenderer::Windows();
+    const bool known = windows.count(&window) != 0;
+    windows[&window] = std::move(colour);
+    if (known)
+        return;
+    window.Bind(wxEVT_DESTROY, [&window](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == &window)
+            CSkinSelectionRenderer::Windows().erase(&window);
+        e.Skip();
+    });
 }
 
 bool ApplyListFont(wxWindow& window, int zoom, const wxFont& base)

@@ -60,6 +60,8 @@ public:
     void EnableList(bool enable) override { m_log.push_back(std::string("playlists.EnableList ") + (enable ? "1" : "0")); }
     void SendSelected(int add) override { m_log.push_back("playlists.SendSelected " + std::to_string(add)); }
     bool HasChosenPlaylist() const override { return chosen; }
+    bool HasSavedTitle(const wxString& title) const override { return title == savedTitle; }
+    wxString savedTitle = "Saved";
     void SelectPrevious() override { m_log.push_back("playlists.SelectPrevious"); }
     void SelectNext() override { m_log.push_back("playlists.SelectNext"); }
     void ActivateFocused() override { m_log.push_back("playlists.ActivateFocused"); }

@@ -1,0 +1,16 @@
+// Starting the web remote as zandrel-server does: the page and skins beside the program, HTTPS
+// with the server's own certificate authority from its state folder, renewed while it runs.
+#pragma once
+
+#include "server/web/CWebServer.h"
+
+#include <memory>
+#include <string>
+
+namespace zserver {
+
+// The web remote on `bind`:`port` (HTTPS), with plain HTTP redirecting from `httpPort` unless
+// it is -1; null with `error` set when it cannot start.
+std::unique_ptr<CWebServer> StartWebRemote(const std::string& bind, int port, int httpPort, std::string& error);
+
+} // namespace zserver
