@@ -5,6 +5,7 @@
 #include "app/CPlaceholderPane.h"
 #include "app/CSettingsStore.h"
 #include "app/CZonesDlg.h"
+#include "link/CZandrelDoc.h"
 #include "app/SettingNames.h"
 #include "app/SettingsSheet.h"
 #include "app/ZoomChoice.h"
@@ -77,9 +78,19 @@ PaneFactory ListView(const char* name, wxColour colour)
 void RunZonesDialog(CMainFrame& frame)
 {
     CZonesDlg dialog(&frame, frame.GetApp(), &frame, GetProgramDir() + "/" + SERVER_LIST_FILE);
+    // Servers found on the network join those of the file, and follow the browser meanwhile.
+    CServerBrowser* browser = frame.GetDocument().Browser();
+    int listener = 0;
+    if (browser) {
+        dialog.SetFoundServers(browser->Found());
+        listener = browser->AddListener([&dialog, browser] { dialog.SetFoundServers(browser->Found()); });
+        browser->ProbeLocal();
+    }
     frame.SetZonesDialog(&dialog);
     dialog.ShowModal();
     frame.SetZonesDialog(nullptr);
+    if (browser)
+        browser->RemoveListener(listener);
 }
 
 } // namespace

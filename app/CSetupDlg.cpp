@@ -91,6 +91,7 @@ CSetupDlg::CSetupDlg(wxWindow* parent, CSettingsStore& store, const CAppSettings
     m_pAutoRefresh->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoRefreshClicked(); });
     m_pAutoConnect->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAutoConnectClicked(); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnReloadRefresh(); }, ID_RELOAD);
+    m_pServer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnServerPicked(); });
 }
 
 void CSetupDlg::OnInitDialog()
@@ -103,6 +104,52 @@ void CSetupDlg::OnInitDialog()
     for (const wxString& entry : m_mru)
         m_pServer->Append(entry);
     m_bInitialised = true;
+    ListFoundServers();
+}
+
+void CSetupDlg::SetFoundServers(const std::vector<FoundServer>& found)
+{
+    if (found == m_found)
+        return;
+    m_found = found;
+    if (m_bInitialised)
+        ListFoundServers();
+}
+
+void CSetupDlg::ListFoundServers()
+{
+    // The recent servers stay as they are; the found ones follow them. The text being edited
+    // stays too.
+    const wxString text = m_pServer->GetValue();
+    while (m_pServer->GetCount() > m_mru.size())
+        m_pServer->Delete(m_pServer->GetCount() - 1);
+    for (const FoundServer& server : m_found)
+        m_pServer->Append(server.name);
+    m_pServer->ChangeValue(text);
+}
+
+void CSetupDlg::OnServerPicked()
+{
+    const int picked = m_pServer->GetSelection();
+    if (picked < static_cast<int>(m_mru.size()) || picked >= static_cast<int>(m_mru.size() + m_found.size()))
+        return;
+    const FoundServer server = m_found[static_cast<size_t>(picked) - m_mru.size()];
+    m_chosen = server;
+    // The box puts the picked name into the field after this handler: the address goes in then.
+    CallAfter([this, server] {
+        m_pServer->ChangeValue(server.host);
+        m_pPort->ChangeValue(wxString::Format("%d", server.port));
+    });
+    m_pServer->ChangeValue(server.host);
+    m_pPort->ChangeValue(wxString::Format("%d", server.port));
+}
+
+std::optional<FoundServer> CSetupDlg::GetChosenServer() const
+{
+    if (!m_chosen || m_pServer->GetValue() != m_chosen->host ||
+        m_pPort->GetValue() != wxString::Format("%d", m_chosen->port))
+        return std::nullopt;
+    return m_chosen;
 }
 
 bool CSetupDlg::TransferDataToWindow()

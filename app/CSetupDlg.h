@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/SettingsDecisions.h"
+#include "link/CServerBrowser.h"
 
 #include <wx/panel.h>
 
@@ -58,6 +59,13 @@ public:
     // The server reported new refresh values (the frame posts 1000): reload them.
     void OnReloadRefresh();
 
+    // Servers found on the network, listed by name after the recent ones (again whenever the
+    // list changes). Picking one sets server and port as typing them would.
+    void SetFoundServers(const std::vector<FoundServer>& found);
+    const std::vector<FoundServer>& GetFoundServers() const { return m_found; }
+    // The found server that the fields hold, picked and not changed since; empty otherwise.
+    std::optional<FoundServer> GetChosenServer() const;
+
     wxComboBox* GetServerCombo() const { return m_pServer; }
     wxTextCtrl* GetPortEdit() const { return m_pPort; }
     wxTextCtrl* GetIntervalEdit() const { return m_pInterval; }
@@ -71,6 +79,8 @@ public:
 private:
     void OnAutoRefreshClicked();
     void OnAutoConnectClicked();
+    void OnServerPicked();
+    void ListFoundServers();
     void ApplyRefreshEnable();
     bool ReadIntField(wxTextCtrl* field, int min, int max, int& value);
     static void FocusField(wxTextCtrl* field);
@@ -78,6 +88,8 @@ private:
     CSettingsStore& m_store;
     const CAppSettings& m_app;
     bool m_bInitialised = false;
+    std::vector<FoundServer> m_found;
+    std::optional<FoundServer> m_chosen;
     wxComboBox* m_pServer = nullptr;
     wxTextCtrl* m_pPort = nullptr;
     wxCheckBox* m_pAutoRefresh = nullptr;

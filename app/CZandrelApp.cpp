@@ -1,6 +1,7 @@
 #include "app/CZandrelApp.h"
 
 #include "app/CStallProbe.h"
+#include "app/FirstStart.h"
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
@@ -15,6 +16,7 @@
 #include "app/SettingNames.h"
 #include "link/CZandrelDoc.h"
 #include "link/WindowMessage.h"
+#include "link/ZeroconfService.h"
 
 #include <wx/log.h>
 #include <wx/socket.h>
@@ -117,7 +119,15 @@ bool CZandrelApp::OnInit()
     const CommandLine line = ParseCommandLine(args);
     if (!line.screenshotFile.empty())
         RunUnattended();
+    EnableDiscovery(zeroconf::kDefaultServerPort, CFirstStart::kWaitMs);
     return InitInstance(line);
+}
+
+void CZandrelApp::EnableDiscovery(int localPort, int firstStartWaitMs)
+{
+    m_bDiscovery = true;
+    m_nLocalServerPort = localPort;
+    m_nFirstStartWaitMs = firstStartWaitMs;
 }
 
 void CZandrelApp::RunUnattended()
@@ -139,7 +149,13 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     m_pStore = store ? std::move(store) : std::make_unique<CSettingsStore>();
     m_pStore->RemoveStaleTemporaryFiles();
     ReadSettings(*m_pStore, m_settings);
+    // A server given on the command line was typed, not found.
+    if (!line.server)
+        m_settings.m_strServerId = m_pStore->ReadString(SECTION_CNCT, VALUE_SERVER_ID, wxString());
     ApplyCommandLine(line, m_settings);
+    const wxString unset = "\x01";
+    const bool serverStored = m_pStore->ReadString(SECTION_CNCT, VALUE_SERVER, unset) != unset;
+    m_settings.m_bServerUnset = !serverStored && !line.server;
 
     m_pDoc = std::make_unique<CZandrelDoc>(m_settings);
     auto* frame = new CMainFrame(*m_pDoc, m_settings, *m_pStore);
@@ -151,6 +167,7 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == frame) {
             m_pMpris.reset();
+            m_pFirstStart.reset();
             m_pNotifier.reset();
             m_pFrame = nullptr;
         }
@@ -160,6 +177,18 @@ bool CZandrelApp::InitInstance(const CommandLine& line, std::unique_ptr<CSetting
     if (const char* probe = std::getenv("ZANDREL_PROBE"); probe && *probe)
         m_pProbe = std::make_unique<CStallProbe>(*m_pDoc, wxString::FromUTF8(probe));
     SetTopWindow(frame);
+    if (m_bDiscovery) {
+        auto browser = std::make_unique<CServerBrowser>();
+        browser->SetLocalServer("127.0.0.1", m_nLocalServerPort);
+        browser->Start();
+        m_pDoc->SetBrowser(std::move(browser));
+        // A screenshot run has nobody to pick a server.
+        if (line.screenshotFile.empty() &&
+            IsFirstStart(serverStored, line.server.has_value(), m_settings.m_bAutoConnect)) {
+            m_pFirstStart = std::make_unique<CFirstStart>(*frame, *m_pDoc->Browser(), m_nFirstStartWaitMs);
+            m_pDoc->SetAutoConnectHandler([this] { return m_pFirstStart && m_pFirstStart->Begin(); });
+        }
+    }
     if (!m_pDoc->OnNewDocument()) {
         frame->Destroy();
         return false;
@@ -193,6 +222,7 @@ int CZandrelApp::OnExit()
 int CZandrelApp::ExitInstance()
 {
     m_pMpris.reset();
+    m_pFirstStart.reset();
     m_pNotifier.reset();
     m_pProbe.reset();
     m_pScreenshot.reset();

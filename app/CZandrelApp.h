@@ -42,6 +42,11 @@ public:
     // --server and --port replace the values read, for this run only.
     static void ApplyCommandLine(const CommandLine& line, CAppSettings& settings);
 
+    // Browse for servers on the network from the next InitInstance on, with "This computer"
+    // looked for at 127.0.0.1:`localPort`, and run the first start's look for servers when no
+    // server is stored. The program does; tests that do not ask for it get neither.
+    void EnableDiscovery(int localPort, int firstStartWaitMs);
+
     // 57664: the About box.
     void OnAppAbout();
 
@@ -71,6 +76,10 @@ private:
     std::unique_ptr<CMprisPlayer> m_pMpris; // declared after the document: destroyed before it
     std::unique_ptr<CTrackNotifier> m_pNotifier; // the same
     std::unique_ptr<class CStallProbe> m_pProbe; // only for the benchmark script (ZANDREL_PROBE)
+    std::unique_ptr<class CFirstStart> m_pFirstStart;
+    bool m_bDiscovery = false;
+    int m_nLocalServerPort = 0;
+    int m_nFirstStartWaitMs = 0;
     CInstanceChannel m_channel;
     CMemoryPressureWatch m_memoryWatch;
     std::unique_ptr<CScreenshotJob> m_pScreenshot;

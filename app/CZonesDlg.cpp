@@ -121,6 +121,26 @@ void CZonesDlg::LoadServerList()
     }
 }
 
+void CZonesDlg::SetFoundServers(const std::vector<FoundServer>& found)
+{
+    if (found == m_found)
+        return;
+    for (long row = m_pServerList->GetItemCount() - 1; row >= 0; --row)
+        if (m_pServerList->GetItemData(row) != 0)
+            m_pServerList->DeleteItem(row);
+    m_found = found;
+    for (size_t i = 0; i < m_found.size(); ++i) {
+        const FoundServer& server = m_found[i];
+        const bool current = server.host == m_app.m_strServer && server.port == m_app.m_nPort;
+        const long row = m_pServerList->InsertItem(m_pServerList->GetItemCount(), server.name,
+                                                   current ? STATE_IMAGE_CURRENT - 1 : STATE_IMAGE_OFF - 1);
+        m_pServerList->SetItem(row, 1, server.host);
+        m_pServerList->SetItemData(row, static_cast<long>(i + 1));
+    }
+    m_pServerList->SetColumnWidth(0, m_pServerList->GetItemCount() ? wxLIST_AUTOSIZE : wxLIST_AUTOSIZE_USEHEADER);
+    m_pServerList->SetColumnWidth(1, 0);
+}
+
 void CZonesDlg::OnTogglePage()
 {
     const bool servers = m_bPageFlag;
@@ -168,8 +188,17 @@ void CZonesDlg::OnServerDoubleTap()
     for (long row = 0; row < m_pServerList->GetItemCount(); ++row)
         SetStateImage(*m_pServerList, row, STATE_IMAGE_OFF);
     SetStateImage(*m_pServerList, selected, STATE_IMAGE_CURRENT);
-    // Memory only, the port stays: the settings sheet is where the server is saved.
+    // Memory only: the settings sheet is where the server is saved. A server of the file keeps
+    // the port; a found one brings its own.
     m_app.m_strServer = GetServerAddress(selected);
+    m_app.m_bServerUnset = false;
+    const long found = m_pServerList->GetItemData(selected);
+    if (found > 0 && static_cast<size_t>(found) <= m_found.size()) {
+        m_app.m_nPort = m_found[static_cast<size_t>(found) - 1].port;
+        m_app.m_strServerId = m_found[static_cast<size_t>(found) - 1].id;
+    } else {
+        m_app.m_strServerId.clear();
+    }
     m_pZoneList->DeleteAllItems();
     // The zones come back when the new server sends its list (the posted reload).
     PostCommand(ID_DISCONNECT);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "base/CRemDialog.h"
+#include "link/CServerBrowser.h"
 
 #include <memory>
+#include <vector>
 
 struct CAppSettings;
 class wxButton;
@@ -30,6 +32,9 @@ public:
     void FillZoneList();
     // Reads the server list file into the server list; reports a file that cannot be read.
     void LoadServerList();
+    // Servers found on the network, listed after those of the file (again whenever the list
+    // changes). Picking one sets server and port, and keeps its id in memory.
+    void SetFoundServers(const std::vector<FoundServer>& found);
     // What a double tap on each list does (nothing unless exactly one row is selected).
     void OnZoneDoubleTap();
     void OnServerDoubleTap();
@@ -57,5 +62,6 @@ private:
     wxButton* m_pToggle = nullptr;
     std::unique_ptr<wxImageList> m_pImages;
     bool m_bPageFlag = false; // true: the next toggle shows the server list
+    std::vector<FoundServer> m_found; // rows with item data N > 0 are m_found[N - 1]
     wxDECLARE_CLASS(CZonesDlg);
 };

@@ -115,6 +115,11 @@ wxString UsageText()
            "  --help          show this text\n"
            "  --version       show the version\n"
            "\n"
+           "Exit status:\n"
+           "  0  the window was closed (or --help, --version, a forwarding start)\n"
+           "  1  the window could not start (no display)\n"
+           "  2  a bad command line\n"
+           "\n"
            "Settings: " + DefaultSettingsPath() + "\n";
 }
 

@@ -12,6 +12,9 @@ inline constexpr char SECTION_CLRS[] = "Clrs";
 inline constexpr char VALUE_SERVER[] = "server";     // text
 inline constexpr char VALUE_PORT[] = "port";         // integer
 inline constexpr char VALUE_AUTOCONN[] = "AutoConn"; // integer, 0 or 1
+// The instance id of a server chosen from those found on the network (empty: typed), so that
+// it is found again under a new address.
+inline constexpr char VALUE_SERVER_ID[] = "ServerId"; // text
 inline constexpr char VALUE_MRU1[] = "MRU1";         // text, the most recent
 inline constexpr char VALUE_MRU2[] = "MRU2";
 inline constexpr char VALUE_MRU3[] = "MRU3";

@@ -14,5 +14,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (!CZandrelApp::InitApplication(args, exitCode))
         return exitCode;
-    return wxEntry(argc, argv);
+    // The toolkit reports a start that failed (no display, say) as -1: exit code 1, as --help says.
+    const int code = wxEntry(argc, argv);
+    return code < 0 ? 1 : code;
 }

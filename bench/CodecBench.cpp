@@ -7,6 +7,7 @@
 #include "link/codec/StringCodec.h"
 
 #include <benchmark/benchmark.h>
+#include <unicode/ustring.h>
 
 #include <chrono>
 #include <cstring>
@@ -163,6 +164,25 @@ void BM_DecodeLargeTextToUtf8(benchmark::State& state)
     });
 }
 
+// The same conversion by ICU (u_strToUTF8WithSub, lone surrogates to U+FFFD), to choose the
+// faster of the two.
+void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    const std::size_t units = (bytes.size() - 26) / 2;
+    std::vector<char16_t> wide(units); // ICU reads aligned units; the wire's are not
+    std::memcpy(wide.data(), bytes.data() + 22, units * 2);
+    std::string out(units * wire::kUtf8PerUnit, '\0');
+    AgainstCopy(state, bytes, [&] {
+        int32_t n = 0;
+        UErrorCode err = U_ZERO_ERROR;
+        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(), static_cast<int32_t>(units),
+                           0xFFFD, nullptr, &err);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
 // The same through the reader, in socket-sized pieces, as the client receives it.
 void BM_ReaderStreamsLargeText(benchmark::State& state)
 {
@@ -190,4 +210,5 @@ BENCHMARK(BM_DecodeBurst)->UseManualTime();
 BENCHMARK(BM_EncodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeTextToUtf8)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_DecodeLargeTextToUtf8Icu)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_ReaderStreamsLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();

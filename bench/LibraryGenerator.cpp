@@ -1,5 +1,8 @@
 #include "LibraryGenerator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdio>
 
 namespace {
@@ -171,11 +174,12 @@ const char* Pick(Rng& rng, const char* const (&words)[N])
     return words[rng.Below(N)];
 }
 
-// Two to four words of one script (chosen per name), now and then an emoji.
+// Three to seven words of one script (chosen per name), now and then an emoji: a 1M-track library
+// comes near 65 MB of UTF-8, as a real one of that size.
 std::string RealisticName(Rng& rng)
 {
     const unsigned script = rng.Below(100);
-    const int words = 1 + static_cast<int>(rng.Below(3));
+    const int words = 3 + static_cast<int>(rng.Below(5));
     std::string s;
     for (int i = 0; i < words; ++i) {
         if (i)
@@ -221,9 +225,10 @@ RealisticLibrary GenerateRealisticLibraryXml(long tracks, std::uint32_t seed)
     }
     lib.xml += "</Playlists><Music>";
     while (lib.tracks < tracks) {
-        // Few artists have many albums: the count is skewed toward small numbers.
-        const unsigned r = rng.Below(1000);
-        const int albums = 1 + static_cast<int>((r * r) / 1000 * 40 / 1000);
+        // Few artists have many albums: about two on average, now and then up to 40 (a 1M-track
+        // library has near 30,000 artists and 65,000 albums, as a real one of that size).
+        const double u = (rng.Below(1000000) + 1) / 1000001.0;
+        const int albums = std::min(40, 1 + static_cast<int>(-std::log(u) * 1.6));
         Rng artistRng(seed * 7919u + static_cast<std::uint32_t>(lib.artists));
         AppendRealisticArtist(lib.xml, artistRng, lib.artists, albums, lib.tracks);
         ++lib.artists;

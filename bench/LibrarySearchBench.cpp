@@ -1,13 +1,12 @@
-// Finding in a 5,000-artist, 100,000-track library after a keystroke, beside a plain
-// case-sensitive substring scan over the same names in the same run ("ratio", target 3), and
-// the whole step the user waits for: the search and the filtered tree ("pane_ms", target 30;
-// "slowest_ms" is the keystroke of the six that takes longest).
-// "index_ms" is the one-time copy and folding of the names when the library changed.
+// Finding in the library after a keystroke, beside a plain case-sensitive substring scan over
+// the same names in the same run ("ratio", target 3), on the realistic 1M-track library; and
+// the whole step the user waits for on a 100,000-track one: the search and the filtered tree
+// ("pane_ms", target 30; "slowest_ms" is the keystroke of the six that takes longest).
 #include "bench/BenchGui.h"
 #include "bench/LibraryGenerator.h"
 #include "bench/ListHostStub.h"
 #include "views/CLibraryPane.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -33,11 +32,19 @@ LibraryShape BigLibrary()
     return shape;
 }
 
+// The realistic 1M-track library: the index built once (as the worker builds it beside the
+// parse, "index_ms"), then the keystrokes of a user who types two letters, clears the field and
+// types two others: "a", "an", (cleared: the index stays), "e", "er". Each keystroke's search
+// beside a plain case-sensitive scan of the same names up to the same 400 hits; the two run in turns, each first every
+// other time, both on warm memory. "slowest_ms" is the slowest keystroke, the first after the
+// clearing included.
 void BM_LibrarySearchKeystroke(benchmark::State& state)
 {
     pugi::xml_document doc;
-    const std::string xml = GenerateLibraryXml(BigLibrary());
-    doc.load_buffer(xml.data(), xml.size());
+    {
+        const std::string xml = GenerateRealisticLibraryXml(1000000).xml;
+        doc.load_buffer(xml.data(), xml.size());
+    }
     const pugi::xml_node music = doc.document_element().child("Music");
     const auto t0 = std::chrono::steady_clock::now();
     LibraryIndex index;
@@ -52,35 +59,53 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
                 names.emplace_back(index.TrackTitle(a, b, t));
         }
     }
-    const std::vector<std::string> words = SearchWords("ocean");
-    double ours = 0, bare = 0;
-    std::size_t hits = 0, plain = 0;
+    const char* keystrokes[] = {"a", "an", "e", "er"};
+    double ours = 0, bare = 0, slowest = 0;
+    std::size_t turn = 0, hits = 0;
     for (auto _ : state) {
-        const auto a = std::chrono::steady_clock::now();
-        const SearchResult r = index.Find(words, 1u << 30);
-        const auto b = std::chrono::steady_clock::now();
-        std::size_t found = 0;
-        for (const std::string& n : names)
-            found += n.find("Ocean") != std::string::npos;
-        const auto c = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(found);
-        hits = r.hits.size();
-        plain = found;
-        ours += Seconds(a, b);
-        bare += Seconds(b, c);
-        state.SetIterationTime(Seconds(a, c));
+        const char* query = keystrokes[turn % 4];
+        const std::vector<std::string> words = SearchWords(query);
+        const bool oursFirst = (turn / 4) % 2 == 0;
+        ++turn;
+        double o = 0, p = 0;
+        auto runOurs = [&] {
+            const auto a = std::chrono::steady_clock::now();
+            const SearchResult r = index.Find(words, CLibraryPane::kMaxHits);
+            o = Seconds(a, std::chrono::steady_clock::now());
+            hits = r.hits.size();
+        };
+        auto runBare = [&] {
+            const auto a = std::chrono::steady_clock::now();
+            // The same work as ours: up to the most hits the pane shows.
+            std::size_t found = 0;
+            for (std::size_t k = 0; k < names.size() && found < CLibraryPane::kMaxHits; ++k)
+                found += names[k].find(query) != std::string::npos;
+            benchmark::DoNotOptimize(found);
+            p = Seconds(a, std::chrono::steady_clock::now());
+        };
+        if (oursFirst) {
+            runOurs();
+            runBare();
+        } else {
+            runBare();
+            runOurs();
+        }
+        ours += o;
+        bare += p;
+        slowest = std::max(slowest, o);
+        state.SetIterationTime(o);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
     state.counters["bare_ms"] = bare / n * 1e3;
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["index_ms"] = indexSeconds * 1e3;
     state.counters["names"] = static_cast<double>(index.NameCount());
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["plain_hits"] = static_cast<double>(plain);
-    state.SetLabel("target ratio <= 3");
+    state.SetLabel("realistic 1M, both warm, in turns; target ratio <= 3, slowest keystroke <= 100 ms");
 }
-BENCHMARK(BM_LibrarySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibrarySearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_LibrarySearchPane(benchmark::State& state)
 {

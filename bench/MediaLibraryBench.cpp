@@ -110,32 +110,51 @@ void BM_LoadLibrary(benchmark::State& state)
     const int kind = static_cast<int>(state.range(0));
     const Library& d = Data(kind, 100000);
     CMediaLibrary library;
-    pugi::xml_document bare;
     double ours = 0, bareTime = 0, scan = 0;
+    std::size_t turn = 0;
     for (auto _ : state) {
+        // Both cold: each parses into a document of its own, freed after the timing; they take
+        // turns at going first.
         Utf8Buffer text = CopyOf(d.utf8);
-        auto t0 = BenchClock::now();
-        if (!BareParse(bare, d.utf8))
-            state.SkipWithError("bare parse failed");
-        auto t1 = BenchClock::now();
-        std::size_t offset = 0;
-        const long fault = FindUncheckedFault(text.View(), offset);
-        auto t2 = BenchClock::now();
-        ParsedLibrary parsed = ParseReceivedLibrary(std::move(text), fault, offset);
         std::unique_ptr<CXmlDocument> old;
-        if (library.AdoptLibrary(std::move(parsed), old) != XML_OK)
-            state.SkipWithError("load failed");
-        auto t3 = BenchClock::now();
+        auto bare = std::make_unique<pugi::xml_document>();
+        double b = 0, sc = 0, o = 0;
+        auto runBare = [&] {
+            auto t0 = BenchClock::now();
+            if (!BareParse(*bare, d.utf8))
+                state.SkipWithError("bare parse failed");
+            b = Seconds(t0, BenchClock::now());
+        };
+        auto runOurs = [&] {
+            auto t1 = BenchClock::now();
+            std::size_t offset = 0;
+            const long fault = FindUncheckedFault(text.View(), offset);
+            auto t2 = BenchClock::now();
+            ParsedLibrary parsed = ParseReceivedLibrary(std::move(text), fault, offset);
+            if (library.AdoptLibrary(std::move(parsed), old) != XML_OK)
+                state.SkipWithError("load failed");
+            auto t3 = BenchClock::now();
+            sc = Seconds(t1, t2);
+            o = Seconds(t2, t3);
+        };
+        if (turn++ % 2 == 0) {
+            runBare();
+            runOurs();
+        } else {
+            runOurs();
+            runBare();
+        }
         old.reset();
-        bareTime += Seconds(t0, t1);
-        scan += Seconds(t1, t2);
-        ours += Seconds(t2, t3);
-        state.SetIterationTime(Seconds(t2, t3));
+        bare.reset();
+        bareTime += b;
+        scan += sc;
+        ours += o;
+        state.SetIterationTime(o);
     }
     SetRatio(state, ours, bareTime);
     state.counters["ratio_with_scan"] = (ours + scan) / bareTime;
     state.counters["text_bytes"] = static_cast<double>(d.utf8.size());
-    state.SetLabel(std::string(KindName(kind)) + ", target ratio <= 1.5");
+    state.SetLabel(std::string(KindName(kind)) + ", both cold, in turns; target ratio <= 1.5");
 }
 BENCHMARK(BM_LoadLibrary)->Arg(kUniform)->Arg(kRealistic)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -188,33 +207,52 @@ void BM_MergeUpdate(benchmark::State& state)
     ISavedPlaylistsView playlists;
     pugi::xml_document bare;
     for (const std::string& u : updates) // every update's new artists and albums are in from here on
-        library.MergeUpdate(ParseReceivedText(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
+        library.MergeUpdate(ParseReceivedUpdate(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
     double ours = 0, bareTime = 0, scan = 0;
     std::size_t turn = 0;
     for (auto _ : state) {
-        const std::string& text = updates[turn++ % updates.size()];
+        const std::string& text = updates[turn % updates.size()];
+        ++turn;
         Utf8Buffer update = CopyOf(text);
-        auto t0 = BenchClock::now();
-        if (!BareParse(bare, text))
-            state.SkipWithError("bare parse failed");
-        auto t1 = BenchClock::now();
-        // Looked through as it arrived, as the client does for a streamed update.
-        std::size_t offset = 0;
-        const long fault = FindUncheckedFault(update.View(), offset);
-        auto t2 = BenchClock::now();
-        if (library.MergeUpdate(ParseReceivedText(std::move(update), fault, offset), tree, playlists) != XML_OK)
-            state.SkipWithError("MergeUpdate failed");
-        auto t3 = BenchClock::now();
-        bareTime += Seconds(t0, t1);
-        scan += Seconds(t1, t2);
-        ours += Seconds(t2, t3);
-        state.SetIterationTime(Seconds(t2, t3));
+        // Both warm (the bare parse reuses its document, ours merges into the loaded library),
+        // in turns at going first.
+        double b = 0, sc = 0, o = 0;
+        auto runBare = [&] {
+            auto t0 = BenchClock::now();
+            if (!BareParse(bare, text))
+                state.SkipWithError("bare parse failed");
+            b = Seconds(t0, BenchClock::now());
+        };
+        auto runOurs = [&] {
+            auto t1 = BenchClock::now();
+            // Looked through as it arrived, as the client does for a streamed update.
+            std::size_t offset = 0;
+            const long fault = FindUncheckedFault(update.View(), offset);
+            auto t2 = BenchClock::now();
+            if (library.MergeUpdate(ParseReceivedUpdate(std::move(update), fault, offset), tree, playlists) != XML_OK)
+                state.SkipWithError("MergeUpdate failed");
+            auto t3 = BenchClock::now();
+            sc = Seconds(t1, t2);
+            o = Seconds(t2, t3);
+        };
+        if (turn % 2 == 0) {
+            runBare();
+            runOurs();
+        } else {
+            runOurs();
+            runBare();
+        }
+        bareTime += b;
+        scan += sc;
+        ours += o;
+        state.SetIterationTime(o);
     }
     SetRatio(state, ours, bareTime);
     state.counters["ratio_with_scan"] = (ours + scan) / bareTime;
     state.counters["update_bytes"] = static_cast<double>(d.update.size());
     state.counters["library_tracks"] = static_cast<double>(d.tracks);
-    state.SetLabel(std::string(KindName(kind)) + (changing ? ", changed albums" : "") + ", target ratio <= 3 at every size");
+    state.SetLabel(std::string(KindName(kind)) + (changing ? ", changed albums" : "") +
+                   ", both warm, in turns; target ratio <= 3 at every size");
 }
 BENCHMARK(BM_MergeUpdate)
     ->Args({kUniform, 100000, 0})
@@ -347,11 +385,11 @@ void BM_MemoryAfterUpdates(benchmark::State& state)
         std::unique_ptr<CXmlDocument> old;
         library.AdoptLibrary(ParseReceivedLibrary(CopyOf(d.utf8), CXmlDocument::kNotScanned, 0), old);
         for (const std::string& u : updates) // every update's new artists are in from here on
-            library.MergeUpdate(ParseReceivedText(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
+            library.MergeUpdate(ParseReceivedUpdate(CopyOf(u), CXmlDocument::kNotScanned, 0), tree, playlists);
         heldLoad = PugiHeldBytes() - before;
         rssLoad = ResidentBytes() - rssBefore;
         for (int i = 0; i < 1000; ++i)
-            library.MergeUpdate(ParseReceivedText(CopyOf(updates[static_cast<std::size_t>(i) % updates.size()]),
+            library.MergeUpdate(ParseReceivedUpdate(CopyOf(updates[static_cast<std::size_t>(i) % updates.size()]),
                                                   CXmlDocument::kNotScanned, 0),
                                 tree, playlists);
         GiveBackFreeMemory();

@@ -93,10 +93,20 @@ std::vector<std::string_view> Lines(std::string_view text, size_t count)
 
 // Nothing of a merge stays outside the library's root, and the artist index finds, for every
 // name, the first artist of that name in the library.
-void CheckShape(const CMediaLibrary& library)
+void CheckShape(CMediaLibrary& library)
 {
     if (!library.GetLibrary())
         return;
+    // The search index reads its names from the document: every hit's names must still be there.
+    const LibraryIndex& index = library.SearchIndex();
+    for (const char* query : {"a", "e", "o"})
+        for (const SearchHit& hit : index.Find(SearchWords(query), 50).hits) {
+            (void)index.ArtistName(hit.artist).size();
+            if (hit.album >= 0)
+                (void)index.AlbumTitle(hit.artist, hit.album).size();
+            if (hit.track >= 0)
+                (void)index.TrackTitle(hit.artist, hit.album, hit.track).size();
+        }
     pugi::xml_node root;
     if (library.GetLibrary()->GetDocumentElement(root) == XML_OK)
         Check(!root.next_sibling());
@@ -175,7 +185,7 @@ void Run(CMediaLibrary& library, std::string_view op)
         long fault = 0;
         size_t offset = 0;
         Utf8Buffer text = Received(Text(rest), fault, offset);
-        library.MergeUpdate(ParseReceivedText(std::move(text), fault, offset), tree, playlists);
+        library.MergeUpdate(ParseReceivedUpdate(std::move(text), fault, offset), tree, playlists);
         break;
     }
     case 'a': {

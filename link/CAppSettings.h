@@ -13,6 +13,8 @@ struct CAppSettings
 {
     wxString m_strServer;          // host name or dotted IPv4 address of the server
     int m_nPort = 0;               // TCP port of the server
+    wxString m_strServerId;        // instance id of the server when chosen from those found, else empty
+    bool m_bServerUnset = false;   // m_strServer is the default: nothing stored, given or picked yet
     bool m_bAutoConnect = false;   // connect at start and after device events
     wxString m_strSkin;            // name of the current skin
     bool m_bNotifyTrack = false;   // a desktop notification when the playing track changes

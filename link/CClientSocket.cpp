@@ -28,6 +28,7 @@ struct HostLookup
     std::condition_variable done;
     bool finished = false;
     bool found = false;
+    int error = 0; // getaddrinfo's result when not found
     std::string dotted;
 
     // Waits at most `ms` for the end of the lookup; true once it ended.
@@ -65,7 +66,10 @@ void RunLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& hos
     addrinfo* result = nullptr;
     bool found = false;
     std::string dotted;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result) {
+    int error = ::getaddrinfo(host.c_str(), nullptr, &hints, &result);
+    if (error == 0 && !result)
+        error = EAI_NONAME;
+    if (error == 0) {
         char text[INET_ADDRSTRLEN] = {};
         const auto* addr = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
         if (::inet_ntop(AF_INET, &addr->sin_addr, text, sizeof text)) {
@@ -78,6 +82,7 @@ void RunLookup(const std::shared_ptr<HostLookup>& lookup, const std::string& hos
     std::lock_guard<std::mutex> lock(lookup->mutex);
     lookup->finished = true;
     lookup->found = found;
+    lookup->error = found ? 0 : (error != 0 ? error : EAI_NONAME);
     lookup->dotted = dotted;
     lookup->done.notify_all();
 }
@@ -95,6 +100,7 @@ std::shared_ptr<HostLookup> StartLookup(const std::string& name)
         std::thread([lookup, name] { RunLookup(lookup, name); }).detach();
     } catch (const std::system_error&) {
         lookup->finished = true;
+        lookup->error = EAI_SYSTEM;
     }
     return lookup;
 }
@@ -143,9 +149,12 @@ void CClientSocket::BeginConnect(const wxString& host, int port)
     Close();
     m_lookup.reset();
     m_state = ConnectState::Failed;
+    m_outcome = ConnectOutcome{};
     const std::string name = host.ToStdString(wxConvUTF8);
-    if (port <= 0 || port > 65535 || !ValidHostText(name))
+    if (port <= 0 || port > 65535 || !ValidHostText(name)) {
+        m_outcome.targetValid = false;
         return;
+    }
     m_port = port;
     m_state = ConnectState::Pending;
     m_lookup = StartLookup(name);
@@ -156,6 +165,8 @@ bool CClientSocket::StartTcpConnect()
     std::string dotted;
     {
         std::lock_guard<std::mutex> lock(m_lookup->mutex);
+        m_outcome.lookupFinished = true;
+        m_outcome.lookupError = m_lookup->error;
         if (!m_lookup->found)
             return false;
         dotted = m_lookup->dotted;
@@ -167,14 +178,19 @@ bool CClientSocket::StartTcpConnect()
     if (::inet_pton(AF_INET, dotted.c_str(), &addr.sin_addr) != 1)
         return false;
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_outcome.socketError = errno;
         return false;
+    }
     // Records are small and each is flushed at once: nothing is gained by holding them back.
     const int one = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
         return true;
-    return errno == EINPROGRESS;
+    if (errno == EINPROGRESS)
+        return true;
+    m_outcome.socketError = errno;
+    return false;
 }
 
 CClientSocket::ConnectState CClientSocket::StepConnect(int waitMs)
@@ -202,6 +218,7 @@ CClientSocket::ConnectState CClientSocket::StepConnect(int waitMs)
     int error = 0;
     socklen_t len = sizeof error;
     if (ready < 0 || ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
+        m_outcome.socketError = error != 0 ? error : errno;
         Close();
         return m_state = ConnectState::Failed;
     }

@@ -9,6 +9,8 @@
 // destroy the socket from inside its notification.
 #pragma once
 
+#include "link/ConnectFailure.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -66,6 +68,8 @@ public:
     // Waits at most `waitMs` for the attempt to move on and says where it stands.
     ConnectState StepConnect(int waitMs);
     ConnectState GetConnectState() const { return m_state; }
+    // What the last attempt has seen so far (the lookup's and the connect's results).
+    const ConnectOutcome& Outcome() const { return m_outcome; }
 
     // Turns on TCP keep-alive with these timings (and the same bound on unacknowledged data).
     bool ApplyKeepAlive(const KeepAliveTimings& timings);
@@ -103,6 +107,7 @@ private:
     int m_fd = -1;
     int m_port = 0;
     ConnectState m_state = ConnectState::Failed;
+    ConnectOutcome m_outcome;
     std::shared_ptr<HostLookup> m_lookup;
     unsigned m_inputWatch = 0;
     unsigned m_outputWatch = 0;

@@ -28,7 +28,9 @@ PreparedRecord PrepareRecord(ReceivedRecord&& record, long fault, std::size_t fa
                 prepared.library = ParseReceivedLibrary(std::move(record.utf8[k]), fault, faultOffset);
                 prepared.hasLibrary = true;
             } else {
-                prepared.xml = ParseReceivedText(std::move(record.utf8[k]), fault, faultOffset);
+                prepared.xml = record.msg.m_nCode == MSG_LIBRARY_UPDATE
+                                   ? ParseReceivedUpdate(std::move(record.utf8[k]), fault, faultOffset)
+                                   : ParseReceivedText(std::move(record.utf8[k]), fault, faultOffset);
                 prepared.hasXml = true;
             }
         } else {

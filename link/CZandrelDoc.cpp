@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/MessageBox.h"
+#include "link/ConnectFailure.h"
 #include "link/MsgCodes.h"
 
 #include <glib.h>
@@ -133,8 +134,13 @@ void CZandrelDoc::OnConnect()
     m_tryTimer.Stop();
     m_pauseTimer.Stop();
     m_bTooLargeShown = false;
-    if (!ConnectSocket()) {
-        ZMessageBox("Unable to connect.\n Please check the connection settings or try again.", wxOK);
+    bool connected = ConnectSocket();
+    if (!connected) {
+        // A server chosen from the found ones may have a new address (DHCP): look for its id.
+        connected = FollowServerId() && ConnectSocket();
+    }
+    if (!connected) {
+        ZMessageBox(UnableToConnectText(LastConnectFailureText()), wxOK);
         if (m_bReconnecting && !IsConnected())
             SchedulePause(m_backoff.Next());
         return;
@@ -162,15 +168,28 @@ bool CZandrelDoc::ConnectSocket()
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nConnectTimeoutMs);
     CClientSocket::ConnectState state = socket->StepConnect(0);
     while (state == CClientSocket::ConnectState::Pending) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_lastConnect = socket->Outcome();
+            m_lastConnect.timedOut = true;
             return false;
+        }
         KeepPainting();
         state = socket->StepConnect(kConnectSliceMs);
     }
+    m_lastConnect = socket->Outcome();
     if (state != CClientSocket::ConnectState::Connected)
         return false;
     Adopt(std::move(socket));
     return true;
+}
+
+wxString CZandrelDoc::LastConnectFailureText() const
+{
+    // Nobody has named a server yet and none was found: that is the reason, not the default name.
+    if (m_app.m_bServerUnset && m_pBrowser && m_pBrowser->Found().empty())
+        return ConnectFailureText(ConnectFailure::NoServerFound, m_app.m_strServer, m_app.m_nPort, m_nConnectTimeoutMs);
+    return ConnectFailureText(DecideConnectFailure(m_lastConnect), m_app.m_strServer, m_app.m_nPort,
+                              m_nConnectTimeoutMs, m_lastConnect.socketError);
 }
 
 void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
@@ -227,8 +246,23 @@ void CZandrelDoc::OnRefresh()
 
 void CZandrelDoc::OnAutoConnect()
 {
-    if (m_app.m_bAutoConnect)
-        OnConnect();
+    if (!m_app.m_bAutoConnect)
+        return;
+    if (m_autoConnectHandler && m_autoConnectHandler())
+        return;
+    OnConnect();
+}
+
+bool CZandrelDoc::FollowServerId()
+{
+    if (!m_pBrowser || m_app.m_strServerId.empty())
+        return false;
+    const std::optional<FoundServer> found = m_pBrowser->FindById(m_app.m_strServerId);
+    if (!found || (found->host == m_app.m_strServer && found->port == m_app.m_nPort))
+        return false;
+    m_app.m_strServer = found->host;
+    m_app.m_nPort = found->port;
+    return true;
 }
 
 bool CZandrelDoc::OnNewDocument()

@@ -26,6 +26,7 @@
 #include "link/CArtStore.h"
 #include "link/CClientSocket.h"
 #include "link/CRecordPreparer.h"
+#include "link/CServerBrowser.h"
 #include "link/CServerExtensions.h"
 #include "link/CThreadJob.h"
 #include "link/IDocObserver.h"
@@ -159,6 +160,19 @@ public:
     // Resolving and connecting give up after this long; the window keeps painting meanwhile.
     static constexpr int kConnectTimeoutMs = 10000;
     void SetConnectTimeout(int ms) { m_nConnectTimeoutMs = ms; }
+    // Why the last Connect failed, as the "Unable to connect" box says it.
+    wxString LastConnectFailureText() const;
+
+    // ---- Servers found on the network ----
+    // The browser the document and the dialogs use (null: none). With one, a Connect to a
+    // server chosen from the found ones (App().m_strServerId set) that fails looks for that id
+    // under another address before it reports the failure.
+    void SetBrowser(std::unique_ptr<CServerBrowser> browser) { m_pBrowser = std::move(browser); }
+    CServerBrowser* Browser() const { return m_pBrowser.get(); }
+    // Asked before the auto-connect command connects; returning true means it took the
+    // command over (the first start's look for servers).
+    using AutoConnectHandler = std::function<bool()>;
+    void SetAutoConnectHandler(AutoConnectHandler handler) { m_autoConnectHandler = std::move(handler); }
 
     // ---- Staying connected ----
     // Automatic tries are under way (after a loss, with automatic connection on).
@@ -202,6 +216,8 @@ private:
     void OnSocketWritable() override;
 
     bool ConnectSocket();
+    // The stored server's id is found under another address: moves there. False when not.
+    bool FollowServerId();
     // The connection is up: the reader, the writer and the socket's watches of a new connection.
     void Adopt(std::unique_ptr<CClientSocket> socket);
     // Writes what waits as far as the system takes it; a failure is a loss.
@@ -277,6 +293,9 @@ private:
 
     int m_nSocketId = 0;             // counts connections, so that late calls of an old one are dropped
     int m_nConnectTimeoutMs = kConnectTimeoutMs;
+    ConnectOutcome m_lastConnect;    // what the last Connect saw
+    std::unique_ptr<CServerBrowser> m_pBrowser;
+    AutoConnectHandler m_autoConnectHandler;
     std::size_t m_nLargeTextBytes = kLargeTextBytes;
     bool m_bConnecting = false;      // a connect is waiting for its answer
     bool m_bInRead = false;          // ProcessPendingRead is running (records one at a time)

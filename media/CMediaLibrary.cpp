@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -48,51 +49,6 @@ XmlResult CopyIn(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node old,
     return old ? CXmlDocument::RemoveChild(parent, old) : XML_OK;
 }
 
-// Merges the albums of an update's artist into the library's artist of that name: each album
-// replaces the library's album of its title in place, or is appended.
-XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist)
-{
-    std::vector<pugi::xml_node> updateAlbums;
-    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
-    NodeIndex albums;
-    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
-    XmlResult hr = XML_OK;
-    try {
-        if (indexed)
-            IndexChildren(artist, kAlbum, kTitle, albums);
-        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
-            std::string_view title;
-            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
-                return hr;
-            pugi::xml_node album;
-            if (indexed) {
-                // The key views the old album's title, which goes with the old album.
-                auto found = albums.find(title);
-                if (found != albums.end()) {
-                    album = found->second;
-                    albums.erase(found);
-                }
-            } else {
-                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
-            }
-            // An album sent again is mostly what the library has: it is written over the old
-            // one, which keeps its nodes and the strings that still fit.
-            pugi::xml_node placed = album;
-            if (album)
-                hr = CXmlDocument::CopyOver(album, *at);
-            else
-                hr = CopyIn(artist, *at, {}, placed);
-            if (hr != XML_OK)
-                return hr;
-            if (indexed && std::string_view(placed.name()) == kAlbum)
-                albums.emplace(placed.attribute(kTitle).value(), placed);
-        }
-    } catch (const std::bad_alloc&) {
-        return XML_E_OUTOFMEMORY;
-    }
-    return XML_OK;
-}
-
 XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
 {
     member.reset();
@@ -116,6 +72,28 @@ ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOff
     return parsed;
 }
 
+ParsedText ParseReceivedUpdate(Utf8Buffer&& text, long fault, std::size_t faultOffset)
+{
+    // The parse writes into the text: the digests are taken from a copy of it as it came.
+    std::string received;
+    try {
+        received.assign(text.View());
+    } catch (const std::bad_alloc&) {
+        received.clear();
+    }
+    ParsedText parsed = ParseReceivedText(std::move(text), fault, faultOffset);
+    pugi::xml_node music;
+    if (parsed.result == XML_OK && !received.empty() &&
+        CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
+        try {
+            parsed.digests.Build(music, received);
+        } catch (const std::bad_alloc&) {
+            parsed.digests = UpdateDigests();
+        }
+    }
+    return parsed;
+}
+
 ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t faultOffset)
 {
     ParsedLibrary parsed;
@@ -125,9 +103,25 @@ ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t fa
     parsed.doc->SetValidateOnParse(true);
     pugi::xml_node music;
     if (CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
+        // The names for finding are copied and folded beside the rest: both only read the
+        // document.
+        bool searchFailed = false;
+        std::thread search([&] {
+            try {
+                parsed.search.Build(music);
+            } catch (const std::bad_alloc&) {
+                searchFailed = true;
+            }
+        });
         try {
             parsed.artists.Build(music);
+            OrderArtists(music, parsed.order);
         } catch (const std::bad_alloc&) {
+            parsed.result = XML_E_OUTOFMEMORY;
+        }
+        search.join();
+        if (searchFailed || parsed.result != XML_OK) {
+            parsed.search.Clear();
             parsed.doc.reset();
             parsed.result = XML_E_OUTOFMEMORY;
         }
@@ -159,20 +153,61 @@ XmlResult CMediaLibrary::ReportParsed(const ParsedText& parsed) const
 
 void CMediaLibrary::RebuildIndex()
 {
+    m_digests.Clear();
+    m_order.clear();
+    ++m_generation;
     pugi::xml_node music;
     if (SelectMusic(music) == XML_OK) {
         try {
             m_artists.Build(music);
+            m_searchPending.clear();
+            m_search.Build(music);
             return;
         } catch (const std::bad_alloc&) {
         }
     }
     m_artists.Clear();
+    m_search.Clear();
+    m_searchPending.clear();
+}
+
+void CMediaLibrary::Reindex(pugi::xml_node artist)
+{
+    const pugi::xml_attribute name = artist.attribute(kName);
+    if (artist.type() != pugi::node_element || !name)
+        return;
+    try {
+        m_search.Forget(name.value());
+        m_searchPending.insert(name.value());
+    } catch (const std::bad_alloc&) {
+        m_search.Clear(); // finds nothing rather than what is gone
+        m_searchPending.clear();
+    }
+}
+
+const LibraryIndex& CMediaLibrary::SearchIndex()
+{
+    try {
+        for (const std::string& name : m_searchPending)
+            if (pugi::xml_node artist = m_artists.Find(name))
+                m_search.UpdateArtist(artist);
+        m_searchPending.clear();
+        m_search.CompactIfWorthIt();
+    } catch (const std::bad_alloc&) {
+        m_search.Clear();
+        m_searchPending.clear();
+    }
+    return m_search;
 }
 
 XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
+    m_search.Clear();
+    m_searchPending.clear();
+    m_digests.Clear();
+    m_order.clear();
+    ++m_generation;
     XmlResult hr = CreateDocument(m_pLibrary);
     if (hr != XML_OK)
         return Report(hr);
@@ -204,11 +239,21 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
         if (m_pLibrary)
             m_pLibrary->Clear();
         m_artists.Clear();
+        m_search.Clear();
+        m_searchPending.clear();
+        m_digests.Clear();
+        m_order.clear();
+        ++m_generation;
         return ReportParsed(parsed);
     }
     old = std::move(m_pLibrary);
     m_pLibrary = std::move(parsed.doc);
     m_artists = std::move(parsed.artists);
+    m_digests.Clear();
+    m_order = std::move(parsed.order);
+    m_search = std::move(parsed.search);
+    m_searchPending.clear();
+    ++m_generation;
     return XML_OK;
 }
 
@@ -282,14 +327,19 @@ XmlResult CMediaLibrary::ReplaceArtistFrom(const wxString& name, const CXmlDocum
     if ((hr = SelectMusic(music)) != XML_OK)
         return Report(hr);
     pugi::xml_node placed;
+    m_digests.ForgetChildren(old);
+    m_order.clear();
+    ++m_generation;
     if ((hr = CopyIn(music, incoming, old, placed)) != XML_OK)
         return Report(hr);
     // The first artist of that name is now this one, at the old one's place; an artist sent
     // under another name changes which artist comes first under both names.
-    if (std::string_view(placed.attribute(kName).value()) == XmlToUtf8(name))
+    if (std::string_view(placed.attribute(kName).value()) == XmlToUtf8(name)) {
         m_artists.Replace(XmlToUtf8(name), placed);
-    else
+        Reindex(placed);
+    } else {
         RebuildIndex();
+    }
     newArtist = placed;
     return XML_OK;
 }
@@ -325,6 +375,74 @@ XmlResult CMediaLibrary::SetLibraryId(const wxString& id)
     return Report(CXmlDocument::SetAttribute(root, kId, id));
 }
 
+// Merges the albums of an update's artist into the library's artist of that name: each album
+// replaces the library's album of its title in place, or is appended.
+XmlResult CMediaLibrary::MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests)
+{
+    std::vector<pugi::xml_node> updateAlbums;
+    CXmlDocument::GetChildNodes(updateArtist, updateAlbums);
+    NodeIndex albums;
+    const bool indexed = updateAlbums.size() >= kAlbumIndexFrom;
+    XmlResult hr = XML_OK;
+    try {
+        if (indexed)
+            IndexChildren(artist, kAlbum, kTitle, albums);
+        for (auto at = updateAlbums.rbegin(); at != updateAlbums.rend(); ++at) {
+            std::string_view title;
+            if ((hr = CXmlDocument::GetAttributeUtf8(*at, kTitle, title)) != XML_OK)
+                return hr;
+            pugi::xml_node album;
+            if (indexed) {
+                // The key views the old album's title, which goes with the old album.
+                auto found = albums.find(title);
+                if (found != albums.end()) {
+                    album = found->second;
+                    albums.erase(found);
+                }
+            } else {
+                CXmlDocument::SelectChildByAttribute(artist, kAlbum, kTitle, title, album);
+            }
+            AlbumDigest digest = 0;
+            const bool known = digests.Find(*at, digest);
+            if (album && known && m_digests.Holds(album, digest)) {
+                if (indexed)
+                    albums.emplace(album.attribute(kTitle).value(), album);
+                continue; // the same text as the one merged before
+            }
+            // Another text: the update's album takes the old one's place (pugixml's own copy
+            // is quicker than writing it over the old album field by field).
+            if (album)
+                m_digests.Forget(album);
+            pugi::xml_node placed;
+            if ((hr = CopyIn(artist, *at, album, placed)) != XML_OK)
+                return hr;
+            if (known && placed.type() == pugi::node_element)
+                m_digests.Set(placed, digest);
+            else
+                m_digests.Forget(placed);
+            if (indexed && std::string_view(placed.name()) == kAlbum)
+                albums.emplace(placed.attribute(kTitle).value(), placed);
+        }
+    } catch (const std::bad_alloc&) {
+        return XML_E_OUTOFMEMORY;
+    }
+    return XML_OK;
+}
+
+// The albums of an artist appended whole hold what the update's do.
+void CMediaLibrary::NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests)
+{
+    if (digests.Empty())
+        return;
+    pugi::xml_node album = artist.first_child();
+    for (pugi::xml_node from = updateArtist.first_child(); from && album; from = from.next_sibling()) {
+        AlbumDigest digest = 0;
+        if (from.type() == pugi::node_element && digests.Find(from, digest))
+            m_digests.Set(album, digest);
+        album = album.next_sibling();
+    }
+}
+
 XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
 {
     if (!m_pLibrary)
@@ -335,7 +453,7 @@ XmlResult CMediaLibrary::MergeUpdate(const wxString& xml, ILibraryTreeView& tree
     XmlResult hr = update.LoadXml(xml);
     if (hr != XML_OK)
         return Report(hr);
-    return MergeParsedUpdate(update, tree, playlists);
+    return MergeParsedUpdate(update, UpdateDigests(), tree, playlists);
 }
 
 XmlResult CMediaLibrary::MergeUpdate(ParsedText&& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
@@ -344,11 +462,11 @@ XmlResult CMediaLibrary::MergeUpdate(ParsedText&& update, ILibraryTreeView& tree
         return Report(XML_E_NODOCUMENT);
     if (update.result != XML_OK || !update.doc)
         return ReportParsed(update);
-    return MergeParsedUpdate(*update.doc, tree, playlists);
+    return MergeParsedUpdate(*update.doc, update.digests, tree, playlists);
 }
 
-XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree,
-                                           ISavedPlaylistsView& playlists)
+XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, const UpdateDigests& digests,
+                                           ILibraryTreeView& tree, ISavedPlaylistsView& playlists)
 {
     if (!m_pLibrary)
         return Report(XML_E_NODOCUMENT);
@@ -364,6 +482,8 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryT
         return Report(hr);
 
     if (CXmlDocument::HasChildNodes(updateMusic)) {
+        m_order.clear();
+        ++m_generation;
         // The index kept with the library: the merge costs what the update holds.
         ArtistIndex& artists = m_artists;
         std::vector<pugi::xml_node> updateArtists;
@@ -379,8 +499,13 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryT
                     return Report(hr);
                 if (std::string_view(artist.name()) == kArtist)
                     artists.Add(artist.attribute(kName).value(), artist);
-            } else if ((hr = MergeAlbums(artist, *it)) != XML_OK) {
-                return Report(hr);
+                NoteDigests(artist, *it, digests);
+                Reindex(artist);
+            } else {
+                hr = MergeAlbums(artist, *it, digests);
+                Reindex(artist); // what changed before a failure too
+                if (hr != XML_OK)
+                    return Report(hr);
             }
             if ((hr = tree.MergeArtist(artist)) != XML_OK)
                 return Report(hr);
@@ -393,6 +518,13 @@ XmlResult CMediaLibrary::MergeParsedUpdate(const CXmlDocument& update, ILibraryT
         return Report(hr);
     // The saved-playlists view reports its own failures.
     return playlists.AddPlaylists(updatePlaylists);
+}
+
+std::vector<OrderedArtist> CMediaLibrary::TakeArtistOrder()
+{
+    std::vector<OrderedArtist> order;
+    order.swap(m_order);
+    return order;
 }
 
 XmlResult CMediaLibrary::DropTracks()

@@ -14,6 +14,9 @@
 #pragma once
 
 #include "base/Utf8Buffer.h"
+#include "media/AlbumDigests.h"
+#include "media/ArtistOrder.h"
+#include "media/LibrarySearch.h"
 #include "media/ArtistIndex.h"
 #include "media/XmlResult.h"
 
@@ -22,6 +25,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 class CXmlDocument;
 class ILibraryTreeView;
@@ -34,18 +40,23 @@ struct ParsedText
     std::unique_ptr<CXmlDocument> doc;
     XmlResult result = XML_OK;
     long line = 0, column = 0;
+    UpdateDigests digests; // an update's: its albums' digests (ParseReceivedUpdate)
 };
 
 // A whole library parsed away from the user interface, with its artist index.
 struct ParsedLibrary : ParsedText
 {
     ArtistIndex artists;
+    std::vector<OrderedArtist> order; // the artists as the tree lists them (empty: not made)
+    LibraryIndex search;
 };
 
 // Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
 // what XmlFaultScanner found while the text arrived (CXmlDocument::kNotScanned when it did not
 // look). Touches no library; safe on a worker thread.
 ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOffset);
+// The same for a library update, with the digests of its albums taken from the text as it came.
+ParsedText ParseReceivedUpdate(Utf8Buffer&& text, long fault, std::size_t faultOffset);
 // The same for a whole library, with its artist index built.
 ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t faultOffset);
 
@@ -82,7 +93,9 @@ public:
     // during the call only. The update is parsed into a document of its own; what the library
     // takes of it is copied in, and nothing of the update stays once the merge is done.
     XmlResult MergeUpdate(const wxString& xml, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
-    // The same for an update parsed already; a failed parse is reported.
+    // The same for an update parsed already; a failed parse is reported. An album whose digest
+    // says it holds what the library's album holds (it merged the same text before) is left
+    // as it is, without a walk.
     XmlResult MergeUpdate(ParsedText&& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
     // Removes every child node of every album; artists and albums stay. The library is then
     // rebuilt in fresh memory so that the memory is really given back: node handles into the
@@ -102,16 +115,35 @@ public:
 
     // The artists of the library by name (first in document order).
     const ArtistIndex& Artists() const { return m_artists; }
+    // The artists in the tree's order as the parse made them, handed over once and only while
+    // the library has not changed since it was adopted; empty otherwise.
+    std::vector<OrderedArtist> TakeArtistOrder();
+    // The library's names for finding, kept right through every change made here (the names
+    // of artists that changed are folded again here, on the first search after the change).
+    const LibraryIndex& SearchIndex();
+    // Changes whenever the library's artists or albums may have changed.
+    unsigned long Generation() const { return m_generation; }
 
 private:
     XmlResult Report(XmlResult code) const;
     // A failed parse of another thread, reported here with its place.
     XmlResult ReportParsed(const ParsedText& parsed) const;
-    XmlResult MergeParsedUpdate(const CXmlDocument& update, ILibraryTreeView& tree, ISavedPlaylistsView& playlists);
+    XmlResult MergeParsedUpdate(const CXmlDocument& update, const UpdateDigests& digests, ILibraryTreeView& tree,
+                                ISavedPlaylistsView& playlists);
+    XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
+    void NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
     XmlResult ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist);
     void RebuildIndex();
+    // The search index as `artist` (the library's first of its name) changes: its names are
+    // forgotten now and taken again by SearchIndex().
+    void Reindex(pugi::xml_node artist);
 
     std::unique_ptr<CXmlDocument> m_pLibrary;
     std::unique_ptr<CXmlDocument> m_pScratch;
     ArtistIndex m_artists;
+    LibraryDigests m_digests;
+    std::vector<OrderedArtist> m_order;
+    LibraryIndex m_search;
+    std::unordered_set<std::string> m_searchPending; // artists changed since the index was
+    unsigned long m_generation = 0;
 };

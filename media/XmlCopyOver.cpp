@@ -1,7 +1,6 @@
 #include "media/XmlCopyOver.h"
 
 #include "media/CXmlDocument.h"
-#include "media/PugiFields.h"
 
 #include <cstring>
 
@@ -9,8 +8,8 @@ namespace {
 using Node = pugi::xml_node_struct*;
 using Attribute = pugi::xml_attribute_struct*;
 
-// The reads of the walk through pugixml's functions, one call each.
-struct LibraryReads
+// The reads of the walk, through pugixml's own functions.
+struct R
 {
     static pugi::xml_node_type Type(Node n) { return pugi::xml_node(n).type(); }
     static const char* Name(Node n) { return pugi::xml_node(n).name(); }
@@ -22,21 +21,6 @@ struct LibraryReads
     static const char* Name(Attribute a) { return pugi::xml_attribute(a).name(); }
     static const char* Value(Attribute a) { return pugi::xml_attribute(a).value(); }
     static Attribute Next(Attribute a) { return pugi::xml_attribute(a).next_attribute().internal_object(); }
-};
-
-// The same reads in place.
-struct InPlaceReads
-{
-    static pugi::xml_node_type Type(Node n) { return PugiFields::Type(n); }
-    static const char* Name(Node n) { return PugiFields::Name(n); }
-    static const char* Value(Node n) { return PugiFields::Value(n); }
-    static Node Parent(Node n) { return PugiFields::Parent(n); }
-    static Node FirstChild(Node n) { return PugiFields::FirstChild(n); }
-    static Node NextSibling(Node n) { return PugiFields::NextSibling(n); }
-    static Attribute FirstAttribute(Node n) { return PugiFields::FirstAttribute(n); }
-    static const char* Name(Attribute a) { return PugiFields::Name(a); }
-    static const char* Value(Attribute a) { return PugiFields::Value(a); }
-    static Attribute Next(Attribute a) { return PugiFields::Next(a); }
 };
 
 bool SameText(const char* a, const char* b)
@@ -56,7 +40,6 @@ void RemoveFrom(pugi::xml_node node)
 
 // Gives `target` the name, value and attributes of `source`, a node of the same type. Only
 // what differs is written, and pugixml writes a string over the old one when it fits.
-template <typename R>
 bool CopyOwnParts(Node target, Node source, pugi::xml_node_type type)
 {
     pugi::xml_node node(target);
@@ -93,10 +76,9 @@ bool CopyOwnParts(Node target, Node source, pugi::xml_node_type type)
 // Both trees are walked in step, in document order, without recursion: each source node takes
 // the target node at its place when that is of its type, or a copy of it is put there; target
 // nodes left over at the end of a child list go.
-template <typename R>
 XmlResult Walk(Node target, Node source)
 {
-    if (!CopyOwnParts<R>(target, source, R::Type(source)))
+    if (!CopyOwnParts(target, source, R::Type(source)))
         return XML_E_OUTOFMEMORY;
     Node t = target, s = source;
     bool descend = true; // false after a copy: its subtree is complete
@@ -121,7 +103,7 @@ XmlResult Walk(Node target, Node source)
         }
         const pugi::xml_node_type type = R::Type(next);
         if (slot && R::Type(slot) == type) {
-            if (!CopyOwnParts<R>(slot, next, type))
+            if (!CopyOwnParts(slot, next, type))
                 return XML_E_OUTOFMEMORY;
             t = slot;
             descend = true;
@@ -150,7 +132,7 @@ bool IsWithin(pugi::xml_node node, pugi::xml_node ancestor)
 }
 } // namespace
 
-XmlResult XmlCopyOver(pugi::xml_node target, pugi::xml_node source, XmlReads reads)
+XmlResult XmlCopyOver(pugi::xml_node target, pugi::xml_node source)
 {
     if (!target || !source || target.type() != source.type() || target.type() == pugi::node_document)
         return XML_E_INVALIDARG;
@@ -158,7 +140,5 @@ XmlResult XmlCopyOver(pugi::xml_node target, pugi::xml_node source, XmlReads rea
         return XML_OK;
     if (target.root() == source.root() && (IsWithin(source, target) || IsWithin(target, source)))
         return XML_E_INVALIDARG;
-    if (reads == XmlReads::InPlace && PugiFields::Available())
-        return Walk<InPlaceReads>(target.internal_object(), source.internal_object());
-    return Walk<LibraryReads>(target.internal_object(), source.internal_object());
+    return Walk(target.internal_object(), source.internal_object());
 }

@@ -12,6 +12,8 @@ PACKAGES=(
   libglib2.0-dev dbus
   clang libclang-rt-dev llvm
   libmpdclient-dev mpd mpc sox flac
+  libxxhash-dev xdotool x11-apps
+  libavahi-client-dev libavahi-glib-dev avahi-daemon avahi-utils
   libpng-dev libjpeg-dev playerctl
   libsoup-3.0-dev libjson-glib-dev libgnutls28-dev glib-networking chromium libnss3-tools nodejs
 )

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,43 @@ int CSavedPlaylists::IdFromFileName(const std::string& name)
     return std::stoi(digits);
 }
 
+bool CSavedPlaylists::IsTempFileName(const std::string& name)
+{
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 1 + kRandom + 1 || name[0] != '.' || name[name.size() - kRandom - 1] != '.')
+        return false;
+    const std::string random = name.substr(name.size() - kRandom);
+    if (random.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+        return false;
+    return IdFromFileName(name.substr(1, name.size() - kRandom - 2)) != 0;
+}
+
+int CSavedPlaylists::RemoveStaleTempFiles(const std::string& dir)
+{
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* listing = ::fdopendir(::dup(dirFd));
+    int removed = 0;
+    while (listing) {
+        const dirent* entry = ::readdir(listing);
+        if (!entry)
+            break;
+        if (!IsTempFileName(entry->d_name))
+            continue;
+        // Looked at without following links; unlinkat removes a name, never what a link points to.
+        struct stat st{};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    if (listing)
+        ::closedir(listing);
+    ::close(dirFd);
+    return removed;
+}
+
 bool CSavedPlaylists::OpenFolder(const std::string& dir, std::string& error, std::vector<std::string>& warnings)
 {
     std::error_code ec;
@@ -66,6 +104,9 @@ bool CSavedPlaylists::OpenFolder(const std::string& dir, std::string& error, std
     }
     m_dir = dir;
     m_lists.clear();
+    if (const int removed = RemoveStaleTempFiles(dir); removed > 0)
+        warnings.push_back("removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                           " that an earlier run left in " + dir);
     for (const fs::directory_entry& f : fs::directory_iterator(dir, ec)) {
         const std::string name = f.path().filename().string();
         const int id = IdFromFileName(name);

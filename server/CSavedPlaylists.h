@@ -28,7 +28,8 @@ public:
     CSavedPlaylists() = default;
 
     // Keeps them in `dir` (created when missing) and reads the files already there. Files that
-    // cannot be read are skipped with a line in `warnings`.
+    // cannot be read are skipped with a line in `warnings`. Temporary files that an earlier run
+    // left behind (killed during a save) are removed first, with one line in `warnings`.
     bool OpenFolder(const std::string& dir, std::string& error, std::vector<std::string>& warnings);
 
     struct SaveResult
@@ -50,6 +51,12 @@ public:
     static std::string FileName(int id) { return "playlist-" + std::to_string(id) + ".xml"; }
     // The number in a file name of ours, or 0 for any other name.
     static int IdFromFileName(const std::string& name);
+    // True for the name of a temporary file of a save: "." + a file name of ours + "." and the
+    // six letters or digits that mkstemp puts there.
+    static bool IsTempFileName(const std::string& name);
+    // Removes the temporary files of saves from `dir`: only regular files of that name, never
+    // a symbolic link or what it points to. The number removed.
+    static int RemoveStaleTempFiles(const std::string& dir);
 
 private:
     bool WriteFile(const SavedPlaylist& list, std::string& error) const;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 
 namespace zserver {
@@ -306,12 +307,20 @@ void CZandrelServer::Accept(Clock::time_point now)
             }
             return;
         }
+        int port = 0;
+        const std::string host = Numeric(reinterpret_cast<sockaddr*>(&addr), len, port);
+        const std::optional<NetAddress> from = NetAddress::FromSockaddr(reinterpret_cast<sockaddr*>(&addr));
+        if (!from || !m_access.Allows(*from)) {
+            ::close(fd);
+            std::fprintf(stderr, "zandrel-server: refused a connection from %s: not an allowed network (--allow)\n",
+                         host.c_str());
+            std::fflush(stderr);
+            continue;
+        }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         if (m_sendBuffer > 0)
             ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_sendBuffer, sizeof m_sendBuffer);
-        int port = 0;
-        const std::string host = Numeric(reinterpret_cast<sockaddr*>(&addr), len, port);
         m_clients.push_back(std::make_unique<CClientConnection>(fd, ++m_nextId, host + ":" + std::to_string(port)));
         CClientConnection& c = *m_clients.back();
         ++m_served;

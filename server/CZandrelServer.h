@@ -12,6 +12,7 @@
 // - A client that takes nothing of its waiting output for the stall timeout is dropped.
 #pragma once
 
+#include "server/AccessRule.h"
 #include "server/CClientConnection.h"
 #include "server/CPlayerWorker.h"
 #include "server/CServerLogic.h"
@@ -40,6 +41,8 @@ public:
     int Port() const { return m_port; }
     // "host:port" as bound, numeric ("[::1]:7060" for IPv6).
     std::string Address() const;
+    // The address as bound, numeric ("127.0.0.1", "::").
+    const std::string& Host() const { return m_host; }
 
     // Serves until Stop(). The logic is used from the player's thread only (CPlayerWorker),
     // which runs while this does.
@@ -47,6 +50,11 @@ public:
     // Ends Run() soon; safe from any thread and from a signal handler. Every connected client
     // is sent the end record first.
     void Stop();
+
+    // Who may connect (default: anyone). A connection from elsewhere is closed at accept, with
+    // one line on standard error.
+    void SetAccessRule(AccessRule rule) { m_access = std::move(rule); }
+    const AccessRule& Access() const { return m_access; }
 
     // One line per record received and sent, and per connection event, to `log` (null: none).
     void SetLog(std::FILE* log) { m_log = log; }
@@ -118,6 +126,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_served{0};
     std::atomic<int> m_connected{0};
+    AccessRule m_access;
     int m_nextId = 0;
     std::vector<std::unique_ptr<CClientConnection>> m_clients;
     Clock::time_point m_acceptPausedUntil{};

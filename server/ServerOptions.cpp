@@ -44,6 +44,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!noValue())
                 return false;
             o.play = true;
+        } else if (name == "--no-publish") {
+            if (!noValue())
+                return false;
+            o.publish = false;
         } else if (name == "--verbose" || name == "-v") {
             if (!noValue())
                 return false;
@@ -88,6 +92,13 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 return false;
             }
             o.bind = value;
+        } else if (name == "--allow") {
+            if (!takeValue())
+                return false;
+            std::vector<NetPrefix> nets;
+            if (!ParseAllowList(value, nets, error))
+                return false;
+            o.allow = std::move(nets);
         } else if (name == "--library") {
             if (!takeValue())
                 return false;
@@ -128,6 +139,13 @@ std::string ServerUsage()
            "\n"
            "  --port N          port to listen on (default 7060; 0 picks a free port)\n"
            "  --bind ADDR       address to listen on (default 127.0.0.1)\n"
+           "  --allow NET[,NET...]  who may connect, as addresses or prefixes (10.0.0.0/8);\n"
+           "                    default: bound to loopback, only loopback; bound beyond it,\n"
+           "                    the subnets of the interfaces it listens on. The protocol\n"
+           "                    carries no password: from elsewhere, use an SSH tunnel\n"
+           "  --no-publish      do not announce the server on the network (zeroconf); it is\n"
+           "                    announced as \"Zandrel on HOST\" whenever it listens beyond\n"
+           "                    loopback and an Avahi daemon runs\n"
            "  --library FILE    read the music library from a library XML file\n"
            "                    (default: a built-in demo library)\n"
            "  --playlists DIR   keep saved playlists in DIR, one file each\n"
@@ -150,7 +168,13 @@ std::string ServerUsage()
            "\n"
            "Prints \"listening on HOST:PORT\" once it listens. Serves any number of clients at\n"
            "once; every change of state goes to all of them. A client that leaves a record\n"
-           "unfinished for 30 s is dropped. SIGINT or SIGTERM ends the server.\n";
+           "unfinished for 30 s is dropped. SIGINT or SIGTERM ends the server.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  ended by SIGINT or SIGTERM (or --help)\n"
+           "  1  it cannot listen, or read the library or the playlists folder\n"
+           "  2  a bad option\n"
+           "  3  MPD cannot be reached at start\n";
 }
 
 } // namespace zserver

@@ -1,6 +1,9 @@
 // Command-line options of zandrel-server.
 #pragma once
 
+#include "server/AccessRule.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@ struct ServerOptions
     bool zonesGiven = false;
     bool mpd = false;      // drive MPD instead of the simulated player
     std::string mpdAddress; // HOST[:PORT] or a socket path; empty: $MPD_HOST/$MPD_PORT, localhost:6600
+    std::optional<std::vector<NetPrefix>> allow; // --allow: who may connect beside loopback
+    bool publish = true;   // announce the server on the network when it listens beyond loopback
     int webPort = -1;       // the web remote's HTTPS port; -1: no web remote
     int webHttpPort = -1;   // a plain-HTTP port that redirects to it; -1: none
     bool verbose = false;

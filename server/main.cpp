@@ -1,14 +1,18 @@
 // zandrel-server: the stand-in for the PC's server, for the demo and the end-to-end tests.
 #include "server/CMpdBackend.h"
+#include "server/CZeroconfPublisher.h"
+#include "server/InstanceId.h"
 #include "server/CZandrelServer.h"
 #include "server/DemoLibrary.h"
 #include "server/ServerOptions.h"
 #include "server/ZoneList.h"
+#include "server/web/WebCertificates.h"
 #include "server/web/WebRemote.h"
 #include "link/MsgCodes.h"
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -23,6 +27,37 @@ extern "C" void OnSignal(int)
 {
     if (g_server)
         g_server->Stop();
+}
+
+// Announces the server on the network when it listens beyond loopback; null when it does not,
+// or cannot (said once on standard error).
+std::unique_ptr<zserver::CZeroconfPublisher> Announce(const zserver::CZandrelServer& server,
+                                                      const zserver::ServerOptions& options, int webPort)
+{
+    using namespace zserver;
+    const std::optional<NetAddress> bound = NetAddress::FromText(server.Host());
+    if (!options.publish || !bound || bound->IsLoopback())
+        return nullptr;
+    zeroconf::Announcement txt;
+    txt.player = options.mpd ? "mpd" : "simulated";
+    txt.ext = kExtensionVersion;
+    txt.web = webPort;
+    std::string error;
+    txt.id = LoadOrCreateInstanceId(DefaultStateFolder(), error);
+    if (txt.id.empty())
+        std::fprintf(stderr, "zandrel-server: announced without an id: %s\n", error.c_str());
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    std::string name = host;
+    name = name.substr(0, name.find('.'));
+    auto publisher = std::make_unique<CZeroconfPublisher>(zeroconf::ServiceName(name.empty() ? "this computer" : name),
+                                                          server.Port(), txt, InterfaceIndexOf(server.Host()),
+                                                          !bound->v6);
+    if (!publisher->Start(error)) {
+        std::fprintf(stderr, "zandrel-server: not announced on the network (no Avahi daemon: %s)\n", error.c_str());
+        return nullptr;
+    }
+    return publisher;
 }
 
 // Tells this run's playlist stamps apart from those of earlier runs.
@@ -99,9 +134,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
         return 1;
     }
+    server.SetAccessRule(MakeAccessRule(server.Host(), options.allow, SystemInterfaceNets()));
     std::unique_ptr<CWebServer> web;
     if (options.webPort >= 0) {
-        web = StartWebRemote(options.bind, options.webPort, options.webHttpPort, error);
+        // The web remote shares the address, and so who may use it.
+        const AccessRule access = server.Access();
+        web = StartWebRemote(options.bind, options.webPort, options.webHttpPort, error,
+                             [access](const std::string& peer) {
+                                 const std::optional<NetAddress> from = NetAddress::FromText(peer);
+                                 return from && access.Allows(*from);
+                             });
         if (!web) {
             std::fprintf(stderr, "zandrel-server: %s\n", error.c_str());
             return 1;
@@ -116,7 +158,14 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const std::unique_ptr<CZeroconfPublisher> announced = Announce(server, options, web ? web->Port() : 0);
     std::printf("listening on %s\n", server.Address().c_str());
+    if (const std::optional<NetAddress> bound = NetAddress::FromText(server.Host()); bound && !bound->IsLoopback()) {
+        std::string nets = "loopback";
+        for (const NetPrefix& net : server.Access().Allowed())
+            nets += ", " + net.Text();
+        std::printf("clients may connect from %s\n", nets.c_str());
+    }
     if (web) {
         std::printf("web remote at %s\n", web->Url().c_str());
         if (web->RedirectPort() >= 0)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -465,3 +467,60 @@ TEST_F(CMediaLibraryTest, DeeplyNestedLibraryIsMergedDroppedAndReplacedWithoutHa
 }
 
 } // namespace
+
+namespace {
+// An update parsed as the worker parses it, with its albums' digests.
+ParsedText Received(const std::string& text)
+{
+    Utf8Buffer bytes;
+    std::memcpy(bytes.Reserve(text.size()), text.data(), text.size());
+    bytes.Commit(text.size());
+    return ParseReceivedUpdate(std::move(bytes), CXmlDocument::kNotScanned, 0);
+}
+
+std::string AlbumUpdate(const std::string& albums)
+{
+    return "<U><Music><Artist name=\"B\">" + albums + "</Artist><Artist name=\"N\">" + albums +
+           "</Artist></Music><Playlists/></U>";
+}
+} // namespace
+
+// An album sent again is recognised by its text; whatever changed the library's album since
+// (another update, a replaced artist, dropped tracks) makes the same text count again.
+TEST_F(CMediaLibraryTest, AnAlbumSentAgainAfterAnyChangeIsMergedAgain)
+{
+    const std::string first = "<Album title=\"X\"><Track title=\"one\"/></Album>";
+    const std::string second = "<Album title=\"X\"><Track title=\"two\"/></Album>";
+    const std::vector<std::function<void()>> changes = {
+        [&] { ASSERT_EQ(XML_OK, lib.MergeUpdate(Received(AlbumUpdate(second)), views, views)); },
+        [&] {
+            pugi::xml_node placed;
+            ASSERT_EQ(XML_OK, lib.ReplaceArtist("B", "<Artist name=\"B\">" + wxString::FromUTF8(second) + "</Artist>", placed));
+            ASSERT_EQ(XML_OK, lib.ReplaceArtist("N", "<Artist name=\"N\">" + wxString::FromUTF8(second) + "</Artist>", placed));
+        },
+        [&] { ASSERT_EQ(XML_OK, lib.DropTracks()); },
+    };
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        SCOPED_TRACE(c);
+        Load(kLibrary);
+        for (int twice = 0; twice < 2; ++twice) // the second time the albums are known
+            ASSERT_EQ(XML_OK, lib.MergeUpdate(Received(AlbumUpdate(first)), views, views));
+        changes[c]();
+        ASSERT_EQ(XML_OK, lib.MergeUpdate(Received(AlbumUpdate(first)), views, views));
+        for (const char* artist : {"B", "N"}) {
+            pugi::xml_node album;
+            ASSERT_EQ(XML_OK, lib.SelectAlbum(artist, "X", album));
+            EXPECT_STREQ("one", album.first_child().attribute("title").value()) << artist;
+            EXPECT_FALSE(album.first_child().next_sibling()) << artist;
+        }
+    }
+    // Twice in one update, the earlier album of a title is what the library keeps.
+    Load(kLibrary);
+    for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_EQ(XML_OK, lib.MergeUpdate(Received(AlbumUpdate(first + second)), views, views));
+        pugi::xml_node album;
+        ASSERT_EQ(XML_OK, lib.SelectAlbum("B", "X", album));
+        EXPECT_STREQ("one", album.first_child().attribute("title").value());
+    }
+    EXPECT_TRUE(boxes.empty());
+}

@@ -23,7 +23,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const char kUnableToConnect[] = "Unable to connect.\n Please check the connection settings or try again.";
+const char kPleaseCheck[] = "\n Please check the connection settings or try again.";
 const char kServerReset[] = "Server has reset the connection";
 
 const Bytes kEndRecord = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -139,6 +139,8 @@ struct FailedConnect
 {
     const char* name;
     std::function<void(CAppSettings&)> configure;
+    // The reason the box names; "%p" stands for the port the case used.
+    std::string reason;
 };
 
 class DocConnectFailure : public DocConnection, public ::testing::WithParamInterface<FailedConnect>
@@ -154,7 +156,9 @@ TEST_P(DocConnectFailure, ShowsTheBoxOnceAndStaysDisconnected)
     EXPECT_LT(ms.count(), 5000);
     EXPECT_FALSE(doc.IsConnected());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kUnableToConnect);
+    wxString reason = wxString::FromUTF8(GetParam().reason);
+    reason.Replace("%p", wxString::Format("%d", app.m_nPort));
+    EXPECT_EQ(boxes[0].text, "Unable to connect.\n" + reason + kPleaseCheck);
     EXPECT_EQ(boxes[0].style, wxOK);
     EXPECT_TRUE(frame.Calls().empty()) << frame.Dump();
     EXPECT_EQ(doc.m_nStartOnEventRenewals, 1) << "renewed on a failed attempt too";
@@ -164,11 +168,15 @@ TEST_P(DocConnectFailure, ShowsTheBoxOnceAndStaysDisconnected)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DocConnectFailure,
-    ::testing::Values(FailedConnect{"NothingListens", [](CAppSettings& a) { a.m_nPort = ClosedPort(); }},
-                      FailedConnect{"UnknownHost", [](CAppSettings& a) { a.m_strServer = "no-such-host.invalid"; }},
-                      FailedConnect{"EmptyHost", [](CAppSettings& a) { a.m_strServer.clear(); }},
-                      FailedConnect{"PortZero", [](CAppSettings& a) { a.m_nPort = 0; }},
-                      FailedConnect{"PortTooLarge", [](CAppSettings& a) { a.m_nPort = 70000; }}),
+    ::testing::Values(FailedConnect{"NothingListens", [](CAppSettings& a) { a.m_nPort = ClosedPort(); },
+                                    "Nothing listens on port %p of 127.0.0.1."},
+                      FailedConnect{"UnknownHost", [](CAppSettings& a) { a.m_strServer = "no-such-host.invalid"; },
+                                    "The name \"no-such-host.invalid\" does not resolve to an address."},
+                      FailedConnect{"EmptyHost", [](CAppSettings& a) { a.m_strServer.clear(); }, "No server is set."},
+                      FailedConnect{"PortZero", [](CAppSettings& a) { a.m_nPort = 0; },
+                                    "The port 0 is not between 1 and 65535."},
+                      FailedConnect{"PortTooLarge", [](CAppSettings& a) { a.m_nPort = 70000; },
+                                    "The port 70000 is not between 1 and 65535."}),
     [](const ::testing::TestParamInfo<FailedConnect>& info) { return std::string(info.param.name); });
 
 TEST_F(DocConnection, AutoConnectFollowsTheSetting)

@@ -261,6 +261,34 @@ TEST_F(ZonesDialog, PickingAServerSetsItForTheNextConnectAndPostsTheSwitch)
     EXPECT_EQ(spy.commands, (std::vector<int>{ID_DISCONNECT, ID_CONNECT}));
 }
 
+TEST_F(ZonesDialog, FoundServersFollowTheFileAndBringTheirPortAndId)
+{
+    app.m_strServer = "10.0.0.9";
+    app.m_nPort = 7061;
+    app.m_strServerId = "stale";
+    auto dlg = Open("<S><Server address=\"a\" alias=\"A\"/></S>");
+    const std::vector<FoundServer> found = {{"Zandrel on pc", "10.0.0.8", 7070, "0123456789abcdef", "mpd"},
+                                            {"Zandrel on den", "10.0.0.9", 7061, "fedcba9876543210", "simulated"}};
+    dlg->SetFoundServers(found);
+    wxListCtrl& list = *dlg->GetServerList();
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "Zandrel on pc", "Zandrel on den"}));
+    EXPECT_EQ(Texts(list, 1), (std::vector<std::string>{"a", "10.0.0.8", "10.0.0.9"}));
+    EXPECT_EQ(Images(list), (std::vector<int>{STATE_IMAGE_OFF, STATE_IMAGE_OFF, STATE_IMAGE_CURRENT}));
+
+    // The list changes while the dialog is open: the found rows follow, the file's stay.
+    dlg->SetFoundServers({found[0]});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "Zandrel on pc"}));
+
+    DoubleTap(list, {1});
+    EXPECT_EQ(app.m_strServer, "10.0.0.8");
+    EXPECT_EQ(app.m_nPort, 7070) << "a found server brings its port";
+    EXPECT_EQ(app.m_strServerId, "0123456789abcdef");
+    DoubleTap(list, {0});
+    EXPECT_EQ(app.m_strServer, "a");
+    EXPECT_EQ(app.m_nPort, 7070) << "a server of the file keeps the port";
+    EXPECT_TRUE(app.m_strServerId.empty());
+}
+
 // The real main frame, connected to a peer that plays the server.
 class ZonesInTheFrame : public ::testing::Test
 {
@@ -433,7 +461,8 @@ TEST(ZonesServerSwitch, AnAddressThatCannotBeReachedShowsTheConnectMessage)
         CZonesDlg dlg(rig.frame, rig.app, rig.frame, path);
         DoubleTap(*dlg.GetServerList(), {row});
         ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, CZandrelDoc::kConnectTimeoutMs + 2000));
-        EXPECT_EQ(boxes.boxes[0].text, "Unable to connect.\n Please check the connection settings or try again.");
+        EXPECT_TRUE(boxes.boxes[0].text.StartsWith("Unable to connect.\nThe name \"")) << boxes.boxes[0].text;
+        EXPECT_TRUE(boxes.boxes[0].text.EndsWith("\n Please check the connection settings or try again."));
         EXPECT_FALSE(rig.doc->IsConnected());
     }
 }

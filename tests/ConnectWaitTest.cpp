@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kUnableToConnect[] = "Unable to connect.\n Please check the connection settings or try again.";
+const char kNoAnswer[] = "Unable to connect.\nThe server did not answer within 0.7 s.\n Please check the connection settings or try again.";
 
 // A listener on 127.0.0.1 whose accept queue is full: the system drops further connection
 // attempts without an answer, as a server host that is too busy or gone does.
@@ -121,7 +121,7 @@ TEST(ConnectWait, UnansweredConnectGivesUpInTimeAndKeepsThePainting)
     EXPECT_GE(ms, kLimitMs - 50);
     EXPECT_LT(ms, kLimitMs + 1500) << "the limit holds";
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], kUnableToConnect);
+    EXPECT_EQ(boxes[0], kNoAnswer) << "the box names the reason";
     EXPECT_GT(ticks, 3) << "the event loop ran while waiting";
     EXPECT_GT(paintsDuring, 0) << "the window repainted while waiting";
     EXPECT_EQ(handled, 0) << "a posted command ran in the middle of the connect";

@@ -11,7 +11,10 @@
 #include "views/CPlayMakerPane1.h"
 #include "views/CPlayMakerPane2.h"
 #include "views/ContextMenu.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
+
+#include "link/IFrame.h"
+#include "media/CMediaLibrary.h"
 
 #include <gtest/gtest.h>
 #include <wx/srchctrl.h>
@@ -88,6 +91,46 @@ TEST(LibrarySearch, MatchesEveryWordAcrossArtistAlbumAndTitle)
     EXPECT_TRUE(few.truncated);
 }
 
+// The library's index follows every change the library makes: an update's new artist and
+// album, an artist's tracks arriving (the note about missing tracks goes), dropped tracks, and
+// never the names the library no longer holds.
+TEST(LibrarySearch, TheLibrarysIndexFollowsItsChanges)
+{
+    CMediaLibrary lib;
+    ILibraryTreeView tree;
+    ISavedPlaylistsView playlists;
+    ASSERT_EQ(XML_OK, lib.LoadLibraryXml(wxString::FromUTF8(std::string("<L><Playlists/><Music>") + kMusic + "</Music></L>")));
+    auto find = [&](const char* query) { return Describe(lib.SearchIndex(), lib.SearchIndex().Find(SearchWords(query), 100)); };
+    EXPECT_EQ(find("homogenic"), "[Bj\xC3\xB6rk/Homogenic]");
+    ASSERT_EQ(XML_OK, lib.MergeUpdate(L"<U><Music><Artist name=\"Bj\u00f6rk\"><Album title=\"Post\"><Track title=\"Army\"/>"
+                                      L"</Album></Artist><Artist name=\"Zed\"/></Music><Playlists/></U>",
+                                      tree, playlists));
+    EXPECT_EQ(find("army"), "[Bj\xC3\xB6rk/Post/Army]");
+    EXPECT_EQ(find("homogenic"), "[Bj\xC3\xB6rk/Homogenic]"); // the artist's other albums stay
+    // The same update again and again: the same names, and the index does not grow with it.
+    const std::size_t names = lib.SearchIndex().NameCount();
+    for (int again = 0; again < 20; ++again) {
+        ASSERT_EQ(XML_OK, lib.MergeUpdate(L"<U><Music><Artist name=\"Bj\u00f6rk\"><Album title=\"Post\"><Track title=\"Army\"/>"
+                                          L"</Album></Artist></Music><Playlists/></U>",
+                                          tree, playlists));
+        EXPECT_EQ(find("army"), "[Bj\xC3\xB6rk/Post/Army]");
+    }
+    EXPECT_LE(lib.SearchIndex().NameCount(), 2 * names);
+    EXPECT_EQ(find("zed"), "[Zed]");
+    EXPECT_TRUE(lib.SearchIndex().HasMissingTracks());
+    pugi::xml_node placed;
+    ASSERT_EQ(XML_OK, lib.ReplaceArtist(wxString::FromUTF8("\xC3\x85ngstr\xC3\xB6m Trio"),
+                                        wxString::FromUTF8("<Artist name=\"\xC3\x85ngstr\xC3\xB6m Trio\"><Album title=\"Later\">"
+                                                           "<Track title=\"Dusk\"/></Album></Artist>"),
+                                        placed));
+    EXPECT_EQ(find("dusk"), "[\xC3\x85ngstr\xC3\xB6m Trio/Later/Dusk]");
+    EXPECT_EQ(find("night blue"), ""); // its old album is gone
+    EXPECT_FALSE(lib.SearchIndex().HasMissingTracks());
+    ASSERT_EQ(XML_OK, lib.DropTracks());
+    EXPECT_EQ(find("dusk"), "");
+    EXPECT_EQ(find("zed"), "[Zed]");
+}
+
 // Each single word finds exactly the names a plain scan of the folded names finds, wherever the
 // word lies: at a name's start or end, in names of every length around the search's blocks, in
 // the last name of the library, and never across two names.
@@ -140,6 +183,47 @@ TEST(LibrarySearch, OneWordFindsWhatAPlainScanFinds)
         }
         EXPECT_EQ(found, expected) << word;
     }
+}
+
+// A library of some megabytes is searched piece by piece: the hits are the same as in one pass,
+// an artist's words count for its tracks in a later piece, and a search cut short by the most
+// hits gives the first ones and says so.
+TEST(LibrarySearch, ALargeLibraryFindsTheSameAcrossItsPieces)
+{
+    std::string music = "<Music>";
+    std::size_t expectedPairs = 0, expectedOmega = 0;
+    for (int a = 0; a < 5000; ++a) { // folded in parts too
+        const bool alpha = a % 7 == 0;
+        music += "<Artist name=\"" + std::string(alpha ? "alpha " : "beta ") + std::to_string(a) + "\"><Album title=\"record " +
+                 std::to_string(a) + "\">";
+        for (int t = 0; t < 20; ++t) {
+            const bool omega = (a + t) % 11 == 0;
+            music += "<Track title=\"a rather long title of track " + std::to_string(t) + (omega ? " omega" : "") + "\"/>";
+            expectedOmega += omega;
+            expectedPairs += omega && alpha;
+        }
+        music += "</Album></Artist>";
+    }
+    music += "</Music>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(music.c_str()));
+    LibraryIndex index;
+    index.Build(doc.first_child());
+    EXPECT_EQ(index.ArtistCount(), 5000u);
+    EXPECT_EQ(index.ArtistName(4999), "beta 4999");
+    EXPECT_EQ(index.TrackTitle(4999, 0, 19), "a rather long title of track 19");
+    const SearchResult pairs = index.Find(SearchWords("alpha omega"), 1u << 30);
+    EXPECT_EQ(pairs.hits.size(), expectedPairs);
+    for (const SearchHit& h : pairs.hits)
+        EXPECT_EQ(index.ArtistName(h.artist).substr(0, 5), "alpha");
+    const SearchResult all = index.Find(SearchWords("omega"), 1u << 30);
+    EXPECT_EQ(all.hits.size(), expectedOmega);
+    EXPECT_FALSE(all.truncated);
+    const SearchResult first = index.Find(SearchWords("omega"), 100);
+    ASSERT_EQ(first.hits.size(), 100u);
+    EXPECT_TRUE(first.truncated);
+    for (std::size_t k = 0; k < first.hits.size(); ++k)
+        EXPECT_EQ(first.hits[k].artist, all.hits[k].artist);
 }
 
 namespace {

@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 #include <wx/srchctrl.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 const char kQuoted[] = "The \"Best\" [of] a/b";
@@ -125,6 +128,74 @@ TEST_F(PlayMakerTest, TreeShowsArtistsSortedAndAlbumsInOrder)
     EXPECT_EQ(Children(Tree().GetRootItem()), (std::vector<wxString>{"Apple", "banana", "cherry", wxString::FromUTF8(kQuoted)}));
     EXPECT_EQ(Children(Artist("Apple")), (std::vector<wxString>{"Z", "A"}));
     EXPECT_TRUE(Children(Album("Apple", "Z")).empty()); // tracks come with the opening
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+// The library sent again (as after a save, under a new identifier): the open artists and
+// albums, the selection and the first item shown stay; what the new library lacks is dropped.
+TEST_F(PlayMakerTest, ReloadKeepsTheOpenItemsTheSelectionAndThePlace)
+{
+    StandardLibrary();
+    Tree().Expand(Artist("Apple"));
+    Tree().Expand(Album("Apple", "Z"));
+    Tree().SelectItem(Tree().FindChild(Album("Apple", "Z"), "t9"));
+    Tree().ScrollTo(Album("Apple", "Z"));
+    const CPlayMakerPane1::ViewState before = Tree().GetViewState();
+    StandardLibrary();
+    const CPlayMakerPane1::ViewState after = Tree().GetViewState();
+    EXPECT_EQ(after.open, before.open);
+    EXPECT_EQ(after.selected, before.selected);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_FALSE(Tree().IsExpanded(Artist("banana")));
+    // A library without the selected track: the rest stays.
+    Library("<Artist name=\"Apple\"><Album title=\"Z\"/></Artist>");
+    EXPECT_TRUE(Tree().IsExpanded(Artist("Apple")));
+    EXPECT_FALSE(Tree().GetSelection().IsOk() && Tree().GetItemText(Tree().GetSelection()) == "t9");
+    EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+// A large library goes in by slices: the first artists show at once, the rest follow while the
+// window answers; an artist's albums go in when it is first opened or looked up, in order.
+TEST_F(PlayMakerTest, LargeLibraryGoesInBySlicesWithAlbumsOnOpening)
+{
+    std::string music;
+    const int artists = 3000;
+    for (int a = artists - 1; a >= 0; --a) {
+        char name[32];
+        std::snprintf(name, sizeof name, "artist %05d", a);
+        music += std::string("<Artist name=\"") + name + "\">";
+        if (a % 2 == 0)
+            music += "<Album title=\"first\">" + Tracks({{"b", "2"}, {"a", "1"}}) + "</Album><Album title=\"second\"/>";
+        music += "</Artist>";
+    }
+    Library(music);
+    const wxTreeItemId root = Tree().GetRootItem();
+    ASSERT_TRUE(PumpUntil([&] { return !Tree().IsFilling(); }));
+    EXPECT_EQ(Tree().GetChildrenCount(root, false), static_cast<std::size_t>(artists));
+    std::vector<wxString> names = Children(root);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // albums in document order when the artist opens; an artist without albums has no button
+    const wxTreeItemId even = Artist("artist 00010");
+    EXPECT_TRUE(Tree().ItemHasChildren(even));
+    EXPECT_FALSE(Tree().ItemHasChildren(Artist("artist 00011")));
+    Tree().Expand(even);
+    EXPECT_EQ(Children(even), (std::vector<wxString>{"first", "second"}));
+    EXPECT_EQ(Children(Album("artist 00010", "first")), (std::vector<wxString>{"a", "b"}));
+    // an update (while the slices run, or after): every artist once, sorted, the new album
+    // after the others
+    Library(music);
+    Feed(CMsg(MSG_LIBRARY_UPDATE, 0, 0,
+              "<ZandrelMedia><Music><Artist name=\"artist 02998\"><Album title=\"new\"/></Artist>"
+              "<Artist name=\"aaa\"/></Music><Playlists/></ZandrelMedia>",
+              "L2"));
+    EXPECT_FALSE(Tree().IsFilling());
+    names = Children(Tree().GetRootItem()); // the items are new, the root too
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(artists + 1));
+    EXPECT_EQ(names.front(), "aaa");
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(Children(Album("artist 02998", "first")), std::vector<wxString>{});
+    Tree().Expand(Artist("artist 02998"));
+    EXPECT_EQ(Children(Artist("artist 02998")), (std::vector<wxString>{"first", "second", "new"}));
     EXPECT_TRUE(m_boxes.boxes.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "link/MsgCodes.h"
 #include "skin/MainControl.h"
 #include "skin/CSkinnedSlider.h"
+#include "tests/support/ExpectSheet.h"
 #include "tests/support/MainFrameRig.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/PeerRecords.h"
@@ -34,19 +35,6 @@
 #include <filesystem>
 #include <functional>
 
-// Runs an action on the sheet in place of its modal loop; the action's result is the sheet's.
-template <>
-class wxExpectModal<CRemPropertySheet> : public wxExpectModalBase<CRemPropertySheet>
-{
-public:
-    explicit wxExpectModal(std::function<int(CRemPropertySheet&)> action) : m_action(std::move(action)) {}
-
-protected:
-    int OnInvoked(CRemPropertySheet* sheet) const override { return m_action(*sheet); }
-
-private:
-    std::function<int(CRemPropertySheet&)> m_action;
-};
 
 namespace {
 

@@ -21,7 +21,9 @@ set(_no_window_suites
   "^ParseColour$" "^ParseSkinNumber$" "^SkinElement$" "^MaskComposite$" "^RegionFromMask$"
   "^SliderGeometry$" "^SkinLimits$" "^SkinList$" "^SkinZoom$" "^ZoomChoice$" "^NumberFields$"
   "^LibrarySearch$" "^PlaylistToggleState$" "^TransportClock$" "^TransportCommands$"
-  "^CThreadJob$" "^MemoryPressureWatch$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
+  "^CThreadJob$" "^MemoryPressureWatch$" "^AllowList$" "^AccessRule$" "^DecideFailure$"
+  "^ConnectFailureText$" "^ManPage" "^SavedPlaylistsCleanup$" "^InstanceId$" "^AnnouncementTxt$"
+  "^FirstStartDecision$" "^Extension(Record|Names)$" "^Art(Header|Decoding|Parts|CacheFolder)$"
   "^ArtStoreTest$" "^TrackNotices$" "^CoverSquare$"
   "^WebRecordJson$" "^WebFiles$" "^WebServerOverSockets$" "^ServedFolder$" "^StateFolder$"
   "^CertificateNames$")

@@ -1,5 +1,5 @@
 // Writing a subtree over another in place: the result is exactly the source's copy, whatever
-// the two trees hold, with the target's node kept; read in place or through pugixml.
+// the two trees hold, with the target's node kept.
 #include "media/CXmlDocument.h"
 #include "media/XmlCopyOver.h"
 
@@ -17,20 +17,20 @@ struct CopyCase
     const char* source;
 };
 
-class XmlCopyOverTest : public ::testing::TestWithParam<std::tuple<CopyCase, XmlReads>>
+class XmlCopyOverTest : public ::testing::TestWithParam<CopyCase>
 {
 };
 
 TEST_P(XmlCopyOverTest, GivesTheSourceAtTheTargetsPlace)
 {
-    const auto& [c, reads] = GetParam();
+    const CopyCase& c = GetParam();
     CXmlDocument target, source;
     ASSERT_EQ(XML_OK, target.LoadXml(wxString::FromUTF8("<R><s1/>") + wxString::FromUTF8(c.target) + "<s2 a=\"b\"/></R>"));
     ASSERT_EQ(XML_OK, source.LoadXml(wxString::FromUTF8(c.source)));
     const wxString sourceText = source.GetXml();
     const pugi::xml_node over = target.Dom().document_element().child("s1").next_sibling();
     const pugi::xml_node from = source.Dom().document_element();
-    ASSERT_EQ(XML_OK, XmlCopyOver(over, from, reads));
+    ASSERT_EQ(XML_OK, XmlCopyOver(over, from));
     EXPECT_EQ("<R><s1/>" + sourceText + "<s2 a=\"b\"/></R>", target.GetXml());
     EXPECT_EQ(over, target.Dom().document_element().child("s1").next_sibling()); // the same node
     EXPECT_EQ(sourceText, source.GetXml()); // the source is left as it was
@@ -61,9 +61,7 @@ const CopyCase kCases[] = {
     {"<Album title=\"X\"/>", "<Alb title=\"X\"><T/></Alb>"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trees, XmlCopyOverTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(XmlReads::InPlace, XmlReads::Library)));
+INSTANTIATE_TEST_SUITE_P(Trees, XmlCopyOverTest, ::testing::ValuesIn(kCases));
 
 TEST(XmlCopyOverTest, RefusesWhatCannotBeCopiedOver)
 {
@@ -103,11 +101,8 @@ TEST(XmlCopyOverTest, DeepTreesWithoutRecursion)
     ASSERT_EQ(XML_OK, source.LoadXmlUtf8(Nested(50000, "<new a=\"1\"/>") ));
     // on a small stack, so that any recursion over the depth shows
     std::function<void()> work = [&] {
-        for (XmlReads reads : {XmlReads::InPlace, XmlReads::Library}) {
-            EXPECT_EQ(XML_OK, XmlCopyOver(target.Dom().document_element(), source.Dom().document_element(), reads));
-            EXPECT_EQ(source.GetXml(), target.GetXml());
-            ASSERT_EQ(XML_OK, target.LoadXmlUtf8(Nested(60000, "<old/>")));
-        }
+        EXPECT_EQ(XML_OK, XmlCopyOver(target.Dom().document_element(), source.Dom().document_element()));
+        EXPECT_EQ(source.GetXml(), target.GetXml());
     };
     pthread_attr_t attr;
     pthread_attr_init(&attr);

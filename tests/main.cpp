@@ -61,7 +61,10 @@ int main(int argc, char** argv)
         // Nor the developer's session bus: a client started by a test finds no bus there, and
         // the tests that need one start their own.
         setenv("DBUS_SESSION_BUS_ADDRESS", (std::string("unix:path=") + made + "/no-session-bus").c_str(), 1);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", (std::string("unix:path=") + made + "/no-system-bus").c_str(), 1);
+        // Nor the machine's system bus (where Avahi lives). The tests with a private Avahi
+        // start their bus at exactly this path: the bus library reads the address once per
+        // process, before any test runs.
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", (std::string("unix:path=") + made + "/system-bus").c_str(), 1);
         // Nor the developer's cache of cover art.
         setenv("XDG_CACHE_HOME", (std::string(made) + "/cache").c_str(), 1);
     }

@@ -153,30 +153,22 @@ void CLibraryPane::Search()
     if (words.empty()) {
         SetNote(wxString());
         if (m_bFiltering) {
-            // Back as it was, with the same artists open; the names' copies are given back.
+            // Back as it was, with the same artists open; the index stays for the next search.
             m_bFiltering = false;
-            m_index.Clear();
-            m_bIndexStale = true;
             m_pTree->FillFromLibrary();
             m_pTree->OpenArtists(m_openBefore);
         }
         return;
     }
-    if (m_bIndexStale) {
-        pugi::xml_node music;
-        if (m_pHost->GetDocument().SelectMusic(music) == XML_OK)
-            m_index.Build(music);
-        else
-            m_index.Clear();
-        m_bIndexStale = false;
-    }
+    // Built where the library was parsed and kept up to date by every change to it.
+    const LibraryIndex& index = m_pHost->GetDocument().SearchIndex();
     if (!m_bFiltering) {
         m_openBefore = m_pTree->GetOpenArtists();
         m_bFiltering = true;
     }
-    const SearchResult result = m_index.Find(words, kMaxHits);
-    m_pTree->ShowResults(m_index, result);
-    if (LetterCount(query) >= 3 && m_index.HasMissingTracks())
+    const SearchResult result = index.Find(words, kMaxHits);
+    m_pTree->ShowResults(index, result);
+    if (LetterCount(query) >= 3 && index.HasMissingTracks())
         SetNote(kMissingTracksNote);
     else if (result.truncated)
         SetNote(kTruncatedNote);
@@ -193,7 +185,6 @@ void CLibraryPane::KeepView()
 
 void CLibraryPane::LibraryChanged()
 {
-    m_bIndexStale = true;
     if (!m_bFiltering || m_bRerunPending)
         return;
     m_bRerunPending = true;
@@ -239,9 +230,7 @@ long CLibraryPane::RefreshArtist(const wxString& name, const wxString& xml)
 long CLibraryPane::MergeArtist(pugi::xml_node artist)
 {
     KeepView();
-    const long hr = m_pTree->MergeArtist(artist);
-    m_bIndexStale = true;
-    return hr;
+    return m_pTree->MergeArtist(artist);
 }
 
 void CLibraryPane::SortArtists()

@@ -8,7 +8,7 @@
 #include "link/FramePanes.h"
 #include "views/CPlayMakerPane1.h"
 #include "views/IListHost.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <wx/font.h>
 #include <wx/timer.h>
@@ -23,9 +23,11 @@ class wxStaticText;
 class CLibraryPane : public wxWindow, public ILibraryTreePane
 {
 public:
-    static constexpr std::size_t kMaxHits = 400;
+    // The matches shown at most: a few screens of the pane. Each new item is measured as it
+    // goes in, so more would hold up the keystroke that shows them.
+    static constexpr std::size_t kMaxHits = 200;
     static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
-    static constexpr const char* kTruncatedNote = "Only the first 400 matches are shown";
+    static constexpr const char* kTruncatedNote = "Only the first 200 matches are shown";
 
     CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
     ~CLibraryPane() override;
@@ -70,8 +72,6 @@ private:
     wxSearchCtrl* m_pSearch = nullptr;
     wxStaticText* m_pNote = nullptr;
     CPlayMakerPane1* m_pTree = nullptr;
-    LibraryIndex m_index;
-    bool m_bIndexStale = true;
     bool m_bFiltering = false;
     std::vector<wxString> m_openBefore; // the artists open when the search began
     wxTimer m_typing;

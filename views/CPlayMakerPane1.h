@@ -5,9 +5,10 @@
 #pragma once
 
 #include "link/FramePanes.h"
+#include "media/ArtistOrder.h"
 #include "views/CLongPress.h"
 #include "views/IListHost.h"
-#include "views/LibrarySearch.h"
+#include "media/LibrarySearch.h"
 
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CDragImage;
@@ -65,9 +67,12 @@ public:
     // A drag or a popup holds an item: the items must not be replaced now.
     bool IsBusy() const { return m_bDragging || m_bPopupOpen; }
 
-    // Lookups of the items by their texts.
-    wxTreeItemId FindArtist(const wxString& name) const;
-    wxTreeItemId FindChild(const wxTreeItemId& parent, const wxString& text) const;
+    // Lookups of the items by their texts (an artist not yet added, or albums not yet added
+    // to their artist, are added first).
+    wxTreeItemId FindArtist(const wxString& name);
+    wxTreeItemId FindChild(const wxTreeItemId& parent, const wxString& text);
+    // A large library goes in by slices: true until every artist is in.
+    bool IsFilling() const { return m_nFillNext < m_order.size(); }
     bool IsDragging() const { return m_bDragging; }
     int GetDropRow() const { return m_nDropRow; }
 
@@ -83,7 +88,20 @@ private:
     enum class Opening { User, Results, Restore };
     Load LoadAlbumTracks(const wxTreeItemId& album, bool mayAsk = true);
     std::string PathOf(const wxTreeItemId& item) const;
-    wxTreeItemId FindPath(const std::string& path) const;
+    wxTreeItemId FindPath(const std::string& path);
+    // The sliced fill of a large library: a slice, the rest at once (before anything that needs
+    // every artist), stopping it (the items are replaced), and its end.
+    void AddOrderedArtist(const wxTreeItemId& root, const OrderedArtist& artist);
+    void FillSlice();
+    void FinishFill();
+    void StopFill();
+    void FillDone();
+    // Opens the items of `kept` again, selects and scrolls to its items, where they are.
+    void RestoreAfterReload(const ViewState& kept);
+    // Selects the selected item of `state` and scrolls to its first item shown, where they are.
+    void SelectAndShow(const ViewState& state);
+    // Adds an artist's album items when they were left out of the fill; false on a failure.
+    bool EnsureAlbums(const wxTreeItemId& artist);
     long RefreshAlbum(pugi::xml_node album);
     std::vector<wxTreeItemId> ChildrenOf(const wxTreeItemId& parent) const;
     // The item of `text` for the next place among `parent`'s children: a kept one of
@@ -119,6 +137,16 @@ private:
     int m_nIconZoom = 1;
     std::unique_ptr<CLongPress> m_pLongPress;
     std::unordered_map<std::string, wxTreeItemId> m_artists; // by UTF-8 name, first of a name
+    // The fill of a large library: the artists in order, the next one to add, and the view to
+    // bring back when they are all in; artists whose albums are not added yet.
+    std::vector<OrderedArtist> m_order;
+    unsigned long m_orderGeneration = ~0ul; // the library's when m_order was made
+    std::size_t m_nFillNext = 0;
+    std::size_t m_nSliceArtists = 64; // artists a slice adds
+    ViewState m_keptOnFill;
+    wxTimer m_fillTimer;
+    std::unordered_set<void*> m_lazyAlbums;
+    std::unordered_map<void*, std::string> m_sortKeys; // folded artist names while sorting
     wxTreeItemId m_contextItem;
     Opening m_opening = Opening::User;
     bool m_bShowingResults = false; // the items are a search's results

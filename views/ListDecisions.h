@@ -3,6 +3,8 @@
 // sorted, and where the tool bar's buttons sit.
 #pragma once
 
+#include "media/TextFold.h" // FoldCase, CompareNoCase
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,11 +47,6 @@ struct EditorRemoval
 };
 EditorRemoval EditorRemoveSelected(const Selection& selected);
 
-// UTF-8 text in lower case, character by character, as the lists compare titles without regard
-// to case; the byte order of two folded texts is the order of their characters.
-std::string FoldCase(std::string_view utf8);
-// Compares two UTF-8 texts without regard to case: negative, 0 or positive.
-int CompareNoCase(std::string_view a, std::string_view b);
 
 // The editor's column sort: ascending, by column 0 Title, 1 Track (as numbers), 2 Artist or 3
 // Album. `cell(row, column)` gives a row's text. Returns the new order.

@@ -40,7 +40,8 @@ std::string ReadWholeFile(const std::string& path)
 }
 } // namespace
 
-std::unique_ptr<CWebServer> StartWebRemote(const std::string& bind, int port, int httpPort, std::string& error)
+std::unique_ptr<CWebServer> StartWebRemote(const std::string& bind, int port, int httpPort, std::string& error,
+                                           std::function<bool(const std::string& address)> allow)
 {
     const std::string dir = ToUtf8(ChooseProgramDir(ExecutableDir(), [](const wxString& d) {
         return wxDirExists(d + "/Skins") && wxDirExists(d + "/web");
@@ -66,6 +67,8 @@ std::unique_ptr<CWebServer> StartWebRemote(const std::string& bind, int port, in
             return ReadWholeFile(now.certificate) != before;
         },
         kRenewalCheckMs);
+    if (allow)
+        web->SetPeerFilter(std::move(allow));
     if (!web->Start(bind, port, error, httpPort))
         return nullptr;
     return web;

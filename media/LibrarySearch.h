@@ -1,5 +1,7 @@
 // Finding in the library: names folded for matching (case and accents ignored, through ICU),
-// an index of the library's names copied out of the document (no node is kept), and the
+// an index of the library's names (their folded keys copied out, the names read from the
+// document where they are: the index is valid while the nodes it was built or updated from
+// live, and the library updates it with every change it makes), and the
 // matching rules: every word of the query must be found somewhere in the artist's name, the
 // album's title or the track's title, and an album or track is a result only when one of the
 // words is found in its own title.
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // UTF-8 text with its case folded and its accents taken off (canonical decomposition, nonspacing
@@ -36,11 +39,22 @@ struct SearchResult
 class LibraryIndex
 {
 public:
-    // Copies and folds every name under the library's Music element.
+    // Folds every name under the library's Music element.
     void Build(pugi::xml_node music);
     void Clear();
+    // The library's first artist of its name is now `artist` (merged, replaced, or new): its
+    // names take the place of the ones the index held for that name. Costs what the artist
+    // holds; the old keys stay in the arena, unused, until the next Build. Call it right after
+    // the artist changed, before anything reads the names again.
+    void UpdateArtist(pugi::xml_node artist);
+    // The artist of that name is about to change or go: its names are not found any more (and
+    // not read) until UpdateArtist gives them again.
+    void Forget(std::string_view name);
+    // Once the names no longer found outweigh the others, the arenas are rebuilt from the
+    // index itself (no document is read but for the names' attributes, which are all alive).
+    void CompactIfWorthIt();
 
-    bool HasMissingTracks() const { return m_bMissing; }
+    bool HasMissingTracks() const { return m_nMissing > 0; }
     std::size_t NameCount() const { return m_entries.size(); }
 
     // The names as the library writes them (UTF-8), by index.
@@ -55,14 +69,17 @@ public:
     SearchResult Find(const std::vector<std::string>& words, std::size_t maxHits) const;
 
 private:
-    // One name: where its text and its folded key lie in the arenas.
+    // One name: the attribute that holds it in the document, and where its folded key lies.
     struct Entry
     {
-        std::uint32_t name, nameLength, key, keyLength;
+        pugi::xml_attribute name;
+        std::uint32_t key, keyLength;
     };
     struct ArtistRecord
     {
         std::uint32_t entry, firstAlbum, albums;
+        std::uint32_t missing = 0; // albums without tracks
+        bool live = true;          // false: replaced by a later record
     };
     struct AlbumRecord
     {
@@ -73,19 +90,29 @@ private:
     {
         std::int32_t artist, album, track;
     };
-    std::uint32_t Add(std::string_view name, Owner owner);
+    std::uint32_t Add(pugi::xml_attribute name, Owner owner);
     std::string_view Key(std::uint32_t entry) const;
     std::string_view Name(std::uint32_t entry) const;
     // The entry whose key holds arena offset `at`, at `from` or after it.
     std::size_t EntryAt(std::size_t from, std::size_t at) const;
 
-    // All names and keys in two buffers, so one search walks memory in order.
-    std::string m_names, m_keys;
+    // All keys in one buffer, so one search walks memory in order.
+    std::string m_keys;
     std::vector<Entry> m_entries;
     std::vector<ArtistRecord> m_artists;
     std::vector<AlbumRecord> m_albums;
     std::vector<Owner> m_owners; // by entry
-    bool m_bMissing = false;
+    std::size_t m_nMissing = 0; // albums of live artists without tracks
+    std::unordered_map<std::string, std::int32_t> m_byName; // the live record of each first artist
+    // Adds the records of `artist` at the end; -1 when it is not an element with a name.
+    std::int32_t AddArtist(pugi::xml_node artist);
+    std::size_t EntriesOf(const ArtistRecord& a) const;
+    void Kill(std::int32_t artist);
+    std::size_t m_nDeadEntries = 0;
+    // Adds the records of `part`, an index of the artists after these ones.
+    void Append(LibraryIndex&& part);
+    // A library of more artists than this is folded in parts at once, at most kParts of them.
+    static constexpr std::size_t kArtistsPerPart = 500, kParts = 4;
     // Scratch of Find: the words found in each entry (kept all zero between searches).
     mutable std::vector<std::uint32_t> m_found;
 };
