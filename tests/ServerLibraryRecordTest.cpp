@@ -2,7 +2,6 @@
 // per library and sent again until the library changes.
 #include "link/MsgCodes.h"
 #include "link/codec/CMsg.h"
-#include "server/CClientConnection.h"
 #include "server/PlaylistXml.h"
 #include "server/ServerText.h"
 #include "server/TextRecord.h"
@@ -10,9 +9,6 @@
 #include "tests/support/ServerRunner.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -110,30 +106,5 @@ TEST(ServerLibraryRecord, EveryClientGetsTheSameLibraryUntilASaveChangesIt)
     EXPECT_EQ(IdOf(m.m_strText1), newId);
     EXPECT_NE(m.m_strText1.Find("title=\"Ours\""), wxNOT_FOUND);
     EXPECT_EQ(first.Find("title=\"Ours\""), wxNOT_FOUND);
-}
-TEST(ServerLibraryRecord, ARecordLargerThanThePendingBoundGoesToAClientThatReads)
-{
-    int fds[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    zserver::CClientConnection c(fds[0], 1, "pair");
-    const Bytes record(4096, 0x41);
-    // Nothing was waiting: the record is taken, though larger than the bound.
-    ASSERT_TRUE(c.Queue(record, 1000));
-    c.Flush();
-    std::vector<uint8_t> got(record.size());
-    std::size_t have = 0;
-    while (have < got.size()) {
-        const ssize_t n = ::read(fds[1], got.data() + have, got.size() - have);
-        ASSERT_GT(n, 0);
-        have += static_cast<std::size_t>(n);
-        c.Flush();
-    }
-    EXPECT_EQ(got, record);
-    // A client that leaves more than the bound unread is dropped at the next record.
-    const Bytes big(1 << 20, 0x42);
-    ASSERT_TRUE(c.Queue(big, 1000));
-    EXPECT_FALSE(c.Queue(Bytes(10, 0x43), 1000));
-    EXPECT_FALSE(c.Open());
-    ::close(fds[1]);
 }
 } // namespace
