@@ -412,7 +412,7 @@ TEST_P(DocGarbage, EndsOrWaitsForMore)
     PumpFor(50);
     if (GetParam().tooLarge) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.StartsWith("The server sent a record larger than 256 MB")) << boxes[0].text;
+        EXPECT_TRUE(boxes[0].text.StartsWith("The server sent a record larger than 512 MB")) << boxes[0].text;
         EXPECT_EQ(boxes[0].style, wxOK | wxICON_ERROR);
     } else {
         EXPECT_TRUE(boxes.empty());
