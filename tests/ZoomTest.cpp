@@ -313,3 +313,55 @@ TEST(ZoomInFrame, AStartWithoutAChoiceTakesTheScreensZoom)
 }
 
 } // namespace
+
+namespace {
+// The heading row of a report list: its child beside the row window (the first).
+wxWindow* HeadingRow(wxWindow* list)
+{
+    if (!list || list->GetChildren().size() < 2)
+        return nullptr;
+    return list->GetChildren()[1];
+}
+} // namespace
+
+// The saved playlists' heading and the editor's column headings grow with the zoom beside the
+// rows, with their text, and the rows start below them; back at 1x they are as they were.
+TEST(ZoomInFrame, HeadingRowsGrowWithTheZoom)
+{
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    rig.app.m_bAutoConnect = false;
+    ASSERT_TRUE(rig.Build());
+    CMainFrame* frame = rig.frame;
+    const auto menu = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        PumpFor(50);
+    };
+    struct Case
+    {
+        const char* name;
+        int screen;
+        wxWindow* list;
+    };
+    for (const Case& c : {Case{"playlists", ID_SHOW_PLAYLISTS, frame->GetPlaylistsView()},
+                          Case{"editor", ID_SHOW_MEDIA_LIBRARY, frame->GetEditor()}}) {
+        SCOPED_TRACE(c.name);
+        menu(MenuIdFor(ID_ZOOM_1));
+        menu(c.screen);
+        wxWindow* heading = HeadingRow(c.list);
+        ASSERT_NE(heading, nullptr);
+        const int height1 = heading->GetSize().y;
+        const int font1 = heading->GetFont().GetPixelSize().y;
+        ASSERT_GT(height1, 0);
+
+        menu(MenuIdFor(ID_ZOOM_2));
+        EXPECT_NEAR(heading->GetSize().y, 2 * height1, 2);
+        EXPECT_GT(heading->GetFont().GetPixelSize().y, font1 * 3 / 2);
+        EXPECT_GE(c.list->GetChildren()[0]->GetPosition().y, heading->GetSize().y);
+
+        menu(MenuIdFor(ID_ZOOM_1));
+        EXPECT_EQ(heading->GetSize().y, height1);
+        EXPECT_EQ(heading->GetFont().GetPixelSize().y, font1);
+    }
+}
