@@ -330,22 +330,34 @@ wxWindow* HeadingRow(wxWindow* list)
         return nullptr;
     return list->GetChildren()[1];
 }
+
+// A shown frame whose View and screen commands a test chooses as from the menu.
+class ZoomedFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rig.app.m_bAutoConnect = false;
+        ASSERT_TRUE(rig.Build());
+        frame = rig.frame;
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        PumpFor(50);
+    }
+
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    CMainFrame* frame = nullptr;
+};
 } // namespace
 
 // The saved playlists' heading and the editor's column headings grow with the zoom beside the
 // rows, with their text, and the rows start below them; back at 1x they are as they were.
-TEST(ZoomInFrame, HeadingRowsGrowWithTheZoom)
+TEST_F(ZoomedFrame, HeadingRowsGrowWithTheZoom)
 {
-    MessageBoxRecorder boxes;
-    MainFrameRig rig;
-    rig.app.m_bAutoConnect = false;
-    ASSERT_TRUE(rig.Build());
-    CMainFrame* frame = rig.frame;
-    const auto menu = [&](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-        PumpFor(50);
-    };
     struct Case
     {
         const char* name;
@@ -408,18 +420,8 @@ std::pair<double, int> FirstPopupItem()
 } // namespace
 
 // The popup menus follow the frame's zoom, and come back to the theme's size with it.
-TEST(ZoomInFrame, PopupMenusFollowTheZoom)
+TEST_F(ZoomedFrame, PopupMenusFollowTheZoom)
 {
-    MessageBoxRecorder boxes;
-    MainFrameRig rig;
-    rig.app.m_bAutoConnect = false;
-    ASSERT_TRUE(rig.Build());
-    CMainFrame* frame = rig.frame;
-    const auto menu = [&](int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-        PumpFor(20);
-    };
     menu(MenuIdFor(ID_ZOOM_1));
     EXPECT_EQ(CurrentMenuZoomCss(), "");
     const auto [points1, height1] = FirstPopupItem();
