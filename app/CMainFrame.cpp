@@ -1,4 +1,5 @@
 #include "app/CMainFrame.h"
+#include "app/MenuZoom.h"
 
 #include "link/ReceiveStatus.h"
 
@@ -40,6 +41,7 @@ CMainFrame::~CMainFrame()
 {
     if (m_doc.GetFrame() == this)
         m_doc.SetFrame(nullptr);
+    ApplyMenuZoom(1);
 }
 
 bool CMainFrame::Create()
@@ -51,6 +53,7 @@ bool CMainFrame::Create()
 
     m_pCommandBar = new CCommandBar(this, CreateOptionsMenu(), this);
     m_pCommandBar->SetZoom(m_nZoom);
+    ApplyMenuZoom(m_nZoom);
     ApplyCommandBarSkin();
     CheckMenuItem(ID_ZOOM_1 + m_nZoom - 1, true);
     m_pCommandBar->SetCheckStyle(2, true);

@@ -4,6 +4,7 @@
 
 #include "app/CCommandBar.h"
 #include "app/CFrameHooks.h"
+#include "app/MenuZoom.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/CSettingsStore.h"
 #include "app/ZoomChoice.h"
@@ -47,6 +48,7 @@ void CMainFrame::SetZoom(int zoom)
         m_pMakerSplitter->SetGaps(Zoomed(7), Zoomed(7));
     if (m_pCommandBar)
         m_pCommandBar->SetZoom(zoom);
+    ApplyMenuZoom(zoom);
     if (!IsFullScreen()) {
         const wxSize client = GetClientSize();
         SetClientSize(Zoomed(VIEW_WIDTH), rescale(client.y));

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  libwxgtk3.2-dev libpugixml-dev libglib2.0-dev libicu-dev
+  libwxgtk3.2-dev libgtk-3-dev libpugixml-dev libglib2.0-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation iproute2 libx11-dev libxtst-dev
   python3

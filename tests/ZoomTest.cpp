@@ -1,10 +1,12 @@
 // The zoom of the skinned window: the pixel and coordinate arithmetic, the first start's choice
 // from the screen, a skinned control at 2x, and the main frame switching zoom from its menu,
-// keeping the choice in the settings and centring itself in full-screen mode.
+// keeping the choice in the settings and centring itself in full-screen mode; the heading rows
+// and the popup menus at the zoom.
 #include "app/CFrameHooks.h"
 #include "app/CMainFrame.h"
 #include "app/CRemSplitterWnd.h"
 #include "app/FrameDecisions.h"
+#include "app/MenuZoom.h"
 #include "app/SettingNames.h"
 #include "app/ZoomChoice.h"
 #include "base/CommandIds.h"
@@ -19,9 +21,15 @@
 #include "tests/support/Pump.h"
 #include "tests/support/SkinTestFiles.h"
 #include "tests/support/SkinTestParent.h"
+#include "views/ContextMenu.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -313,3 +321,119 @@ TEST(ZoomInFrame, AStartWithoutAChoiceTakesTheScreensZoom)
 }
 
 } // namespace
+
+namespace {
+// The heading row of a report list: its child beside the row window (the first).
+wxWindow* HeadingRow(wxWindow* list)
+{
+    if (!list || list->GetChildren().size() < 2)
+        return nullptr;
+    return list->GetChildren()[1];
+}
+
+// A shown frame whose View and screen commands a test chooses as from the menu.
+class ZoomedFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rig.app.m_bAutoConnect = false;
+        ASSERT_TRUE(rig.Build());
+        frame = rig.frame;
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        PumpFor(50);
+    }
+
+    MessageBoxRecorder boxes;
+    MainFrameRig rig;
+    CMainFrame* frame = nullptr;
+};
+} // namespace
+
+// The saved playlists' heading and the editor's column headings grow with the zoom beside the
+// rows, with their text, and the rows start below them; back at 1x they are as they were.
+TEST_F(ZoomedFrame, HeadingRowsGrowWithTheZoom)
+{
+    struct Case
+    {
+        const char* name;
+        int screen;
+        wxWindow* list;
+    };
+    for (const Case& c : {Case{"playlists", ID_SHOW_PLAYLISTS, frame->GetPlaylistsView()},
+                          Case{"editor", ID_SHOW_MEDIA_LIBRARY, frame->GetEditor()}}) {
+        SCOPED_TRACE(c.name);
+        menu(MenuIdFor(ID_ZOOM_1));
+        menu(c.screen);
+        wxWindow* heading = HeadingRow(c.list);
+        ASSERT_NE(heading, nullptr);
+        const int height1 = heading->GetSize().y;
+        const int font1 = heading->GetFont().GetPixelSize().y;
+        ASSERT_GT(height1, 0);
+
+        menu(MenuIdFor(ID_ZOOM_2));
+        EXPECT_NEAR(heading->GetSize().y, 2 * height1, 2);
+        EXPECT_GT(heading->GetFont().GetPixelSize().y, font1 * 3 / 2);
+        EXPECT_GE(c.list->GetChildren()[0]->GetPosition().y, heading->GetSize().y);
+
+        menu(MenuIdFor(ID_ZOOM_1));
+        EXPECT_EQ(heading->GetSize().y, height1);
+        EXPECT_EQ(heading->GetFont().GetPixelSize().y, font1);
+    }
+}
+
+TEST(MenuZoom, TheRuleScalesTheMenusFontAndPaddingOnlyAboveOneTimes)
+{
+    const MenuPadding padding{4, 6, 3, 5};
+    EXPECT_EQ(MenuZoomCss(9, padding, 1), "");
+    EXPECT_EQ(MenuZoomCss(0, padding, 2), "");
+    EXPECT_EQ(MenuZoomCss(9, padding, 2), "menu, menuitem, .menu { font-size: 18.0pt; }\n"
+                                          "menuitem { padding: 8px 12px 6px 10px; }\n");
+    EXPECT_EQ(MenuZoomCss(10.5, MenuPadding{}, 3), "menu, menuitem, .menu { font-size: 31.5pt; }\n"
+                                                   "menuitem { padding: 0px 0px 0px 0px; }\n");
+    EXPECT_EQ(MenuZoomCss(10, padding, 7), MenuZoomCss(10, padding, kMaxZoom)); // held to the zooms there are
+}
+
+namespace {
+// The font size (in points) and the height the toolkit gives the first item of a popup of the
+// views' context menu, as it would show now.
+std::pair<double, int> FirstPopupItem()
+{
+    std::unique_ptr<wxMenu> menu(CreateContextPopup(1));
+    wxMenuItem* item = menu->FindItemByPosition(0);
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    if (!widget)
+        return {0, 0};
+    PangoFontDescription* font = nullptr;
+    gtk_style_context_get(gtk_widget_get_style_context(widget), GTK_STATE_FLAG_NORMAL, "font", &font, nullptr);
+    const double points = font ? pango_font_description_get_size(font) / double(PANGO_SCALE) : 0;
+    if (font)
+        pango_font_description_free(font);
+    int height = 0;
+    gtk_widget_get_preferred_height(widget, nullptr, &height);
+    return {points, height};
+}
+} // namespace
+
+// The popup menus follow the frame's zoom, and come back to the theme's size with it.
+TEST_F(ZoomedFrame, PopupMenusFollowTheZoom)
+{
+    menu(MenuIdFor(ID_ZOOM_1));
+    EXPECT_EQ(CurrentMenuZoomCss(), "");
+    const auto [points1, height1] = FirstPopupItem();
+    ASSERT_GT(points1, 0);
+    ASSERT_GT(height1, 0);
+
+    menu(MenuIdFor(ID_ZOOM_2));
+    EXPECT_NE(CurrentMenuZoomCss().find("font-size"), std::string::npos);
+    const auto [points2, height2] = FirstPopupItem();
+    EXPECT_NEAR(points2, 2 * points1, 0.2);
+    EXPECT_GE(height2, 2 * height1 - 4);
+
+    menu(MenuIdFor(ID_ZOOM_1));
+    EXPECT_EQ(FirstPopupItem(), std::make_pair(points1, height1));
+}

@@ -4,6 +4,8 @@
 #include "views/ContextMenu.h"
 #include "views/ListLook.h"
 
+#include <wx/renderer.h>
+
 #include <algorithm>
 
 CRowList::CRowList(wxWindow* parent, const wxSize& size, long style)
@@ -302,19 +304,15 @@ void CRowList::OnMenu(wxCommandEvent& event)
 bool CRowList::ApplyRowFont(int zoom)
 {
     const bool changed = ApplyListFont(*this, zoom);
-    // The heading row takes its height from the list's font when it is made: made again, it
-    // grows with the zoom, and its text with it.
-    if (changed && !HasFlag(wxLC_NO_HEADER)) {
-        SetSingleStyle(wxLC_NO_HEADER, true);
-        SetSingleStyle(wxLC_NO_HEADER, false);
-    }
     for (wxWindow* child : GetChildren()) {
         if (child == m_pRows)
             continue;
+        // The heading row: the toolkit gives it its own theme's height whatever the font, so
+        // it is held at that height times the zoom, like the rows below it.
         ApplyListFont(*child, zoom, GetDefaultAttributes().font);
-        // A heading row the toolkit did not make taller keeps the 1x text, never a cut one.
-        if (zoom > 1 && child->GetSize().y > 0 && child->GetSize().y < child->GetCharHeight() + 4)
-            ApplyListFont(*child, 1, GetDefaultAttributes().font);
+        child->SetMinSize(wxSize(-1, wxRendererNative::Get().GetHeaderButtonHeight(this) * std::max(1, zoom)));
     }
+    if (changed)
+        Layout();
     return changed;
 }

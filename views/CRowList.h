@@ -50,8 +50,8 @@ public:
     bool IsOnColumns(const wxPoint& rowWindowPoint) const;
 
 protected:
-    // The list font at `zoom` (ApplyListFont), for the rows and the heading row alike. True
-    // when the font changed.
+    // The list font at `zoom` (ApplyListFont), for the rows and the heading row alike, and the
+    // heading row's height at that zoom. True when the font changed.
     bool ApplyRowFont(int zoom);
 
     // Hooks of the views. Pointer positions are in the row window's coordinates.
