@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <optional>
@@ -45,6 +46,7 @@ CZandrelDoc::CZandrelDoc(CAppSettings& app) : m_app(app)
     m_sendTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckSendProgress(); });
     m_pauseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TryReconnect(); });
     m_tryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollTry(); });
+    m_peerTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckPeer(); });
     for (int id : kDocumentCommands)
         Bind(wxEVT_MENU, &CZandrelDoc::OnCommand, this, id);
     for (int id : kEnabledCommands)
@@ -203,6 +205,13 @@ void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
     m_bReadAgain = false;
     m_bPeerGone = false;
     m_extensions.Clear();
+    m_connectedAt = std::chrono::steady_clock::now();
+    m_nRecordsReceived = 0;
+    m_bServerEnded = false;
+    m_peerWatch.Start(m_connectedAt);
+    // Often enough to notice a ping's due time within a fraction of it.
+    const auto period = std::min(m_peerWatch.Idle(), m_peerWatch.Answer()) / 4;
+    m_peerTimer.Start(static_cast<int>(std::clamp<long long>(period.count(), 10, 1000)));
     m_pSocket->WatchInput(true);
 }
 
@@ -218,6 +227,11 @@ void CZandrelDoc::EndConnection()
 {
     m_clock.Stop();
     DeleteContents();
+    if (!m_strPlayerStatus.empty()) {
+        // What the server said of its player held for its connection only.
+        m_strPlayerStatus.clear();
+        ShowStatus({});
+    }
     ForgetNowPlaying();
     m_app.ClearZones();
     if (m_pFrame)
@@ -283,6 +297,7 @@ void CZandrelDoc::TearDown()
     m_pArchiveOut.reset();
     m_nOutPos = 0;
     m_sendTimer.Stop();
+    m_peerTimer.Stop();
     m_pSocket.reset();
     m_bPeerGone = false;
     // What a server announced holds for its connection only: the next may offer others, or none.

@@ -15,7 +15,11 @@
 //   disconnect, then, when automatic connection is on, tries to connect again by itself (first
 //   at once, then with growing pauses, ReconnectBackoff) without any "Unable to connect" box,
 //   for as long as the program runs. Meanwhile the title display says that it reconnects,
-//   Connect tries at once and Disconnect stops the tries.
+//   Connect tries at once and Disconnect stops the tries. A connection lost within a few
+//   seconds of being made, without the server's own goodbye, counts as a failed try
+//   (ReconnectBackoff::NoteQuickLoss); one that lasted starts the pauses afresh.
+// - A server that announced "ping" is pinged when nothing has arrived from it for a while, and
+//   a ping left unanswered is a loss (PeerWatch). Without that announcement nothing is pinged.
 #pragma once
 
 #include "link/CAppSettings.h"
@@ -27,6 +31,7 @@
 #include "link/CThreadJob.h"
 #include "link/IDocObserver.h"
 #include "link/IFrame.h"
+#include "link/PeerWatch.h"
 #include "link/ReconnectBackoff.h"
 #include "link/TrackInfo.h"
 #include "link/codec/CMsg.h"
@@ -124,6 +129,10 @@ public:
     // Handles one incoming record whose end flag is 0.
     void Dispatch(const CMsg& msg);
 
+    // What the server said of its player (2020): empty while it is available, else what the
+    // title display shows in place of the title. Emptied at every end of a connection.
+    const wxString& PlayerStatus() const { return m_strPlayerStatus; }
+
     CThreadJob& Clock() { return m_clock; }
 
     // The system is short of memory: the library's tracks are dropped (DropTracks), which makes
@@ -187,6 +196,13 @@ public:
         m_nSendInactivityMs = inactivityMs;
     }
     std::size_t SendBacklog() const;
+    // A loss within this long of connecting, with no end record from the server, is a quick loss.
+    static constexpr int kQuickLossMs = 3000;
+    // When a silent server is pinged and how long its answer may take.
+    void SetPingTimings(std::chrono::milliseconds idle, std::chrono::milliseconds answer)
+    {
+        m_peerWatch.SetTimings(idle, answer);
+    }
 
 protected:
     // Every record that passes the end-flag test goes through here; the default is Dispatch.
@@ -221,6 +237,9 @@ private:
     void SchedulePause(int delayMs);
     void PollTry();
     void ShowStatus(const wxString& text);
+    void SetPlayerStatus(const wxString& text);
+    // Looks whether a ping is due or one went unanswered.
+    void CheckPeer();
     // Destroys the connection without sending anything (loading archive, storing archive,
     // socket, in that order).
     void TearDown();
@@ -265,6 +284,7 @@ private:
     std::size_t m_nOutPos = 0;                              // of them, already taken
     CThreadJob m_clock;
     CServerExtensions m_extensions;  // announced on this connection, emptied at its end
+    wxString m_strPlayerStatus;      // told on this connection (2020), emptied at its end
     TrackInfo m_nowPlaying;
     wxString m_strArtPath;
     std::unique_ptr<CArtStore> m_pArt;
@@ -298,6 +318,16 @@ private:
     wxTimer m_tryTimer;              // moves the background try on
     std::unique_ptr<CClientSocket> m_pTrySocket;
     std::chrono::steady_clock::time_point m_tryDeadline;
+    std::chrono::steady_clock::time_point m_connectedAt;  // of the current connection
+    int m_nRecordsReceived = 0;      // on the current connection
+    bool m_bServerEnded = false;     // the server sent its end record on the current connection
+
+    // Noticing a hung server.
+    PeerWatch m_peerWatch;
+    wxTimer m_peerTimer;
+    // The server last connected announced "ping": a new connection to it that stays silent is
+    // pinged as well, before its announcement could come.
+    wxString m_strPingServer;
 
     // Large records.
     CRecordPreparer m_preparer;

@@ -3,6 +3,7 @@
 
 #include "base/CommandIds.h"
 #include "base/MessageBox.h"
+#include "link/CServerExtensions.h"
 #include "link/DispatchDecisions.h"
 #include "link/MsgCodes.h"
 #include "link/PlayState.h"
@@ -111,6 +112,14 @@ void CZandrelDoc::SetPlaylistStamp(const wxString& stamp)
     m_bPlaylistStampKnown = true;
 }
 
+void CZandrelDoc::SetPlayerStatus(const wxString& text)
+{
+    m_strPlayerStatus = text;
+    // The tries' own text and a transfer's progress stand above it; it comes back after them.
+    if (!m_bReconnecting && !m_bProgressShown)
+        ShowStatus(m_strPlayerStatus);
+}
+
 XmlResult CZandrelDoc::LoadLibrary(const CMsg& msg)
 {
     if (!m_pPrepared || !m_pPrepared->hasLibrary)
@@ -134,6 +143,10 @@ void CZandrelDoc::Dispatch(const CMsg& msg)
     switch (msg.m_nCode) {
     case MSG_EXTENSIONS:
         m_extensions.Announce(msg.m_nValue1, msg.m_strText1);
+        break;
+    case MSG_PLAYER_STATUS:
+        if (HasExtension(ext::kStatus))
+            SetPlayerStatus(PlayerStatusText(msg.m_nValue1, msg.m_strText1));
         break;
     case MSG_EQ_VALUE:
         frame.Equalizer().SetEqValue(msg.m_nValue1, msg.m_nValue2);

@@ -130,6 +130,7 @@ bool CZandrelDoc::ReceiveMsg()
     }
     if (record.msg.m_bEnd != 0) {
         // The server ends the connection; the record says nothing else.
+        m_bServerEnded = true;
         EndProgress();
         TearDown();
         OnConnectionLost();
@@ -139,6 +140,7 @@ bool CZandrelDoc::ReceiveMsg()
         StartPreparing(std::move(record));
         return true;
     }
+    ++m_nRecordsReceived;
     DoDispatch(record.msg);
     TellRecordHandled(record.msg);
     return true;
@@ -198,6 +200,7 @@ void CZandrelDoc::OnPrepared(PreparedRecord&& prepared)
         wxBusyCursor wait;
         InRead reading(m_bInRead);
         m_pPrepared = &prepared;
+        ++m_nRecordsReceived;
         DoDispatch(prepared.record.msg);
         m_pPrepared = nullptr;
         if (m_pSocket)
@@ -235,6 +238,8 @@ void CZandrelDoc::EndProgress()
     m_nProgress = -1;
     if (m_pFrame)
         m_pFrame->ShowReceiveProgress(-1);
+    if (!m_strPlayerStatus.empty() && !m_bReconnecting)
+        ShowStatus(m_strPlayerStatus);
 }
 
 void CZandrelDoc::RecordTooLarge()
@@ -261,6 +266,7 @@ void CZandrelDoc::ReceiveFailed()
 
 void CZandrelDoc::OnSocketReadable()
 {
+    m_peerWatch.Arrived(std::chrono::steady_clock::now());
     ProcessPendingRead();
 }
 

@@ -1,8 +1,9 @@
 // The document after a loss of the connection: the same tear-down as a disconnect, then
 // automatic tries in the background, each a non-blocking connect, with the pauses of
-// ReconnectBackoff between them.
+// ReconnectBackoff between them. And the watch over a server that stops answering.
 #include "link/CZandrelDoc.h"
 
+#include "link/MsgCodes.h"
 #include "link/ReceiveStatus.h"
 
 namespace {
@@ -13,6 +14,14 @@ constexpr int kTryPollMs = 20;
 void CZandrelDoc::OnConnectionLost()
 {
     wxBusyCursor wait;
+    // A server that accepts and ends at once must not be tried in a tight loop; one that
+    // said goodbye after it served (a restart) is tried again at once.
+    const auto lasted = std::chrono::steady_clock::now() - m_connectedAt;
+    const bool goodbye = m_bServerEnded && m_nRecordsReceived > 0;
+    if (lasted < std::chrono::milliseconds(kQuickLossMs) && !goodbye)
+        m_backoff.NoteQuickLoss();
+    else
+        m_backoff.Reset();
     EndProgress();
     // As a disconnect does, including the end record: the peer may only have half closed.
     EndConnection();
@@ -23,7 +32,6 @@ void CZandrelDoc::OnConnectionLost()
 void CZandrelDoc::StartReconnecting()
 {
     m_bReconnecting = true;
-    m_backoff.Reset();
     ShowStatus(kReconnectingText);
     SchedulePause(m_backoff.Next());
 }
@@ -87,4 +95,32 @@ void CZandrelDoc::ShowStatus(const wxString& text)
 {
     if (m_pFrame)
         m_pFrame->ShowStatus(text);
+}
+
+void CZandrelDoc::CheckPeer()
+{
+    if (!m_pSocket) {
+        m_peerTimer.Stop();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const wxString server = m_app.m_strServer + ":" + wxString::Format("%d", m_app.m_nPort);
+    if (HasExtension(ext::kPing))
+        m_strPingServer = server;
+    else if (m_nRecordsReceived > 0 || server != m_strPingServer)
+        return; // a server that does not answer pings is left as it is
+    // Records that wait in the reader, or on the worker, are signs of life not read yet.
+    if (m_bPreparing || (m_pArchiveIn && m_pArchiveIn->HasBufferedBytes()))
+        m_peerWatch.Arrived(now);
+    switch (m_peerWatch.Check(now)) {
+    case PeerWatch::Action::None:
+        break;
+    case PeerWatch::Action::SendPing:
+        SendCommand(MSG_PING, 0, 0);
+        break;
+    case PeerWatch::Action::Lost:
+        TearDown();
+        OnConnectionLost();
+        break;
+    }
 }

@@ -25,6 +25,7 @@ bool IsIncomingCode(int code)
     case MSG_PLAYING:
     case MSG_PAUSED:
     case MSG_EXTENSIONS:
+    case MSG_PLAYER_STATUS:
     case MSG_ART_BEGIN:
     case MSG_ART_PART:
     case MSG_ART_MISSING:
@@ -65,3 +66,16 @@ wxString PlaylistSaveFailedText(const wxString& title, const wxString& error)
 }
 
 wxString PlaylistSavedText(const wxString& title) { return wxString::Format("The \"%s\" playlist has been saved", title); }
+
+wxString PlayerStatusText(int unavailable, const wxString& reason)
+{
+    if (unavailable == 0)
+        return {};
+    // A reason of control characters or blanks alone says nothing.
+    wxString shown = reason;
+    shown.Trim(true).Trim(false);
+    for (wxUniChar c : shown)
+        if (c < ' ')
+            return "Player unavailable";
+    return shown.empty() ? wxString("Player unavailable") : shown;
+}

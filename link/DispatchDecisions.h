@@ -40,3 +40,7 @@ bool RefreshTitleOnPlaying(int previousPlayState);
 // Code 1070: the texts of the two outcomes of saving a playlist.
 wxString PlaylistSaveFailedText(const wxString& title, const wxString& error);
 wxString PlaylistSavedText(const wxString& title);
+
+// What the title display shows for the player's status (2020): empty while the player is
+// available; otherwise the server's reason, or "Player unavailable" when it gave none.
+wxString PlayerStatusText(int unavailable, const wxString& reason);

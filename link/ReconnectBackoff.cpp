@@ -12,17 +12,31 @@ ReconnectBackoff::ReconnectBackoff(std::function<double()> random) : m_random(st
     }
 }
 
+int ReconnectBackoff::Jittered(int pauseMs)
+{
+    // Jitter keeps many remotes of one server from trying in step.
+    const double factor = 1.0 + kJitter * (2.0 * m_random() - 1.0);
+    return static_cast<int>(pauseMs * factor);
+}
+
 int ReconnectBackoff::Next()
 {
     const int tries = m_nTries++;
-    if (tries == 0)
-        return 0;
-    int pause = kFirstPauseMs;
-    for (int k = 1; k < tries && pause < kLongestPauseMs; ++k)
-        pause *= 2;
-    if (pause < kLongestPauseMs)
+    int pause = 0;
+    if (tries > 0) {
+        pause = kFirstPauseMs;
+        for (int k = 1; k < tries && pause < kLongestPauseMs; ++k)
+            pause *= 2;
+        if (pause >= kLongestPauseMs)
+            pause = Jittered(kLongestPauseMs);
+    }
+    if (m_nQuickLosses < kQuickLossesBeforeSlow)
         return pause;
-    // Jitter keeps many remotes of one server from trying in step.
-    const double factor = 1.0 + kJitter * (2.0 * m_random() - 1.0);
-    return static_cast<int>(kLongestPauseMs * factor);
+    int slow = kSlowFirstPauseMs;
+    for (int k = kQuickLossesBeforeSlow; k < m_nQuickLosses && slow < kSlowLongestPauseMs; ++k)
+        slow *= 2;
+    slow = std::min(slow, kSlowLongestPauseMs);
+    // Never below the second: the jitter only lengthens it.
+    slow = std::max(Jittered(slow), slow);
+    return std::max(pause, slow);
 }

@@ -1,11 +1,13 @@
 // CClientConnection: one connected client of the stand-in server: its socket, the records
-// arriving from it and the bytes waiting to go to it. Non-blocking; the server's loop drives it.
+// arriving from it and the bytes waiting to go to it. Non-blocking; the server's loop drives it
+// and decides when the client's next record is served.
 #pragma once
 
 #include "server/CRecordStream.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,17 +35,41 @@ public:
     // Reads what the socket holds, at most `maxBytes`, into the record stream.
     ReadResult Read(std::size_t maxBytes, Clock::time_point now);
     CRecordStream& Input() { return m_in; }
+    const CRecordStream& Input() const { return m_in; }
+    // The peer closed its side; the records it sent before are still served.
+    bool InputEnded() const { return m_inputEnded; }
 
     // Since when the bytes of an incomplete record have been waiting; notes a record finished.
     void RecordTaken(Clock::time_point now) { m_partialSince = now; }
     bool PartialSince(Clock::time_point& since) const;
 
-    // Appends encoded records to what is to be sent; false (and closed) when the client has
-    // left more unread than `maxPending` bytes.
-    bool Queue(const std::vector<uint8_t>& bytes, std::size_t maxPending);
+    // A record taken from the stream that waits for its turn (its answer would not fit yet).
+    // While one waits, nothing behind it is served, and the unfinished-record clock stands.
+    void Hold(CMsg msg) { m_held = std::move(msg); }
+    bool IsHolding() const { return m_held.has_value(); }
+    const CMsg* Held() const { return m_held ? &*m_held : nullptr; }
+    CMsg TakeHeld(Clock::time_point now);
+
+    // Appends encoded records to what is to be sent. `key` names the request they answer
+    // (empty: none), so that the same request is not answered again while this waits.
+    void Queue(const std::vector<uint8_t>& bytes, const std::string& key = {});
     bool HasPending() const { return m_outPos < m_out.size(); }
-    // Sends what the socket takes now.
-    void Flush();
+    std::size_t PendingBytes() const { return m_out.size() - m_outPos; }
+    // True while the answer to the request named `key` is being made or has not been taken
+    // by the client.
+    bool AnswerPending(const std::string& key) const;
+
+    // Records handed to the player and not answered yet.
+    void Asked(const std::string& key);
+    void Answered(const std::string& key);
+    int InFlight() const { return m_inFlight; }
+    // The greeting has been queued; news for every client reach this one only from then on.
+    void SetGreeted() { m_greeted = true; }
+    bool IsGreeted() const { return m_greeted; }
+    // Since when the client has taken nothing while bytes waited for it.
+    Clock::time_point StalledSince() const { return m_lastProgress; }
+    // Sends what the socket takes now, at most `maxBytes`; the count sent.
+    std::size_t Flush(std::size_t maxBytes = SIZE_MAX);
     // Drops what has not been sent yet (the client said goodbye).
     void DiscardPending();
 
@@ -55,9 +81,24 @@ private:
     std::string m_peer;
     std::string m_why;
     CRecordStream m_in;
+    bool m_inputEnded = false;
     Clock::time_point m_partialSince{};
+    std::optional<CMsg> m_held;
     std::vector<uint8_t> m_out;
     std::size_t m_outPos = 0;
+    // Bytes ever queued and ever sent, so that a waiting answer is known by where it ends.
+    std::uint64_t m_queuedTotal = 0;
+    std::uint64_t m_sentTotal = 0;
+    struct PendingAnswer
+    {
+        std::uint64_t end;
+        std::string key;
+    };
+    std::vector<PendingAnswer> m_answers;
+    std::vector<std::string> m_askedKeys;
+    int m_inFlight = 0;
+    bool m_greeted = false;
+    Clock::time_point m_lastProgress{};
 };
 
 } // namespace zserver

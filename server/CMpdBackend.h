@@ -2,8 +2,8 @@
 // MPD's queue, the library its database grouped by artist, album and track, the saved
 // playlists its stored playlists, the zones its outputs. Two connections: one for commands,
 // one that idles, so that MPD's own news (mpc, another client, a track end) reach the clients
-// at once. MPD going away ends no client: the player reads as stopped, and the connection is
-// tried again with a growing pause until MPD is back.
+// at once. MPD going away ends no client: the player reads as stopped and unavailable (told
+// with 2020), and the connection is tried again, at least once a second, until MPD is back.
 #pragma once
 
 #include "server/CMpdConnection.h"
@@ -44,7 +44,10 @@ public:
     bool ArtistXml(const std::string& name, std::string& xml) override;
 
     int WatchFd() const override { return m_idle.Fd(); }
-    // Metadata, and the songs' pictures (embedded, else the folder's cover file).
+    // Away from MPD's loss to its return; the reason is MPD's error, or the connection's.
+    bool Available(std::string* reason = nullptr) const override;
+    // Metadata, the songs' pictures (embedded, else the folder's cover file), and MPD's
+    // availability (2020), since it can go away.
     std::vector<std::string> Extensions() const override;
     bool CoverArt(const std::string& key, std::size_t maxBytes, std::string& bytes, std::string& contentType) override;
 
@@ -54,6 +57,8 @@ private:
     // Everything read afresh over the command connection.
     bool ReadAll(std::string& error);
     Records GoneAway(TimePoint now);
+    // Why MPD was lost, from whichever connection found it.
+    std::string LossReason() const;
     Records Reconnect(TimePoint now);
     Records Command(int number, TimePoint now);
     Records Slider(int value, int subCode, TimePoint now);
@@ -80,6 +85,7 @@ private:
     };
     std::future<Attempt> m_attempt; // a reconnection under way
     TimePoint m_retryAt{};
+    std::string m_lossReason;
     std::chrono::milliseconds m_backoff{0};
 
     MpdStatus m_status;

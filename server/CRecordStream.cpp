@@ -17,7 +17,13 @@ void CRecordStream::Append(const uint8_t* data, std::size_t size)
     m_buf.insert(m_buf.end(), data, data + size);
 }
 
-CRecordStream::Result CRecordStream::Next(CMsg& msg)
+bool CRecordStream::HasRecord() const
+{
+    std::size_t size = 0;
+    return Measure(size) == Result::Record;
+}
+
+CRecordStream::Result CRecordStream::Measure(std::size_t& recordSize) const
 {
     const uint8_t* data = m_buf.data() + m_pos;
     const std::size_t size = m_buf.size() - m_pos;
@@ -38,6 +44,16 @@ CRecordStream::Result CRecordStream::Next(CMsg& msg)
             return Result::NeedMore;
         pos += bytes;
     }
+    recordSize = pos;
+    return Result::Record;
+}
+
+CRecordStream::Result CRecordStream::Next(CMsg& msg)
+{
+    std::size_t pos = 0;
+    if (const Result r = Measure(pos); r != Result::Record)
+        return r;
+    const uint8_t* data = m_buf.data() + m_pos;
     CArchive ar = CArchive::Loading(data, pos);
     CMsg read;
     if (!read.Serialize(ar))

@@ -22,10 +22,15 @@ public:
     // Takes the next complete record; TooLarge as soon as a text announces more than the bound
     // (the stream is then of no further use).
     Result Next(CMsg& msg);
+    // A complete record waits to be taken.
+    bool HasRecord() const;
     std::size_t Buffered() const { return m_buf.size() - m_pos; }
     void Clear();
 
 private:
+    // The size of the complete record at the front, or why there is none.
+    Result Measure(std::size_t& recordSize) const;
+
     std::vector<uint8_t> m_buf;
     std::size_t m_pos = 0;
 };

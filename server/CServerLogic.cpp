@@ -32,6 +32,43 @@ bool AnswersTheAskerOnly(int code)
 void Append(Records& out, const Records& more) { out.insert(out.end(), more.begin(), more.end()); }
 } // namespace
 
+std::string PlayerUnavailableText(const std::string& error)
+{
+    constexpr std::size_t kMaxErrorChars = 60;
+    std::string text = "Player unavailable";
+    std::string e = error;
+    while (!e.empty() && (e.back() == '\n' || e.back() == ' ' || e.back() == '.'))
+        e.pop_back();
+    if (e.empty())
+        return text;
+    if (e.size() > kMaxErrorChars) {
+        // Cut at a character's start, never inside one.
+        std::size_t cut = kMaxErrorChars;
+        while (cut > 0 && (static_cast<unsigned char>(e[cut]) & 0xC0) == 0x80)
+            --cut;
+        e = e.substr(0, cut) + "...";
+    }
+    return text + ": " + e;
+}
+
+std::string AnswerKey(const CMsg& msg)
+{
+    switch (msg.m_nCode) {
+    case MSG_REFRESH:
+    case MSG_GET_PLAYLIST:
+    case MSG_LIBRARY:
+        return std::to_string(msg.m_nCode);
+    case MSG_GET_ARTIST:
+    case MSG_GET_ART:
+        return std::to_string(msg.m_nCode) + ":" + ToUtf8(msg.m_strText1);
+    case MSG_GET_ARTIST_FOR_EDITOR:
+        // The editor position comes back with the answer: another position is another answer.
+        return std::to_string(msg.m_nCode) + ":" + std::to_string(msg.m_nValue1) + ":" + ToUtf8(msg.m_strText1);
+    default:
+        return {};
+    }
+}
+
 CServerLogic::CServerLogic(CServerLibrary library, CSavedPlaylists playlists, std::string token, bool lazy,
                            unsigned shuffleSeed)
     : CServerLogic(std::make_unique<CSimBackend>(std::move(library), std::move(playlists), std::move(token), shuffleSeed),
@@ -84,6 +121,24 @@ bool CServerLogic::StampsChanged()
     return true;
 }
 
+bool CServerLogic::AvailabilityChanged(CMsg& record)
+{
+    std::string reason;
+    const bool available = m_backend->Available(&reason);
+    if (available == m_available)
+        return false;
+    m_available = available;
+    m_unavailableReason = available ? std::string() : PlayerUnavailableText(reason);
+    m_notices.push_back(available ? "player available again" : "player unavailable: " + (reason.empty() ? "no answer" : reason));
+    record = StatusRecord();
+    return true;
+}
+
+CMsg CServerLogic::StatusRecord() const
+{
+    return CMsg(MSG_PLAYER_STATUS, m_available ? 0 : 1, 0, ToWx(m_unavailableReason));
+}
+
 Records CServerLogic::OnConnect(TimePoint now, Records* others)
 {
     // What time or the player brought since the last turn is news for everyone.
@@ -92,18 +147,31 @@ Records CServerLogic::OnConnect(TimePoint now, Records* others)
     const bool announced = !m_announcedLibrary.empty();
     if (StampsChanged() && announced)
         shared.push_back(StampsRecord());
+    Records state = m_backend->StateRecords(now);
+    if (CMsg status; AvailabilityChanged(status))
+        shared.push_back(status);
     if (others)
         Append(*others, shared);
     // Peers that do not know 2000 ignore it; ours learn from it what they may ask for.
     Records out{ExtensionsRecord(), StampsRecord()};
     Append(out, shared);
-    Append(out, m_backend->StateRecords(now));
+    Append(out, state);
+    // A player that is away is told after the state it left.
+    if (!m_available)
+        out.push_back(StatusRecord());
     return out;
 }
 
 Records CServerLogic::Tick(TimePoint now)
 {
     Records out = m_backend->Tick(now);
+    if (CMsg status; AvailabilityChanged(status)) {
+        // Told first when the player is lost, last when it is back and its state is in.
+        if (m_available)
+            out.push_back(status);
+        else
+            out.insert(out.begin(), status);
+    }
     if (!m_announcedLibrary.empty() && StampsChanged())
         out.push_back(StampsRecord());
     return out;
@@ -124,6 +192,14 @@ Records CServerLogic::Handle(const CMsg& msg, TimePoint now, Records* others)
     if (others && !AnswersTheAskerOnly(msg.m_nCode))
         Append(*others, answer);
     // Changes the player made on its own since they were last announced count too.
+    if (CMsg status; AvailabilityChanged(status)) {
+        out.push_back(status);
+        if (others)
+            others->push_back(status);
+    } else if (!m_available && !AnswersTheAskerOnly(msg.m_nCode)) {
+        // A command while the player is away: the asker is told why nothing happens.
+        out.push_back(StatusRecord());
+    }
     const bool announced = !m_announcedLibrary.empty();
     const bool moved = StampsChanged();
     if ((announced && moved) || m_backend->LibraryId() != libraryId || m_backend->PlaylistStamp() != stamp) {

@@ -7,8 +7,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zserver {
+
+// A name for a request whose answer is meant for the asker alone and has no effect on the
+// player (the library, the playlist, the whole state, one artist, a cover): two equal names
+// ask for the same answer. It starts with the request's code. Empty for every other record.
+std::string AnswerKey(const CMsg& msg);
+
+// What a client shows while the player is unavailable: "Player unavailable", and the
+// player's own error, shortened, after a colon.
+std::string PlayerUnavailableText(const std::string& error);
 
 class CServerLogic
 {
@@ -55,6 +66,8 @@ public:
 
     // Why the last request was not served (for the verbose log); empty when it was.
     const std::string& LastProblem() const { return m_problem; }
+    // Lines for the server's log since the last call: the player lost, the player back.
+    std::vector<std::string> TakeNotices() { return std::exchange(m_notices, {}); }
 
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
@@ -64,6 +77,9 @@ private:
     CMsg ExtensionsRecord() const;
     // True (and remembered) when the stamps differ from those last announced.
     bool StampsChanged();
+    // The player's availability (2020) when it changed since it was last told.
+    bool AvailabilityChanged(CMsg& record);
+    CMsg StatusRecord() const;
 
     std::unique_ptr<IPlayerBackend> m_backend;
     CSimBackend* m_sim = nullptr;
@@ -72,6 +88,9 @@ private:
     std::string m_announcedLibrary;
     std::string m_announcedStamp;
     std::vector<std::string> m_extraExtensions;
+    bool m_available = true;
+    std::string m_unavailableReason;
+    std::vector<std::string> m_notices;
 };
 
 } // namespace zserver

@@ -1,5 +1,6 @@
 #include "server/CZandrelServer.h"
 
+#include "link/CServerExtensions.h"
 #include "link/MsgCodes.h"
 #include "server/ServerText.h"
 
@@ -21,21 +22,31 @@
 namespace zserver {
 
 namespace {
-// A client that does not read what it asked for is dropped before the server's memory is.
+// A client whose unsent output grows beyond this (news it does not read) is dropped before the
+// stall timeout would.
 constexpr std::size_t kMaxPendingOutput = 256u << 20;
 // The player's clock is looked at this often at least.
 constexpr int kPollMs = 200;
 constexpr int kFarewellMs = 1000;
 constexpr std::size_t kLogTextChars = 60;
-// What one client may bring in one turn of the loop, so that a flood from one does not keep
-// the others waiting; and how many waiting connections one turn takes.
-constexpr std::size_t kReadPerTurn = 1u << 20;
+// One client's slice of a turn: what is read from it, how many of its records are served and
+// how much is handed to its socket. Its records beyond that wait in its stream (at most
+// kMaxUnreadInput; then the system's buffers hold the rest and the client waits).
+constexpr std::size_t kReadPerTurn = 64u << 10;
+constexpr std::size_t kMaxUnreadInput = 256u << 10;
+constexpr int kRecordsPerTurn = 16;
+constexpr std::size_t kFlushPerTurn = 1u << 20;
+// A client's next record is served only while less than this of its output waits: an answer
+// is made as its socket takes the ones before.
+constexpr std::size_t kLowWater = 256u << 10;
 constexpr int kAcceptsPerTurn = 64;
 // After running out of descriptors, new connections wait in the backlog this long.
 constexpr std::chrono::milliseconds kAcceptPause{100};
-// The wake-up pipe, the listening socket, the player's descriptor and the web clients' events
+// The wake-up pipe, the listening socket, the player's answers and the web clients' events
 // come before the clients.
 constexpr std::size_t kFixedFds = 4;
+// Records of one client handed to the player and not answered yet; its next ones wait.
+constexpr int kMaxInFlight = 8;
 
 std::string Shorten(const wxString& text)
 {
@@ -56,8 +67,10 @@ std::string Numeric(const sockaddr* sa, socklen_t len, int& port)
 }
 } // namespace
 
-CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic)
+CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic), m_player(logic)
 {
+    // Answered by the loop itself, whatever the player.
+    m_logic.AddExtension(ext::kPing);
     if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
         m_wake[0] = m_wake[1] = -1;
 }
@@ -136,6 +149,15 @@ void CZandrelServer::LogLine(const std::string& line) const
     std::fflush(m_log);
 }
 
+void CZandrelServer::LogNotice(const std::string& line) const
+{
+    std::FILE* out = m_log ? m_log : m_notice;
+    if (!out)
+        return;
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
 void CZandrelServer::LogRecord(const char* dir, int client, const CMsg& msg) const
 {
     if (!m_log)
@@ -151,11 +173,15 @@ void CZandrelServer::LogRecord(const char* dir, int client, const CMsg& msg) con
 
 int CZandrelServer::NextWakeMs(Clock::time_point now) const
 {
+    if (m_moreWork)
+        return 0;
     auto wake = now + std::chrono::milliseconds(kPollMs);
     for (const auto& c : m_clients) {
         Clock::time_point since;
         if (c->PartialSince(since))
             wake = std::min(wake, since + m_recordTimeout);
+        if (c->HasPending())
+            wake = std::min(wake, c->StalledSince() + m_stallTimeout);
     }
     if (m_acceptPausedUntil > now)
         wake = std::min(wake, m_acceptPausedUntil);
@@ -165,6 +191,7 @@ int CZandrelServer::NextWakeMs(Clock::time_point now) const
 
 void CZandrelServer::Run()
 {
+    m_player.Start();
     std::vector<pollfd> fds;
     while (!m_stop.load()) {
         const auto before = Clock::now();
@@ -172,11 +199,13 @@ void CZandrelServer::Run()
         fds.clear();
         fds.push_back({m_wake[0], POLLIN, 0});
         fds.push_back({accepting ? m_listen : -1, POLLIN, 0});
-        // The player's own news (MPD's idle answers) wake the loop at once.
-        fds.push_back({m_logic.WatchFd(), POLLIN, 0});
+        // The player's answers and news wake the loop at once.
+        fds.push_back({m_player.Fd(), POLLIN, 0});
         fds.push_back({m_web ? m_web->WakeFd() : -1, POLLIN, 0});
-        for (const auto& c : m_clients)
-            fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasPending() ? POLLOUT : 0)), 0});
+        for (const auto& c : m_clients) {
+            const short events = static_cast<short>((WantsInput(*c) ? POLLIN : 0) | (c->HasPending() ? POLLOUT : 0));
+            fds.push_back({c->Fd(), events, 0});
+        }
         const int n = ::poll(fds.data(), fds.size(), NextWakeMs(before));
         if (n < 0 && errno != EINTR) {
             LogLine(std::string("poll failed: ") + std::strerror(errno));
@@ -190,35 +219,58 @@ void CZandrelServer::Run()
         if (m_stop.load())
             break;
         const auto now = Clock::now();
-        // Clients are served in the order they came; those accepted in this turn wait for
-        // the next, their greeting is already queued.
+        // What the sockets take now makes room for the answers that wait.
+        for (const auto& c : m_clients)
+            if (c->HasPending())
+                c->Flush(kFlushPerTurn);
+        // Clients are served in the order they came, each its slice; those accepted in this
+        // turn wait for the next, their greeting is being made by the player.
+        m_moreWork = false;
         const std::size_t known = m_clients.size();
-        for (std::size_t i = 0; n > 0 && i < known; ++i) {
+        for (std::size_t i = 0; i < known; ++i) {
             CClientConnection& c = *m_clients[i];
-            const short ev = fds[i + kFixedFds].revents;
-            if (c.Open() && (ev & (POLLIN | POLLHUP | POLLERR)))
-                ReadClient(c, now);
+            const short ev = n > 0 ? fds[i + kFixedFds].revents : 0;
+            if (!c.Open())
+                continue;
+            // Gone for good: what it still asked for could reach it no more.
+            if ((ev & (POLLHUP | POLLERR)) && !WantsInput(c) && (c.IsHolding() || !c.Input().HasRecord())) {
+                c.Close("connection lost");
+                continue;
+            }
+            const bool readable = (ev & (POLLIN | POLLHUP | POLLERR)) && WantsInput(c);
+            if (readable || c.IsHolding() || c.Input().Buffered() > 0 || c.InputEnded())
+                m_moreWork = ServeClient(c, now, readable) || m_moreWork;
         }
         if (n > 0 && (fds[1].revents & POLLIN))
             Accept(now);
         if (n > 0 && (fds[3].revents & POLLIN))
-            ServeWeb(now);
+            ServeWeb();
+        TakeResults();
         DropLateRecords(now);
-        // The player runs on whether or not anyone is listening.
-        SendToAll(m_logic.Tick(now));
+        DropStalled(now);
         for (const auto& c : m_clients)
             if (c->HasPending())
-                c->Flush();
+                c->Flush(kFlushPerTurn);
         Sweep();
+        m_pendingOutput.store(TotalPending());
     }
     Farewell();
 }
 
 void CZandrelServer::Farewell()
 {
+    m_player.Stop();
+    // Answers made before the end go out before the end record.
+    TakeResults();
     CMsg end;
     end.m_bEnd = 1;
-    SendToAll({end});
+    // Everyone, greeted or not.
+    const std::vector<uint8_t> bytes = EncodeMsg(end);
+    LogRecord("->", 0, end);
+    for (const auto& c : m_clients)
+        c->Queue(bytes);
+    if (m_web)
+        m_web->SendToAll({end});
     // Give the farewell a moment to leave; a client that does not read loses it.
     const auto until = Clock::now() + std::chrono::milliseconds(kFarewellMs);
     std::vector<pollfd> fds;
@@ -267,31 +319,69 @@ void CZandrelServer::Accept(Clock::time_point now)
         }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        if (m_sendBuffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &m_sendBuffer, sizeof m_sendBuffer);
         m_clients.push_back(std::make_unique<CClientConnection>(fd, ++m_nextId, host + ":" + std::to_string(port)));
         CClientConnection& c = *m_clients.back();
         ++m_served;
         ++m_connected;
         LogLine("client " + std::to_string(c.Id()) + " " + c.Peer() + " connected");
-        Records others;
-        Send(c, m_logic.OnConnect(now, &others));
-        SendToAll(others, &c);
-        c.Flush();
+        // Greeted once the player has said what to greet it with.
+        c.Asked({});
+        m_player.Post({PlayerJob::Kind::Connect, c.Id(), CMsg(), {}});
     }
 }
 
-void CZandrelServer::ReadClient(CClientConnection& client, Clock::time_point now)
+bool CZandrelServer::WantsInput(const CClientConnection& client) const
 {
-    if (client.Read(kReadPerTurn, now) != CClientConnection::ReadResult::Data)
-        return;
+    return client.Open() && !client.InputEnded() && !client.IsHolding() && client.Input().Buffered() < kMaxUnreadInput;
+}
+
+std::size_t CZandrelServer::TotalPending() const
+{
+    std::size_t total = 0;
+    for (const auto& c : m_clients)
+        total += c->PendingBytes();
+    return total;
+}
+
+bool CZandrelServer::MustWait(const CClientConnection& client, const CMsg& msg) const
+{
+    if (client.PendingBytes() > kLowWater || client.InFlight() >= kMaxInFlight)
+        return true;
+    // The announcement opens every connection, a pong included.
+    if (msg.m_nCode == MSG_PING)
+        return !client.IsGreeted();
+    if (AnswerKey(msg).empty())
+        return false;
+    // Judged by the size the last answer of its kind had; the first of a kind is served.
+    const auto size = m_answerSizes.find(msg.m_nCode);
+    const std::size_t expected = size == m_answerSizes.end() ? 0 : size->second;
+    const std::size_t pending = TotalPending();
+    return pending > 0 && pending + expected > m_budget;
+}
+
+bool CZandrelServer::ServeClient(CClientConnection& client, Clock::time_point now, bool readable)
+{
+    if (readable)
+        client.Read(kReadPerTurn, now);
     CRecordStream& in = client.Input();
-    for (;;) {
+    for (int served = 0; served < kRecordsPerTurn; ++served) {
+        if (!client.Open())
+            return false;
+        if (const CMsg* held = client.Held()) {
+            if (MustWait(client, *held))
+                return false;
+            ServeRecord(client, client.TakeHeld(now));
+            continue;
+        }
         CMsg msg;
         const CRecordStream::Result r = in.Next(msg);
         if (r == CRecordStream::Result::NeedMore)
             break;
         if (r == CRecordStream::Result::TooLarge) {
             client.Close("a record announced a text beyond the size limit");
-            return;
+            return false;
         }
         client.RecordTaken(now);
         LogRecord("<-", client.Id(), msg);
@@ -299,28 +389,86 @@ void CZandrelServer::ReadClient(CClientConnection& client, Clock::time_point now
             // The client says goodbye; nothing more is sent to it.
             client.DiscardPending();
             client.Close("end record");
-            return;
+            return false;
         }
-        Records others;
-        const Records mine = m_logic.Handle(msg, now, &others);
-        if (!m_logic.LastProblem().empty())
-            LogLine("   not served: " + m_logic.LastProblem());
-        Send(client, mine);
-        SendToAll(others, &client);
-        if (!client.Open())
-            return;
+        const std::string key = AnswerKey(msg);
+        if (!key.empty() && client.AnswerPending(key)) {
+            // Its answer has not been taken yet: that one answers this request too.
+            ++m_repeatsDropped;
+            LogLine("   already being answered");
+            continue;
+        }
+        if (MustWait(client, msg)) {
+            client.Hold(std::move(msg));
+            return false;
+        }
+        ServeRecord(client, std::move(msg));
+    }
+    if (!client.Open())
+        return false;
+    // Only whole records are more work; part of one waits for its rest.
+    const bool more = !client.IsHolding() && in.HasRecord();
+    // After the peer's end, what it sent is served first; a record it left unfinished never
+    // will be.
+    if (client.InputEnded() && !client.IsHolding() && !more)
+        client.Close("client closed the connection");
+    return more && client.Open();
+}
+
+void CZandrelServer::ServeRecord(CClientConnection& client, CMsg&& msg)
+{
+    if (msg.m_nCode == MSG_PING) {
+        Send(client, {CMsg(MSG_PONG, 0, 0)});
+        return;
+    }
+    std::string key = AnswerKey(msg);
+    client.Asked(key);
+    m_player.Post({PlayerJob::Kind::Record, client.Id(), std::move(msg), std::move(key)});
+}
+
+CClientConnection* CZandrelServer::Find(int id)
+{
+    for (const auto& c : m_clients)
+        if (c->Id() == id && c->Open())
+            return c.get();
+    return nullptr;
+}
+
+void CZandrelServer::TakeResults()
+{
+    for (PlayerResult& r : m_player.Take()) {
+        if (!r.problem.empty())
+            LogLine("   not served: " + r.problem);
+        for (const std::string& line : r.notices)
+            LogNotice(line);
+        if (r.web) {
+            if (m_web) {
+                m_web->Send(r.client, r.mine);
+                SendToAll(r.others, nullptr, r.client);
+            }
+            continue;
+        }
+        CClientConnection* client = r.client > 0 ? Find(r.client) : nullptr;
+        if (client) {
+            client->Answered(r.key);
+            if (r.connect)
+                client->SetGreeted();
+            Send(*client, r.mine, r.key);
+        }
+        SendToAll(r.others, client);
     }
 }
 
-void CZandrelServer::ServeWeb(Clock::time_point now)
+void CZandrelServer::ServeWeb()
 {
-    for (const WebEvent& e : m_web->TakeEvents()) {
-        Records others;
+    // Browsers go through the player as the other clients do; their own link bounds what
+    // waits for them.
+    for (WebEvent& e : m_web->TakeEvents()) {
         switch (e.kind) {
         case WebEvent::Kind::Opened:
             ++m_served;
             LogLine("web client " + std::to_string(e.client) + " " + e.peer + " connected");
-            m_web->Send(e.client, m_logic.OnConnect(now, &others));
+            m_player.Post({PlayerJob::Kind::Connect, e.client, CMsg(), {}, true});
             break;
         case WebEvent::Kind::Closed:
             LogLine("web client " + std::to_string(e.client) + " left");
@@ -331,26 +479,17 @@ void CZandrelServer::ServeWeb(Clock::time_point now)
                 m_web->Close(e.client);
                 break;
             }
-            m_web->Send(e.client, m_logic.Handle(e.msg, now, &others));
-            if (!m_logic.LastProblem().empty())
-                LogLine("   not served: " + m_logic.LastProblem());
+            if (e.msg.m_nCode == MSG_PING) {
+                m_web->Send(e.client, {CMsg(MSG_PONG, 0, 0)});
+                break;
+            }
+            m_player.Post({PlayerJob::Kind::Record, e.client, std::move(e.msg), {}, true});
             break;
         }
-        if (others.empty())
-            continue;
-        for (const CMsg& msg : others)
-            LogRecord("->", 0, msg);
-        std::vector<uint8_t> bytes;
-        for (const CMsg& msg : others)
-            EncodeMsg(msg, bytes);
-        for (const auto& c : m_clients)
-            if (c->Open())
-                c->Queue(bytes, kMaxPendingOutput);
-        m_web->SendToAll(others, e.client);
     }
 }
 
-void CZandrelServer::Send(CClientConnection& client, const Records& records)
+void CZandrelServer::Send(CClientConnection& client, const Records& records, const std::string& key)
 {
     if (records.empty() || !client.Open())
         return;
@@ -359,15 +498,19 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records)
         LogRecord("->", client.Id(), msg);
         EncodeMsg(msg, bytes);
     }
-    client.Queue(bytes, kMaxPendingOutput);
+    if (!key.empty())
+        m_answerSizes[std::stoi(key)] = bytes.size(); // keys start with the request's code
+    client.Queue(bytes, key);
+    if (client.PendingBytes() > kMaxPendingOutput)
+        client.Close("the client does not read what it is sent");
 }
 
-void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except)
+void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except, int exceptWeb)
 {
     if (records.empty())
         return;
     if (m_web)
-        m_web->SendToAll(records);
+        m_web->SendToAll(records, exceptWeb);
     if (m_clients.empty())
         return;
     // Encoded once for everyone.
@@ -377,8 +520,11 @@ void CZandrelServer::SendToAll(const Records& records, const CClientConnection* 
         EncodeMsg(msg, bytes);
     }
     for (const auto& c : m_clients)
-        if (c.get() != except && c->Open())
-            c->Queue(bytes, kMaxPendingOutput);
+        if (c.get() != except && c->Open() && c->IsGreeted()) {
+            c->Queue(bytes);
+            if (c->PendingBytes() > kMaxPendingOutput)
+                c->Close("the client does not read what it is sent");
+        }
 }
 
 void CZandrelServer::DropLateRecords(Clock::time_point now)
@@ -387,6 +533,20 @@ void CZandrelServer::DropLateRecords(Clock::time_point now)
         Clock::time_point since;
         if (c->PartialSince(since) && now - since >= m_recordTimeout)
             c->Close("a record stayed unfinished too long");
+    }
+}
+
+void CZandrelServer::DropStalled(Clock::time_point now)
+{
+    for (const auto& c : m_clients) {
+        if (!c->Open() || !c->HasPending() || now - c->StalledSince() < m_stallTimeout)
+            continue;
+        const auto seconds = std::chrono::duration_cast<std::chrono::milliseconds>(m_stallTimeout).count() / 1000.0;
+        char line[200];
+        std::snprintf(line, sizeof line, "client %d %s dropped: it took none of its %zu waiting bytes for %.3g s",
+                      c->Id(), c->Peer().c_str(), c->PendingBytes(), seconds);
+        LogNotice(line);
+        c->Close("it took nothing of what it was sent");
     }
 }
 

@@ -48,6 +48,8 @@ public:
     // every client first thing after it connects.
     virtual std::vector<std::string> Extensions() const { return {}; }
 
+    // False while the player cannot be reached, with why in `reason` (the player's own words).
+    virtual bool Available(std::string* /*reason*/ = nullptr) const { return true; }
     // The cover art of the track of `key` (the `key` attribute of its entries), when the player
     // offers "art": true with the picture's bytes and content type (kArtTypePng or
     // kArtTypeJpeg); false when there is none, the key names no track the player knows, or

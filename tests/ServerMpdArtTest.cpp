@@ -97,7 +97,7 @@ TEST(ServerMpdArt, PicturesOfTheFilesAndTheirFoldersArriveAsMpdHoldsThem)
     CMsg first;
     ASSERT_TRUE(client.Next(first));
     EXPECT_EQ(first.m_nCode, MSG_EXTENSIONS);
-    EXPECT_EQ(first.m_strText1, "meta art");
+    EXPECT_EQ(first.m_strText1, "meta art status ping");
 
     Answer a;
     ASSERT_TRUE(AskForArt(client, "embedded/song.flac", a));

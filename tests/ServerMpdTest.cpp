@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <pugixml.hpp>
 
 #include <sys/socket.h>
@@ -473,6 +475,42 @@ TEST(ServerMpdAway, AnMpdThatDoesNotAnswerDelaysNoClient)
     // MPD's whole timeout (5 s).
     EXPECT_LT(slowest, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
     ::close(hung);
+}
+
+// MPD's process stopped: a command waits for MPD's timeout on the player's thread, and the
+// server's loop answers what needs no player meanwhile.
+TEST(ServerMpdAway, AStoppedMpdHoldsUpOnlyTheAnswersThatNeedIt)
+{
+    MpdRunner mpd;
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess server(mpd.Socket());
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient a, b;
+    ASSERT_TRUE(a.Connect(server.Port()));
+    ASSERT_TRUE(b.Connect(server.Port()));
+    CMsg m;
+    ASSERT_TRUE(a.WaitFor(MSG_STOPPED, m));
+    ASSERT_TRUE(b.WaitFor(MSG_STOPPED, m));
+    ASSERT_EQ(::kill(mpd.Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(a.Send(CMsg(MSG_PLAYER_COMMAND, PLAYER_PLAY, 0)));
+    std::this_thread::sleep_for(100ms);
+    Clock::duration slowest{};
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(b.Send(CMsg(MSG_PING, 0, 0)));
+        ASSERT_TRUE(b.WaitFor(MSG_PONG, m, 3000));
+        slowest = std::max(slowest, Clock::now() - start);
+        std::this_thread::sleep_for(100ms);
+    }
+    ::kill(mpd.Pid(), SIGCONT);
+    EXPECT_LT(slowest, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+    // MPD goes on: the command that waited is answered with the state (the queue is empty, so
+    // it stays stopped), and MPD was never taken for lost.
+    std::vector<int> codes;
+    while (a.Next(m, 1000) && m.m_nCode != MSG_STOPPED)
+        codes.push_back(m.m_nCode);
+    EXPECT_EQ(m.m_nCode, MSG_STOPPED);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), MSG_PLAYER_STATUS), 0);
 }
 
 TEST(ServerMpdStart, AnUnreachableMpdIsOneLineAndExitCodeThree)

@@ -26,6 +26,8 @@ public:
     bool Start();
     void Stop();
     bool Ready() const { return m_ready; }
+    // MPD's process id while it runs (-1 otherwise), for tests that stop it with a signal.
+    pid_t Pid() const { return m_mpd ? m_mpd->Pid() : -1; }
     const std::string& Error() const { return m_error; }
 
     const std::string& Socket() const { return m_socket; }

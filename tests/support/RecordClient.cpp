@@ -18,6 +18,8 @@ bool RecordClient::Connect(int port)
 {
     Close();
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_receiveBuffer > 0)
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -28,6 +30,15 @@ bool RecordClient::Connect(int port)
     }
     m_closed = false;
     return true;
+}
+
+CServerExtensions RecordClient::Announcement(int timeoutMs)
+{
+    CServerExtensions announced;
+    CMsg m;
+    if (Next(m, timeoutMs) && m.m_nCode == MSG_EXTENSIONS)
+        announced.Announce(m.m_nValue1, m.m_strText1);
+    return announced;
 }
 
 void RecordClient::Close()

@@ -2,6 +2,7 @@
 // stand-in server. Every wait has a timeout; nothing here pumps an event loop.
 #pragma once
 
+#include "link/CServerExtensions.h"
 #include "link/codec/CMsg.h"
 
 #include <cstddef>
@@ -25,6 +26,9 @@ public:
     RecordClient& operator=(const RecordClient&) = delete;
 
     bool Connect(int port);
+    // The size of the system's receive buffer of the next connections (0: the system's own);
+    // small, it keeps what the client does not read in the server.
+    void SetReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
     bool Send(const CMsg& msg);
     bool SendRaw(const std::vector<uint8_t>& bytes);
 
@@ -34,6 +38,8 @@ public:
     // The record after the server's announcement of its extensions (2000), which opens every
     // greeting: false when the first record is not that announcement.
     bool NextAfterAnnouncement(CMsg& out, int timeoutMs = 5000);
+    // What the server announced in its first record (empty when that is not 2000).
+    CServerExtensions Announcement(int timeoutMs = 5000);
     // The next record with `code`; records before it are dropped.
     bool WaitFor(int code, CMsg& out, int timeoutMs = 5000);
     bool WaitFor(int code, Received& out, int timeoutMs = 5000);
@@ -48,6 +54,7 @@ private:
     bool Fill(int timeoutMs);
 
     int m_fd = -1;
+    int m_receiveBuffer = 0;
     bool m_closed = false;
     std::vector<uint8_t> m_buf;
     std::deque<Received> m_records;

@@ -6,6 +6,7 @@
 #include "server/CZandrelServer.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -17,6 +18,8 @@ public:
     // most `recordTimeout` for the rest.
     explicit ServerRunner(std::size_t entries = 6, bool lazy = false,
                           std::chrono::milliseconds recordTimeout = std::chrono::seconds(30));
+    // The same, with the server's limits set by `configure` before it runs.
+    explicit ServerRunner(const std::function<void(zserver::CZandrelServer&)>& configure, std::size_t entries = 6);
     // Any logic; it must not be touched by the test while the server runs.
     explicit ServerRunner(std::unique_ptr<zserver::CServerLogic> logic);
     ~ServerRunner();
@@ -28,7 +31,9 @@ public:
     zserver::CZandrelServer& Server() { return *m_server; }
 
 private:
-    void Start(std::chrono::milliseconds recordTimeout = std::chrono::seconds(30));
+    void Start(std::chrono::milliseconds recordTimeout = std::chrono::seconds(30),
+               const std::function<void(zserver::CZandrelServer&)>& configure = {});
+    void MakeDemoLogic(std::size_t entries, bool lazy);
 
     std::unique_ptr<zserver::CServerLogic> m_logic;
     std::unique_ptr<zserver::CZandrelServer> m_server;

@@ -176,7 +176,23 @@ function freePort() {
   });
 }
 
-Object.assign(module.exports, { freePort });
+// Starts a server on ports picked free a moment ago: a test running beside this one may take
+// such a port before the server binds it, so on "Address already in use" it picks new ones.
+// `make(ports)` gives { args, port, webPort } for `count` fresh ports.
+async function startServerOnFreePorts(count, make, opts = {}) {
+  for (let attempt = 1; ; attempt++) {
+    const ports = [];
+    for (let i = 0; i < count; i++) ports.push(await freePort());
+    const { args = [], port, webPort } = make(ports);
+    try {
+      return { server: await startServer(args, { ...opts, port, webPort }), args, port, webPort, ports };
+    } catch (e) {
+      if (attempt >= 5 || !/Address already in use/.test(String(e))) throw e;
+    }
+  }
+}
+
+Object.assign(module.exports, { freePort, startServerOnFreePorts });
 
 // A server, a desktop client on its records port (tests/web/records.js) and a browser, all
 // ended at exit.

@@ -4,8 +4,7 @@
 const h = require('./harness.js');
 
 h.run('the page reconnects after a server restart', async (atExit) => {
-  const port = await h.freePort(), webPort = await h.freePort();
-  let server = await h.startServer([], { port, webPort });
+  let { server, port, webPort } = await h.startServerOnFreePorts(2, ([port, webPort]) => ({ port, webPort }));
   atExit(() => server.stop());
   const browser = await h.launch();
   atExit(() => browser.close());

@@ -14,11 +14,10 @@ h.run('HTTPS, manifest, service worker and reconnecting', async (atExit) => {
   if (!certutil) h.skip('certutil is not installed (Debian package "libnss3-tools")');
   const home = h.tempDir('zandrel-browser-home-');
   atExit(() => fs.rmSync(home, { recursive: true, force: true }));
-  const port = await h.freePort(), webPort = await h.freePort(), httpPort = await h.freePort();
   const state = h.tempDir('zandrel-state-');
   atExit(() => fs.rmSync(state, { recursive: true, force: true }));
-  const args = ['--web-http', String(httpPort)];
-  let server = await h.startServer(args, { port, webPort, state });
+  let { server, args, port, webPort, ports: [, , httpPort] } = await h.startServerOnFreePorts(3, ([port, webPort, httpPort]) =>
+    ({ args: ['--web-http', String(httpPort)], port, webPort }), { state });
   atExit(() => server.stop());
   h.check(server.url === `https://127.0.0.1:${webPort}/`, `the web remote is at ${server.url}`);
 
