@@ -1,5 +1,5 @@
 // The server's library of an MPD database (read through libmpdclient, grouped, written as the
-// 1080 text), beside MPD's own listallinfo round trip on a plain socket in the same run. The
+// 1080 text; whole, and lazy), beside MPD's own listallinfo round trip on a plain socket in the same run. The
 // counter "ratio" is ours / MPD's (target at most 1.5). Needs ZANDREL_BENCH_MPD, the socket of
 // a private MPD (bench/mpd-library.sh starts one); skipped without it.
 #include "server/CMpdBackend.h"
@@ -89,6 +89,57 @@ void BM_MpdLibrary(benchmark::State& state)
     state.SetLabel("target ratio <= 1.5");
 }
 BENCHMARK(BM_MpdLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same with the lazy library (the default for --mpd): MPD's grouped album listing made
+// into the 1080 text, then one artist's tracks as a client opening it asks for them (1010),
+// beside the same listallinfo round trip.
+void BM_MpdLibraryLazy(benchmark::State& state)
+{
+    const char* socketPath = std::getenv("ZANDREL_BENCH_MPD");
+    if (!socketPath) {
+        state.SkipWithError("ZANDREL_BENCH_MPD is not set (run bench/mpd-library.sh)");
+        return;
+    }
+    double ours = 0, artist = 0, mpd = 0;
+    std::size_t xmlBytes = 0, artistBytes = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::size_t rawBytes = RawListAll(socketPath);
+        const auto t1 = Clock::now();
+        zserver::CMpdBackend backend({socketPath, 0}, true);
+        std::string error;
+        if (rawBytes == 0 || !backend.Start(error)) {
+            state.SkipWithError(("MPD: " + error).c_str());
+            return;
+        }
+        const std::string xml = backend.LibraryXml(true);
+        const auto t2 = Clock::now();
+        // The first artist of the library, as the tree shows it first.
+        const std::size_t at = xml.find("<Artist name=\"");
+        const std::size_t end = at == std::string::npos ? at : xml.find('"', at + 14);
+        std::string one;
+        if (end == std::string::npos || !backend.ArtistXml(xml.substr(at + 14, end - at - 14), one)) {
+            state.SkipWithError("no artist to ask for");
+            return;
+        }
+        const auto t3 = Clock::now();
+        xmlBytes = xml.size();
+        artistBytes = one.size();
+        mpd += Seconds(t0, t1);
+        ours += Seconds(t1, t2);
+        artist += Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["artist_ms"] = artist / n * 1e3;
+    state.counters["listallinfo_ms"] = mpd / n * 1e3;
+    state.counters["ratio"] = mpd > 0 ? ours / mpd : 0;
+    state.counters["xml_bytes"] = static_cast<double>(xmlBytes);
+    state.counters["artist_bytes"] = static_cast<double>(artistBytes);
+    state.SetLabel("target ratio <= 1.5");
+}
+BENCHMARK(BM_MpdLibraryLazy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Where the time of BM_MpdLibrary goes: reading the songs, grouping them, the library's
 // fingerprint, the text.

@@ -141,10 +141,15 @@ bool CMpdBackend::RefreshLibrary()
     unsigned long update = 0;
     if (!m_cmd.DbUpdate(update))
         return false;
-    SongGrouper songs;
-    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
-        return false;
-    m_library = CServerLibrary(songs.Take());
+    if (m_lazy) {
+        if (!ReadGroupedLibrary())
+            return false;
+    } else {
+        SongGrouper songs;
+        if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Database(songs))
+            return false;
+        m_library = CServerLibrary(songs.Take());
+    }
     m_dbUpdate = update;
     m_libraryRead = true;
     return true;
@@ -166,7 +171,7 @@ bool CMpdBackend::RefreshQueue()
         PlaylistEntry e = QueueEntry(s);
         // A song read without its tags is named from the library.
         if (s.title.empty() && s.artist.empty() && s.album.empty())
-            m_library.FindUri(s.uri, e);
+            FindUri(s.uri, e);
         m_queue.push_back(std::move(e));
         f.Add(s.uri);
     }
@@ -278,7 +283,7 @@ bool CMpdBackend::CoverArt(const std::string& key, std::size_t maxBytes, std::st
     bool known = std::any_of(m_queue.begin(), m_queue.end(), [&](const PlaylistEntry& e) { return e.uri == key; });
     PlaylistEntry found;
     if (!known)
-        known = m_library.FindUri(key, found);
+        known = FindUri(key, found);
     if (!known || key.empty() || !m_cmd.Open())
         return false;
     if (!m_cmd.Picture(key, maxBytes, bytes) || bytes.empty())

@@ -13,15 +13,16 @@
 #include "server/IPlayerBackend.h"
 
 #include <future>
-
+#include <map>
 
 namespace zserver {
 
 class CMpdBackend : public IPlayerBackend
 {
 public:
-    // `lazy`: artists asked for (1010, 1020) are fetched from MPD at once rather than from
-    // the library read at start.
+    // `lazy`: the library is MPD's artists and albums only (its grouped listing), and the
+    // tracks of an artist are fetched from MPD when a client asks for it (1010, 1020) or plays
+    // its songs, rather than the whole database read at start.
     CMpdBackend(MpdAddress address, bool lazy);
 
     // Connects and reads everything; false with `error` when MPD cannot be reached.
@@ -71,7 +72,17 @@ private:
     bool RefreshPlaylists();
     CMsg StateRecord(TimePoint now);
     CMsg FormatRecord() const;
-    std::vector<std::string> ResolveUris(const std::vector<PlaylistItem>& items) const;
+    std::vector<std::string> ResolveUris(const std::vector<PlaylistItem>& items);
+
+    // With `lazy` (CMpdBackendArtists.cpp): the library from the grouped listing; an artist's
+    // tracks, asked of MPD now or as last asked (null when MPD could not be asked); a song by
+    // file name, in the library or among the artists fetched.
+    bool ReadGroupedLibrary();
+    const CServerLibrary* FetchArtist(const std::string& name);
+    const CServerLibrary* KnownArtist(const std::string& name);
+    // Fetches the artists of a list that were not fetched yet, all at once when they are many.
+    void FetchArtists(const std::vector<PlaylistItem>& items);
+    bool FindUri(const std::string& uri, PlaylistEntry& entry) const;
 
     MpdAddress m_address;
     bool m_lazy;
@@ -97,6 +108,8 @@ private:
     std::string m_stamp = "mpd";
 
     CServerLibrary m_library;
+    // The artists whose tracks were fetched since the library was last read.
+    std::map<std::string, CServerLibrary> m_artistTracks;
     unsigned long m_dbUpdate = 0;
     bool m_libraryRead = false;
     CMpdStoredPlaylists m_stored;

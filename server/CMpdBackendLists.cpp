@@ -12,11 +12,14 @@ namespace zserver {
 
 using namespace mpdbackend;
 
-std::vector<std::string> CMpdBackend::ResolveUris(const std::vector<PlaylistItem>& items) const
+std::vector<std::string> CMpdBackend::ResolveUris(const std::vector<PlaylistItem>& items)
 {
+    if (m_lazy)
+        FetchArtists(items);
     std::vector<std::string> uris;
     for (const PlaylistItem& item : items) {
-        const PlaylistEntry e = m_library.Resolve(item);
+        const CServerLibrary* tracks = m_lazy ? KnownArtist(item.artist) : &m_library;
+        const PlaylistEntry e = tracks ? tracks->Resolve(item) : PlaylistEntry{};
         if (!e.uri.empty())
             uris.push_back(e.uri);
     }
@@ -117,14 +120,11 @@ std::string CMpdBackend::LibraryXml(bool lazy) { return m_library.LibraryXml(Lib
 
 bool CMpdBackend::ArtistXml(const std::string& name, std::string& xml)
 {
-    if (!m_lazy || !Connected())
+    if (!m_lazy)
         return m_library.ArtistXml(name, xml);
-    // Asked of MPD now.
-    std::vector<MpdSong> songs;
-    if (!CMpdListing(m_address, kTimeoutMs, m_cmd).Artist(name, songs))
-        return m_library.ArtistXml(name, xml);
-    const CServerLibrary one(GroupSongs(std::move(songs)));
-    return one.ArtistXml(name, xml) || m_library.ArtistXml(name, xml);
+    // Asked of MPD now, so that the answer is as MPD has it.
+    const CServerLibrary* one = FetchArtist(name);
+    return one && one->ArtistXml(name, xml);
 }
 
 } // namespace zserver

@@ -5,20 +5,22 @@
 
 #include <pugixml.hpp>
 
-#include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 namespace zserver {
 
 namespace {
-std::string Attr(const pugi::xml_node& n, const char* name) { return CleanText(n.attribute(name).value()); }
-
-std::string Write(const pugi::xml_document& doc)
+std::string Attr(const pugi::xml_node& n, const char* name)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    std::string text = n.attribute(name).value();
+    if (NeedsCleaning(text))
+        text = CleanText(text);
+    return text;
 }
+
+// Line ends as XML reads them, entities expanded; text of elements, comments and the like are
+// not kept (the library lives in attributes).
+constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
 
 // A plausible, stable length for a track whose file gave none.
 int GuessLength(const std::string& artist, const std::string& album, const std::string& title)
@@ -27,15 +29,29 @@ int GuessLength(const std::string& artist, const std::string& album, const std::
     f.Add(artist);
     f.Add(album);
     f.Add(title);
-    return 120 + static_cast<int>(std::strtoull(f.Hex().c_str(), nullptr, 16) % 300);
+    return 120 + static_cast<int>(f.Value() % 300);
 }
 
 // The library texts are written directly rather than through a document: for a large
 // library the tree costs more than the listing it comes from.
+// The characters an attribute value cannot hold as they are.
+struct EscapeTable
+{
+    bool needs[256] = {};
+    constexpr EscapeTable()
+    {
+        for (const unsigned char c : {'&', '<', '>', '"', '\t', '\n', '\r'})
+            needs[c] = true;
+    }
+};
+constexpr EscapeTable kEscape;
+
 void AppendEscaped(std::string& out, const std::string& text)
 {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!kEscape.needs[static_cast<unsigned char>(text[i])])
+            continue;
         const char* entity = nullptr;
         switch (text[i]) {
         case '&': entity = "&amp;"; break;
@@ -101,11 +117,37 @@ CServerLibrary::CServerLibrary(std::vector<LibArtist> artists) : m_artists(std::
 bool CServerLibrary::LoadXml(const std::string& utf8, std::string& error)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(utf8.data(), utf8.size());
+    const pugi::xml_parse_result r = doc.load_buffer(utf8.data(), utf8.size(), kParseOptions);
     if (!r) {
         error = std::string("not well-formed XML: ") + r.description() + " at offset " + std::to_string(r.offset);
         return false;
     }
+    return Read(doc, error);
+}
+
+bool CServerLibrary::LoadFile(const std::string& path, std::string& error)
+{
+    pugi::xml_document doc;
+    // Read through pugixml so that the file's own encoding (UTF-8 or UTF-16) is honoured; the
+    // document is read once, where the library's own XML is parsed.
+    const pugi::xml_parse_result r = doc.load_file(path.c_str(), kParseOptions);
+    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!r) {
+        error = path + ": not well-formed XML: " + r.description() + " at offset " + std::to_string(r.offset);
+        return false;
+    }
+    if (!Read(doc, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool CServerLibrary::Read(const pugi::xml_document& doc, std::string& error)
+{
     const pugi::xml_node music = doc.document_element().child("Music");
     if (!music) {
         error = "no Music element under the root";
@@ -117,14 +159,19 @@ bool CServerLibrary::LoadXml(const std::string& utf8, std::string& error)
         for (const pugi::xml_node b : a.children("Album")) {
             LibAlbum album{Attr(b, "title"), {}, false};
             for (const pugi::xml_node c : b.children("Track")) {
-                LibTrack t;
+                LibTrack& t = album.tracks.emplace_back();
                 t.title = Attr(c, "title");
                 t.trk = Attr(c, "trk");
-                t.length = c.attribute("length").as_int(0);
-                if (t.length <= 0)
-                    t.length = GuessLength(artist.name, album.title, t.title);
-                t.bitRate = c.attribute("bitrate").as_int(0) > 0 ? c.attribute("bitrate").as_int() : 192;
-                album.tracks.push_back(std::move(t));
+                // Each attribute is looked for once: a track has a few, a library millions.
+                int length = 0, bitRate = 0;
+                for (const pugi::xml_attribute at : c.attributes()) {
+                    if (std::strcmp(at.name(), "length") == 0)
+                        length = at.as_int(0);
+                    else if (std::strcmp(at.name(), "bitrate") == 0)
+                        bitRate = at.as_int(0);
+                }
+                t.length = length > 0 ? length : GuessLength(artist.name, album.title, t.title);
+                t.bitRate = bitRate > 0 ? bitRate : 192;
             }
             if (!album.tracks.empty())
                 artist.albums.push_back(std::move(album));
@@ -133,27 +180,6 @@ bool CServerLibrary::LoadXml(const std::string& utf8, std::string& error)
     }
     m_artists = std::move(artists);
     Reindex();
-    return true;
-}
-
-bool CServerLibrary::LoadFile(const std::string& path, std::string& error)
-{
-    pugi::xml_document doc;
-    // Read through pugixml so that the file's own encoding (UTF-8 or UTF-16) is honoured.
-    const pugi::xml_parse_result r = doc.load_file(path.c_str());
-    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (!r) {
-        error = path + ": not well-formed XML: " + r.description() + " at offset " + std::to_string(r.offset);
-        return false;
-    }
-    std::string text = Write(doc);
-    if (!LoadXml(text, error)) {
-        error = path + ": " + error;
-        return false;
-    }
     return true;
 }
 

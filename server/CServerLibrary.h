@@ -8,6 +8,10 @@
 #include <tuple>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace zserver {
 
 struct LibTrack
@@ -79,6 +83,7 @@ public:
     std::vector<PlaylistEntry> FirstTracks(std::size_t count) const;
 
 private:
+    bool Read(const pugi::xml_document& doc, std::string& error);
     void Reindex();
 
     std::vector<LibArtist> m_artists;

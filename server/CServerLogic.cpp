@@ -216,6 +216,10 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     case MSG_GET_PLAYLIST:
         return m_backend->PlaylistRecords();
     case MSG_LIBRARY:
+        if (m_keepEncodedLibrary) {
+            PrepareLibrary();
+            return {CMsg(MSG_LIBRARY, 0, 0)};
+        }
         return {CMsg(MSG_LIBRARY, 0, 0, ToWx(LibraryXml()))};
     case MSG_GET_ARTIST:
     case MSG_GET_ARTIST_FOR_EDITOR: {
@@ -256,6 +260,39 @@ Records CServerLogic::Dispatch(const CMsg& msg, TimePoint now)
     default:
         return m_backend->Handle(msg, now);
     }
+}
+
+bool CServerLogic::StandsForLibrary(const CMsg& msg) const
+{
+    return m_keepEncodedLibrary && msg.m_nCode == MSG_LIBRARY && msg.m_strText1.empty();
+}
+
+void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out) const
+{
+    for (const CMsg& msg : records) {
+        const auto library = StandsForLibrary(msg) ? m_encodedLibrary.Bytes() : nullptr;
+        if (library)
+            out.insert(out.end(), library->begin(), library->end());
+        else
+            EncodeMsg(msg, out);
+    }
+}
+
+void CServerLogic::FillLibraryText(Records& records) const
+{
+    for (CMsg& msg : records) {
+        const auto library = StandsForLibrary(msg) ? m_encodedLibrary.Bytes() : nullptr;
+        if (!library)
+            continue;
+        CArchive in = CArchive::Loading(library->data(), library->size());
+        msg.Serialize(in);
+    }
+}
+
+void CServerLogic::PrepareLibrary()
+{
+    // The id names the music and the saved playlists, all the text holds.
+    m_encodedLibrary.Update(MSG_LIBRARY, LibraryId(), [&] { return LibraryXml(); });
 }
 
 Records CServerLogic::CoverArt(const CMsg& msg)

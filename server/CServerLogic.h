@@ -4,6 +4,7 @@
 
 #include "server/CSimBackend.h"
 #include "server/IPlayerBackend.h"
+#include "server/TextRecord.h"
 
 #include <memory>
 #include <string>
@@ -56,6 +57,20 @@ public:
 
     std::string LibraryId() const { return m_backend->LibraryId(); }
     std::string LibraryXml() const { return m_backend->LibraryXml(m_lazy); }
+
+    // For the socket loop: from now on 1080 is answered with a record without text, which
+    // stands for the library as encoded when it was answered (once per library, kept until the
+    // library changes: for a large library the text is the largest thing sent, built and
+    // converted at great cost, and every client asks for the same one). Encode writes it.
+    void KeepEncodedLibrary() { m_keepEncodedLibrary = true; }
+    // Appends the wire bytes of the records; safe on another thread than Handle's.
+    void Encode(const Records& records, std::vector<uint8_t>& out) const;
+    // Gives the library record that stands for the library its text, for a peer that is not
+    // sent wire bytes (the web remote); safe on another thread than Handle's.
+    void FillLibraryText(Records& records) const;
+    // Encodes the library now (before the first client comes), not on the first 1080.
+    void PrepareLibrary();
+
     int WatchFd() const { return m_backend->WatchFd(); }
     IPlayerBackend& Backend() { return *m_backend; }
 
@@ -71,6 +86,7 @@ public:
 
 private:
     Records Dispatch(const CMsg& msg, TimePoint now);
+    bool StandsForLibrary(const CMsg& msg) const;
     Records SavePlaylist(const CMsg& msg);
     Records CoverArt(const CMsg& msg);
     CMsg StampsRecord() const;
@@ -88,6 +104,8 @@ private:
     std::string m_announcedLibrary;
     std::string m_announcedStamp;
     std::vector<std::string> m_extraExtensions;
+    bool m_keepEncodedLibrary = false;
+    CEncodedRecord m_encodedLibrary;
     bool m_available = true;
     std::string m_unavailableReason;
     std::vector<std::string> m_notices;

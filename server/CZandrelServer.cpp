@@ -69,6 +69,7 @@ std::string Numeric(const sockaddr* sa, socklen_t len, int& port)
 
 CZandrelServer::CZandrelServer(CServerLogic& logic) : m_logic(logic), m_player(logic)
 {
+    m_logic.KeepEncodedLibrary();
     // Answered by the loop itself, whatever the player.
     m_logic.AddExtension(ext::kPing);
     if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -443,6 +444,7 @@ void CZandrelServer::TakeResults()
             LogNotice(line);
         if (r.web) {
             if (m_web) {
+                m_logic.FillLibraryText(r.mine);
                 m_web->Send(r.client, r.mine);
                 SendToAll(r.others, nullptr, r.client);
             }
@@ -494,15 +496,18 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records, con
     if (records.empty() || !client.Open())
         return;
     std::vector<uint8_t> bytes;
-    for (const CMsg& msg : records) {
+    for (const CMsg& msg : records)
         LogRecord("->", client.Id(), msg);
-        EncodeMsg(msg, bytes);
-    }
+    m_logic.Encode(records, bytes);
     if (!key.empty())
         m_answerSizes[std::stoi(key)] = bytes.size(); // keys start with the request's code
-    client.Queue(bytes, key);
-    if (client.PendingBytes() > kMaxPendingOutput)
+    // What was left unread before counts: one record larger than the bound (the library of a
+    // very large collection) still goes to a client that reads.
+    if (client.PendingBytes() > kMaxPendingOutput) {
         client.Close("the client does not read what it is sent");
+        return;
+    }
+    client.Queue(bytes, key);
 }
 
 void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except, int exceptWeb)
@@ -515,15 +520,15 @@ void CZandrelServer::SendToAll(const Records& records, const CClientConnection* 
         return;
     // Encoded once for everyone.
     std::vector<uint8_t> bytes;
-    for (const CMsg& msg : records) {
+    for (const CMsg& msg : records)
         LogRecord("->", 0, msg);
-        EncodeMsg(msg, bytes);
-    }
+    m_logic.Encode(records, bytes);
     for (const auto& c : m_clients)
         if (c.get() != except && c->Open() && c->IsGreeted()) {
-            c->Queue(bytes);
             if (c->PendingBytes() > kMaxPendingOutput)
                 c->Close("the client does not read what it is sent");
+            else
+                c->Queue(bytes);
         }
 }
 

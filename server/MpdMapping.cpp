@@ -19,12 +19,13 @@ std::string Lower(std::string s)
     return s;
 }
 
+} // namespace
+
 bool NameLess(const std::string& a, const std::string& b)
 {
     const std::string la = Lower(a), lb = Lower(b);
     return la != lb ? la < lb : a < b;
 }
-} // namespace
 
 namespace {
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }

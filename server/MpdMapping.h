@@ -35,6 +35,8 @@ std::string SongAlbum(const MpdSong& song);
 // The number at the start of a track or disc tag ("3/12" is 3); -1 when there is none.
 int LeadingNumber(const std::string& tag);
 
+// The order of artist and album names: case-blind (ASCII), then as the bytes go.
+bool NameLess(const std::string& a, const std::string& b);
 // Artists sorted by name, each album (by title; albums of one title under one artist are one
 // album) with its tracks by disc, track number (unnumbered last) and title.
 std::vector<LibArtist> GroupSongs(std::vector<MpdSong> songs);

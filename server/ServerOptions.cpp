@@ -40,6 +40,10 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!noValue())
                 return false;
             o.lazy = true;
+        } else if (name == "--no-lazy") {
+            if (!noValue())
+                return false;
+            o.noLazy = true;
         } else if (name == "--play") {
             if (!noValue())
                 return false;
@@ -129,6 +133,13 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
         error = "--library, --playlists and --zones are the simulated player's; MPD has its own";
         return false;
     }
+    if (o.lazy && o.noLazy) {
+        error = "--lazy and --no-lazy contradict each other";
+        return false;
+    }
+    // MPD lists its artists and albums far sooner than every song: lazy unless asked not to be.
+    if (o.mpd && !o.noLazy)
+        o.lazy = true;
     return true;
 }
 
@@ -151,6 +162,9 @@ std::string ServerUsage()
            "  --playlists DIR   keep saved playlists in DIR, one file each\n"
            "                    (default: in memory, lost at exit)\n"
            "  --lazy            send the library without tracks; clients ask per artist\n"
+           "                    (the default with --mpd: the library is MPD's artists and\n"
+           "                    albums, the tracks are asked of MPD per artist)\n"
+           "  --no-lazy         with --mpd: read and send every song of MPD's database\n"
            "  --play            start playing the first entry at once\n"
            "  --zones LIST      audio zones as name:flag: groups, flag 1 on, 0 off\n"
            "                    (default \"" +

@@ -17,7 +17,8 @@ struct ServerOptions
     std::string bind = "127.0.0.1";
     std::string library;   // library XML file; empty: the demo library
     std::string playlists; // folder of saved playlists; empty: in memory
-    bool lazy = false;
+    bool lazy = false;     // the library without tracks; with --mpd unless --no-lazy
+    bool noLazy = false;
     bool play = false;     // start playing the first entry before any client connects
     std::string zones = kDefaultZones;
     bool zonesGiven = false;

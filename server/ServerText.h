@@ -32,6 +32,7 @@ public:
     void Add(const std::string& s);
     void Add(int64_t v);
     std::string Hex() const;
+    uint64_t Value() const { return m_h; }
 
 private:
     uint64_t m_h = 14695981039346656037ull;

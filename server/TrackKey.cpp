@@ -5,11 +5,14 @@ namespace zserver {
 namespace {
 void AppendPart(std::string& out, const std::string& part)
 {
-    for (char c : part) {
-        if (c == '/' || c == '\\')
-            out += '\\';
-        out += c;
+    // Runs without a separator are copied whole: a key is made for every track sent.
+    std::size_t from = 0;
+    for (std::size_t at; (at = part.find_first_of("/\\", from)) != std::string::npos; from = at + 1) {
+        out.append(part, from, at - from);
+        out += '\\';
+        out += part[at];
     }
+    out.append(part, from, std::string::npos);
 }
 } // namespace
 

@@ -128,6 +128,8 @@ int main(int argc, char** argv)
     }
 
     CZandrelServer server(*logic);
+    // Read and encoded once, before anyone asks: the first client does not wait for it.
+    logic->PrepareLibrary();
     if (options.verbose)
         server.SetLog(stderr);
     if (!server.Listen(options.bind, options.port, error)) {

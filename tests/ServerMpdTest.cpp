@@ -591,3 +591,81 @@ TEST(ServerMpdLazy, TheLibraryComesWithoutTracksAndArtistsAreAskedOfMpd)
     ASSERT_TRUE(client.Next(m));
     EXPECT_NE(m.m_nCode, MSG_ARTIST_DATA);
 }
+
+namespace {
+// "Artist/Album" for every album of a library, in order.
+std::vector<std::string> Albums(const pugi::xml_document& lib)
+{
+    std::vector<std::string> out;
+    for (const pugi::xml_node a : lib.document_element().child("Music").children("Artist"))
+        for (const pugi::xml_node b : a.children("Album"))
+            out.push_back(std::string(a.attribute("name").value()) + "/" + b.attribute("title").value());
+    return out;
+}
+} // namespace
+
+TEST(ServerMpdLazy, TheGroupedLibraryNamesWhatTheWholeOneDoesAndItsTracksPlay)
+{
+    MpdRunner mpd;
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess whole(mpd.Socket()), lazy(mpd.Socket(), {"--lazy"});
+    ASSERT_TRUE(whole.Running()) << whole.Output();
+    ASSERT_TRUE(lazy.Running()) << lazy.Output();
+    RecordClient w, client;
+    ASSERT_TRUE(w.Connect(whole.Port()));
+    ASSERT_TRUE(client.Connect(lazy.Port()));
+    CMsg m;
+    ASSERT_TRUE(w.Send(CMsg(MSG_LIBRARY, 0, 0)));
+    ASSERT_TRUE(w.WaitFor(MSG_LIBRARY, m));
+    const std::vector<std::string> expected = Albums(Parse(m.m_strText1));
+    ASSERT_TRUE(client.Send(CMsg(MSG_LIBRARY, 0, 0)));
+    ASSERT_TRUE(client.WaitFor(MSG_LIBRARY, m));
+    const pugi::xml_document lib = Parse(m.m_strText1);
+    EXPECT_EQ(Albums(lib), expected);
+    EXPECT_FALSE(lib.select_node("/*/Music/Artist/Album/Track"));
+
+    // The songs of no artist are asked of MPD as such.
+    ASSERT_TRUE(client.Send(CMsg(MSG_GET_ARTIST, 0, 0, "Unknown Artist")));
+    ASSERT_TRUE(client.WaitFor(MSG_ARTIST_DATA, m));
+    const pugi::xml_document unknown = Parse(m.m_strText2);
+    EXPECT_TRUE(unknown.select_node("/Artist/Album[@title='Orphans']/Track"));
+
+    // Tracks of artists never opened are found in MPD when a list is played.
+    const std::vector<zserver::PlaylistItem> items = {kMovement1, {"Not in the database", "Nobody", "Nothing"}, kSide3};
+    ASSERT_TRUE(client.Send(CMsg(MSG_PLAY_LIST, 0, 0, ToWx(zserver::WritePlaylistXml(items)))));
+    ASSERT_TRUE(client.WaitFor(MSG_STATE_STAMPS, m));
+    EXPECT_EQ(Lines(mpd.Mpc({"-f", "%file%", "playlist"})),
+              (std::vector<std::string>{"noyabr/long-disc-1/01.flac", "various/mixtape/03.flac"}));
+}
+
+TEST(ServerMpdLazy, AListOfManyArtistsNeverOpenedPlaysWhole)
+{
+    // 20 artists of 50 songs, none fetched before the list comes.
+    TempDir music;
+    ASSERT_EQ(RunProcess({"python3", ZANDREL_SOURCE_DIR "/scripts/make-music.py", music / "m", "--tracks", "1000",
+                          "--plain", "--seconds", "1"})
+                  .exitCode,
+              0);
+    MpdRunner mpd(music / "m");
+    ASSERT_TRUE(mpd.Ready()) << mpd.Error();
+    MpdServerProcess server(mpd.Socket(), {"--lazy"});
+    ASSERT_TRUE(server.Running()) << server.Output();
+    RecordClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    CMsg stamps, m;
+    ASSERT_TRUE(client.NextAfterAnnouncement(stamps));
+    std::vector<zserver::PlaylistItem> items;
+    for (int a = 0; a < 20; ++a) {
+        char artist[32];
+        std::snprintf(artist, sizeof artist, "Artist %04d Ärger", a);
+        items.push_back({"Track 3 of " + std::to_string(a) + "/1", artist, "Album 1 of " + std::to_string(a)});
+        items.push_back({"Not there", "Gone " + std::to_string(a), "Nothing"});
+    }
+    ASSERT_TRUE(client.Send(CMsg(MSG_PLAY_LIST, 0, 0, ToWx(zserver::WritePlaylistXml(items)))));
+    ASSERT_TRUE(WaitUntil(client, MSG_STATE_STAMPS, [&](const CMsg& s) { return s.m_strText2 != stamps.m_strText2; }, m,
+                          20000));
+    const std::vector<std::string> files = Lines(mpd.Mpc({"-f", "%file%", "playlist"}));
+    ASSERT_EQ(files.size(), 20u);
+    EXPECT_EQ(files.front(), "a0000/b1/03.flac");
+    EXPECT_EQ(files.back(), "a0019/b1/03.flac");
+}

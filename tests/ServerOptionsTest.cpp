@@ -53,9 +53,10 @@ TEST(ServerOptions, MpdTakesAnOptionalAddress)
         bool lazy;
     };
     const std::vector<Case> cases = {
-        {{"--mpd"}, "", false},
+        {{"--mpd"}, "", true},
         {{"--mpd", "--lazy"}, "", true},
-        {{"--mpd", "/run/mpd/socket"}, "/run/mpd/socket", false},
+        {{"--mpd", "--no-lazy"}, "", false},
+        {{"--no-lazy", "--mpd", "/run/mpd/socket"}, "/run/mpd/socket", false},
         {{"--mpd=music.lan:6601", "--lazy"}, "music.lan:6601", true},
         {{"--lazy", "--mpd", "[::1]:6600"}, "[::1]:6600", true},
     };
@@ -122,7 +123,7 @@ TEST(ServerOptions, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "70x"}, {"--port="},
-        {"--bind", ""}, {"--lazy=yes"}, {"--zones", "Kitchen"}, {"--frobnicate"}, {"extra"},
+        {"--bind", ""}, {"--lazy=yes"}, {"--mpd", "--lazy", "--no-lazy"}, {"--zones", "Kitchen"}, {"--frobnicate"}, {"extra"},
         {"--mpd="}, {"--mpd", "--library", "x.xml"}, {"--mpd", "--playlists", "d"}, {"--zones", "A:1:", "--mpd"},
         {"--web"}, {"--web", "8443x"}, {"--web", "70000"}, {"--web-http", "8080"}, {"--web=", "--web-http", "1"},
     };

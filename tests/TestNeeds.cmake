@@ -15,7 +15,7 @@ set(_no_window_suites
   "Decisions$" "^BmpDecoding$" "^CMediaLibrary" "^CMsg" "^Cp1252" "^DecodeUtf16" "^Utf16ToUtf8"
   "^Utf8$" "^CXmlDocument" "^Xml" "^LayoutTrackSizes$" "^SkinBitmapPath$" "^SkinFolder$"
   "^CommandLine$" "^ProgramFiles$" "^Compose" "^SegmentGeometry$" "^EqPresets$"
-  "^HardwareKeyTable$" "^MarqueeLayout$" "^MpdMapping$" "^MpdReport$" "^MpdAddress$"
+  "^HardwareKeyTable$" "^MarqueeLayout$" "^MpdMapping$" "^MpdGroupedListing$" "^MpdReport$" "^MpdAddress$"
   "^MprisVariants$" "^MsgBuilders$" "^Server" "^SavedPlaylistFolder$" "^SimPlayerTest$"
   "^ZoneListText$" "^ZoneListParsing$" "^ServerListFile$" "^Setting" "^SetupLibrary$"
   "^ParseColour$" "^ParseSkinNumber$" "^SkinElement$" "^MaskComposite$" "^RegionFromMask$"

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -98,6 +99,15 @@ TEST_F(WebServerOverSockets, BrowsersAreClientsLikeTheOthers)
 
     desktop.Send(CMsg(MSG_SLIDER_VALUE, 77, SLIDER_VOLUME));
     EXPECT_TRUE(phone.WaitFor("{\"code\":1007,\"v1\":77,")) << "the phone hears the desktop's volume";
+
+    // The library is sent to a browser as a text, though desktop clients get it as encoded once.
+    phone.Send("{\"code\":1080,\"v1\":0,\"v2\":0,\"t1\":\"\",\"t2\":\"\"}");
+    ASSERT_TRUE(phone.WaitFor("{\"code\":1080,"));
+    const auto library = std::find_if(phone.Received().begin(), phone.Received().end(),
+                                      [](const std::string& t) { return t.rfind("{\"code\":1080,", 0) == 0; });
+    ASSERT_NE(library, phone.Received().end());
+    EXPECT_NE(library->find("ZandrelMedia"), std::string::npos) << library->substr(0, 200);
+    EXPECT_NE(library->find("Track"), std::string::npos);
 
     // Anything that is not a record is dropped; the link and the server go on.
     phone.Send("not json");

@@ -2,6 +2,7 @@
 
 #include "server/CMpdConnection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,9 @@ std::string MpdRunner::Mpc(const std::vector<std::string>& args, int* exitCode) 
 MpdServerProcess::MpdServerProcess(const std::string& socket, const std::vector<std::string>& extra)
 {
     std::vector<std::string> argv = {ZANDREL_BIN_DIR "/zandrel-server", "--port", "0", "--mpd", socket};
+    // The whole database unless the test asks for the lazy library.
+    if (std::find(extra.begin(), extra.end(), "--lazy") == extra.end())
+        argv.push_back("--no-lazy");
     argv.insert(argv.end(), extra.begin(), extra.end());
     if (!m_process.Start(argv, MpdRunner::Isolated()))
         return;

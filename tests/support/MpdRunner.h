@@ -51,7 +51,8 @@ private:
     std::string m_error;
 };
 
-// The zandrel-server program on a free port of 127.0.0.1, driving the MPD at `socket`.
+// The zandrel-server program on a free port of 127.0.0.1, driving the MPD at `socket`; with
+// --no-lazy unless `extra` holds --lazy.
 class MpdServerProcess
 {
 public:

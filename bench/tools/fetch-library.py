@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Connects to a stand-in server on 127.0.0.1, asks for the library (1080) and prints how long
+it took until the whole record had arrived, and its size.
+    fetch-library.py PORT [TIMES]"""
+import socket
+import struct
+import sys
+import time
+
+LIBRARY = 1080
+
+
+def archived(text: str) -> bytes:
+    data = text.encode("utf-16-le")
+    units = len(data) // 2
+    assert units < 0xFF
+    return b"\xff\xfe\xff" + bytes([units]) + data
+
+
+def record(code: int) -> bytes:
+    return struct.pack("<HIii", 0, code, 0, 0) + archived("") + archived("")
+
+
+class Reader:
+    def __init__(self, sock):
+        self.sock, self.buf, self.pos = sock, bytearray(), 0
+
+    def need(self, n):
+        while len(self.buf) - self.pos < n:
+            chunk = self.sock.recv(1 << 20)
+            if not chunk:
+                raise EOFError("server closed")
+            self.buf += chunk
+
+    def take(self, n):
+        self.need(n)
+        out = self.buf[self.pos:self.pos + n]
+        self.pos += n
+        return out
+
+    def skip(self, n):
+        have = len(self.buf) - self.pos
+        if have >= n:
+            self.pos += n
+            return
+        # The rest of a large text is read into one scratch buffer and dropped.
+        n -= have
+        self.buf, self.pos = bytearray(), 0
+        scratch = memoryview(bytearray(1 << 20))
+        while n > 0:
+            got = self.sock.recv_into(scratch, min(n, len(scratch)))
+            if not got:
+                raise EOFError("server closed")
+            n -= got
+
+    def string(self):
+        head = self.take(1)
+        unicode = False
+        if head[0] == 0xFF:
+            nxt = self.take(2)
+            if nxt == b"\xfe\xff":
+                unicode = True
+                head = self.take(1)
+            else:
+                self.pos -= 2
+        n = head[0]
+        if n == 0xFF:
+            n = struct.unpack("<H", self.take(2))[0]
+            if n == 0xFFFF:
+                n = struct.unpack("<I", self.take(4))[0]
+        self.skip(2 * n if unicode else n)
+        return n
+
+    def record(self):
+        _, code, _, _ = struct.unpack("<HIii", self.take(14))
+        units = self.string()
+        self.string()
+        return code, units
+
+
+def main():
+    port = int(sys.argv[1])
+    times = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    for _ in range(times):
+        with socket.create_connection(("127.0.0.1", port)) as s:
+            r = Reader(s)
+            start = time.monotonic()
+            s.sendall(record(LIBRARY))
+            while True:
+                code, units = r.record()
+                if code == LIBRARY:
+                    break
+            print(f"library record: {units} UTF-16 units in {(time.monotonic() - start) * 1000:.0f} ms")
+
+
+if __name__ == "__main__":
+    main()
