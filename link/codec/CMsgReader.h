@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-// The most bytes one record may take on the wire. A library of a million tracks is about
-// 100 MB; a record announcing more than this is refused before anything is allocated for it.
-inline constexpr std::size_t kMaxRecordBytes = 256u * 1024 * 1024;
+// The most bytes one record may take on the wire. A library of a million tracks with names of
+// real lengths in several scripts is about 340 MB of UTF-16; a record announcing more than this
+// is refused before anything is allocated for it.
+inline constexpr std::size_t kMaxRecordBytes = 512u * 1024 * 1024;
 
 // A record as the reader hands it over. A text that was streamed (see SetStreamFrom) comes as
 // UTF-8 in `utf8` and its CMsg text is empty.
