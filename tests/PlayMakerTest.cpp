@@ -745,8 +745,9 @@ TEST_F(PlayMakerTest, AfterALongPressTheHighlightGoesBackToTheItemSelectedBefore
             PumpFor(60);
             EXPECT_EQ(shown, Artist("cherry"));
             EXPECT_FALSE(Tree().IsSelected(Artist("cherry")));
-            if (before)
+            if (before) {
                 EXPECT_TRUE(Tree().IsSelected(Artist("banana")));
+            }
         }
     }
     // Beside the short label, far right on its line, the item answers too.
