@@ -24,8 +24,10 @@ using namespace zserver;
 bool Same(const ServerOptions& a, const ServerOptions& b)
 {
     return a.port == b.port && a.bind == b.bind && a.library == b.library && a.playlists == b.playlists &&
-           a.lazy == b.lazy && a.play == b.play && a.zones == b.zones && a.zonesGiven == b.zonesGiven &&
-           a.mpd == b.mpd && a.mpdAddress == b.mpdAddress && a.verbose == b.verbose && a.help == b.help;
+           a.lazy == b.lazy && a.noLazy == b.noLazy && a.play == b.play && a.zones == b.zones &&
+           a.zonesGiven == b.zonesGiven && a.mpd == b.mpd && a.mpdAddress == b.mpdAddress &&
+           a.publish == b.publish && a.webPort == b.webPort && a.webHttpPort == b.webHttpPort &&
+           a.verbose == b.verbose && a.help == b.help;
 }
 
 // The options as a command line of "--name=value" words.
@@ -40,7 +42,13 @@ std::vector<std::string> Words(const ServerOptions& o)
         w.push_back("--zones=" + o.zones);
     if (o.mpd)
         w.push_back(o.mpdAddress.empty() ? "--mpd" : "--mpd=" + o.mpdAddress);
-    for (const auto& [on, name] : {std::pair{o.lazy, "--lazy"}, {o.play, "--play"}, {o.verbose, "--verbose"},
+    if (o.webPort >= 0)
+        w.push_back("--web=" + std::to_string(o.webPort));
+    if (o.webHttpPort >= 0)
+        w.push_back("--web-http=" + std::to_string(o.webHttpPort));
+    // --lazy is implied by --mpd; --no-lazy is what says otherwise.
+    for (const auto& [on, name] : {std::pair{o.lazy && !o.mpd, "--lazy"}, {o.noLazy, "--no-lazy"},
+                                   {!o.publish, "--no-publish"}, {o.play, "--play"}, {o.verbose, "--verbose"},
                                    {o.help, "--help"}})
         if (on)
             w.push_back(name);

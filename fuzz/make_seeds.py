@@ -651,8 +651,11 @@ def main():
     write(so, "zones", words("--zones=K\u00fcche:1:Patio:x:Garden", "--port", "65535"))
     write(so, "zones-latin1", words(b"--zones", b"K\xfcche:1:\x01:0:"))
     write(so, "bad", words("--port", "70000", "--help=1", "--mpd=", "--zones", "nothing"))
-    write_dict(so, ["--port", "--bind", "--library", "--playlists", "--lazy", "--play", "--zones", "--mpd", "--verbose",
-                    "--help", "-h", "-v", "=", ":1:", ":0:", "[", "]", "]:", "/", "@", "\0"])
+    write(so, "mpd-no-lazy", words("--mpd", "--no-lazy"))
+    write(so, "web", words("--web", "0", "--web-http=8080", "--no-publish", "--allow", "10.0.0.0/8,192.168.1.7"))
+    write_dict(so, ["--port", "--bind", "--library", "--playlists", "--lazy", "--no-lazy", "--play", "--zones", "--mpd",
+                    "--verbose", "--help", "--web", "--web-http", "--no-publish", "--allow", "-h", "-v", "=", ":1:",
+                    ":0:", "[", "]", "]:", "/", "@", ",", "\0"])
 
     # --- the client's command line --------------------------------------------------------------
     cl = "fuzz-command-line"
