@@ -1,6 +1,8 @@
 // Text helpers of the stand-in server: UTF-8 inside, wxString at the record boundary.
 #pragma once
 
+#include "base/Utf8.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -16,11 +18,9 @@ std::string CleanText(const std::string& text);
 bool NeedsCleaning(const std::string& text);
 
 inline wxString ToWx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
-inline std::string ToUtf8(const wxString& s)
-{
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
-}
+// Each character that is no Unicode scalar value (a lone surrogate) as U+FFFD: the toolkit's
+// own conversion writes such a character out as bytes that are no UTF-8.
+inline std::string ToUtf8(const wxString& s) { return TextToUtf8(s); }
 
 // True when the text holds a character below U+0020 (tab included).
 bool HasControlChars(const std::string& utf8);

@@ -21,17 +21,6 @@ using Builder = std::unique_ptr<JsonBuilder, GFree<void, g_object_unref>>;
 using Parser = std::unique_ptr<JsonParser, GFree<void, g_object_unref>>;
 using Node = std::unique_ptr<JsonNode, GFree<JsonNode, json_node_unref>>;
 
-// JSON may escape a lone surrogate ("\\udc00"), which has no UTF-8 form; such a character,
-// and any text that is not UTF-8, becomes U+FFFD, so that every text read can be written back
-// and every JSON text sent is UTF-8 (a browser closes a WebSocket on anything else).
-std::string ValidUtf8(const std::string& text)
-{
-    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
-}
-
 bool TakeInt(JsonObject* object, const char* name, int32_t& out, std::string& error)
 {
     JsonNode* node = json_object_get_member(object, name);
@@ -74,7 +63,10 @@ bool TakeText(JsonObject* object, const char* name, wxString& out, std::string& 
         error = std::string("\"") + name + "\" is not a text";
         return false;
     }
-    out = ToWx(ValidUtf8(json_node_get_string(node)));
+    // JSON may escape a lone surrogate ("\\udc00"), which has no UTF-8 form; such a character,
+    // and any text that is not UTF-8, becomes U+FFFD, so that every text read can be written
+    // back and every JSON text sent is UTF-8 (a browser closes a WebSocket on anything else).
+    out = Utf8ToText(json_node_get_string(node));
     return true;
 }
 } // namespace
@@ -90,9 +82,9 @@ std::string RecordToJson(const CMsg& msg)
     json_builder_set_member_name(b.get(), "v2");
     json_builder_add_int_value(b.get(), msg.m_nValue2);
     json_builder_set_member_name(b.get(), "t1");
-    json_builder_add_string_value(b.get(), ValidUtf8(ToUtf8(msg.m_strText1)).c_str());
+    json_builder_add_string_value(b.get(), ToUtf8(msg.m_strText1).c_str());
     json_builder_set_member_name(b.get(), "t2");
-    json_builder_add_string_value(b.get(), ValidUtf8(ToUtf8(msg.m_strText2)).c_str());
+    json_builder_add_string_value(b.get(), ToUtf8(msg.m_strText2).c_str());
     json_builder_end_object(b.get());
     Node root(json_builder_get_root(b.get()));
     gchar* text = json_to_string(root.get(), FALSE);
