@@ -1,8 +1,11 @@
 #include "app/CMemoryPressureWatch.h"
 
+#include "app/MemoryPressure.h"
 #include "link/WindowMessage.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +14,15 @@ namespace {
 // Tasks stalled on memory for 150 ms within a 2 s window: the system is short of memory. A
 // window of 2 s is the shortest the kernel grants to unprivileged users.
 constexpr char kTrigger[] = "some 150000 2000000";
+constexpr std::uint64_t kStallUs = 150000;
+
+std::optional<std::uint64_t> ReadStallTotal(const std::string& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return SomeStallTotal(text.str());
+}
 } // namespace
 
 CMemoryPressureWatch::~CMemoryPressureWatch()
@@ -32,11 +44,16 @@ bool CMemoryPressureWatch::Start(wxEvtHandler* target, const char* pressureFile)
     }
     m_fd = fd;
     m_pTarget = target;
-    const bool started = m_watch.Start(fd, POLLPRI, [this](short revents) {
+    std::string file(pressureFile);
+    const bool started = m_watch.Start(fd, POLLPRI, [this, file, before = ReadStallTotal(file)](short revents) mutable {
         if (revents & POLLERR)
             return false; // the trigger went away
-        if (revents & POLLPRI)
-            PostWindowMessage(m_pTarget, WM_HIBERNATE_MSG);
+        if (revents & POLLPRI) {
+            const std::optional<std::uint64_t> now = ReadStallTotal(file);
+            if (StallConfirmed(before, now, kStallUs))
+                PostWindowMessage(m_pTarget, WM_HIBERNATE_MSG);
+            before = now;
+        }
         return true;
     });
     if (!started)

@@ -1,6 +1,7 @@
 // CMemoryPressureWatch: turns the kernel's memory-pressure reports into the low-memory window
 // message for the main frame. A PSI trigger on /proc/pressure/memory is watched by a thread of
-// its own; where the kernel offers no PSI (or refuses the trigger) nothing is ever posted.
+// its own; where the kernel offers no PSI (or refuses the trigger) nothing is ever posted. A
+// report is passed on only when the stall total really grew by the trigger's threshold.
 #pragma once
 
 #include "app/CFdWatchThread.h"

@@ -3,6 +3,7 @@
 // own address; and a normal start of the application object.
 #include "app/CInstanceChannel.h"
 #include "app/CMemoryPressureWatch.h"
+#include "app/MemoryPressure.h"
 #include "app/CMainFrame.h"
 #include "app/CZandrelApp.h"
 #include "base/CommandIds.h"
@@ -371,6 +372,46 @@ TEST(MemoryPressureWatch, WithoutPressureReportsNothingIsWatched)
     EXPECT_FALSE(watch.Start(&target, "/nonexistent/pressure/memory"));
     EXPECT_FALSE(watch.Start(nullptr));
     watch.Stop(); // safe when nothing runs
+}
+
+TEST(MemoryPressureWatch, ReadsTheStallTotalOfTheSomeLine)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<std::uint64_t> total;
+    };
+    const Case cases[] = {
+        {"some avg10=0.00 avg60=0.00 avg300=0.00 total=441768\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=319553\n",
+         441768},
+        {"some avg10=1.50 avg60=0.20 avg300=0.05 total=0", 0},
+        {"full avg10=0.00 avg60=0.00 avg300=0.00 total=12\n", std::nullopt}, // no "some" line first
+        {"some avg10=0.00 avg60=0.00 avg300=0.00\nfull total=12\n", std::nullopt}, // its total is on another line
+        {"some avg10=0.00 total=12x", std::nullopt},
+        {"some avg10=0.00 total=", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SomeStallTotal(c.text), c.total) << c.text;
+}
+
+TEST(MemoryPressureWatch, PassesOnOnlyReportsOfARealStall)
+{
+    // A virtual machine's kernel was seen firing a 150 ms trigger while the total grew by 0.1 ms:
+    // the program then dropped the library's tracks and froze for a fifth of a second.
+    struct Case
+    {
+        std::optional<std::uint64_t> before, now;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {441768, 441868, false}, {441768, 441768 + 150000, true}, {441768, 441768 + 149999, false},
+        {441768, 9000000, true}, {std::nullopt, 5, true}, {5, std::nullopt, true},
+        {9000000, 5, false}, // a total that went back is no stall
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StallConfirmed(c.before, c.now, 150000), c.confirmed)
+            << (c.before ? *c.before : 0) << " -> " << (c.now ? *c.now : 0);
 }
 
 } // namespace
