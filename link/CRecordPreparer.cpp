@@ -4,6 +4,7 @@
 #include "link/MsgCodes.h"
 #include "media/CXmlDocument.h"
 
+#include <new>
 #include <utility>
 
 int LibraryTextIndex(int code)
@@ -107,6 +108,20 @@ void CRecordPreparer::Dispose(std::unique_ptr<CXmlDocument> doc)
     auto shared = std::make_shared<std::unique_ptr<CXmlDocument>>(std::move(doc));
     Post([shared] {
         shared->reset();
+    });
+}
+
+void CRecordPreparer::BuildSearchIndex(pugi::xml_node music, IndexDone done)
+{
+    Post([this, music, done = std::move(done)]() mutable {
+        auto index = std::make_shared<std::unique_ptr<LibraryIndex>>();
+        try {
+            *index = std::make_unique<LibraryIndex>();
+            (*index)->Build(music);
+        } catch (const std::bad_alloc&) {
+            index->reset();
+        }
+        m_sink.CallAfter([index, done = std::move(done)] { done(std::move(*index)); });
     });
 }
 

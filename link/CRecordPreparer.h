@@ -58,6 +58,12 @@ public:
     void Dispose(std::unique_ptr<CXmlDocument> doc);
     // Hands the allocator's free memory back to the system, on the worker.
     void GiveBackMemory();
+    // Folds the names under `music` into an index on the worker; `done` runs on the UI thread
+    // with it (null when memory ran out). Cancel does not drop it: it belongs to a document,
+    // not to a connection. The document is only read, so its owner must not change it until
+    // `done` has run.
+    using IndexDone = std::function<void(std::unique_ptr<LibraryIndex>)>;
+    void BuildSearchIndex(pugi::xml_node music, IndexDone done);
 
 private:
     void Run();

@@ -333,7 +333,8 @@ void CZandrelDoc::TellConnectionChanged()
 bool CZandrelDoc::CanInvalidateNodes() const
 {
     // A modal loop runs inside a dispatch of the main loop, so it shows as a second level.
-    return !m_bInRead && !m_bConnecting && g_main_depth() <= 1;
+    // The worker may be reading the library for its index.
+    return !m_bInRead && !m_bConnecting && !m_bIndexing && g_main_depth() <= 1;
 }
 
 void CZandrelDoc::OnLowMemory()
@@ -354,6 +355,7 @@ void CZandrelDoc::RunPendingLowMemory()
     m_bLowMemoryPending = false;
     m_lowMemoryTimer.Stop();
     DropTracks();
+    StartIndexing();
 }
 
 void CZandrelDoc::PostCommand(int id)

@@ -115,8 +115,11 @@ public:
     // Another size for that, from the next connection on (the fuzz targets send small texts
     // down the worker's path).
     void SetLargeTextBytes(std::size_t bytes) { m_nLargeTextBytes = bytes; }
-    // A large record is on the worker thread; nothing behind it is dispatched until it is back.
-    bool IsPreparing() const { return m_bPreparing; }
+    // A large record is on the worker thread, or the library's index is being built there;
+    // nothing behind it is dispatched until it is back.
+    bool IsPreparing() const { return m_bPreparing || m_bIndexing; }
+    // The library's names for finding are being folded on the worker (searches wait for it).
+    bool IsIndexing() const { return m_bIndexing; }
 
     // Framework steps: empties the document and posts auto-connect / empties the document.
     bool OnNewDocument();
@@ -332,6 +335,10 @@ private:
     // Large records.
     CRecordPreparer m_preparer;
     bool m_bPreparing = false;               // a record is on the worker
+    bool m_bIndexing = false;                // the library's index is built on the worker
+    // Builds the library's index on the worker when it has none; the records behind wait.
+    void StartIndexing();
+    void OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned long generation);
     PreparedRecord* m_pPrepared = nullptr;   // the readied record being dispatched
     XmlFaultScanner m_scanner;               // looks through the library text as it arrives
     bool m_bScanning = false;

@@ -128,7 +128,36 @@ XmlResult CZandrelDoc::LoadLibrary(const CMsg& msg)
     std::unique_ptr<CXmlDocument> old;
     const XmlResult hr = AdoptLibrary(std::move(m_pPrepared->library), old);
     m_preparer.Dispose(std::move(old));
+    StartIndexing();
     return hr;
+}
+
+void CZandrelDoc::StartIndexing()
+{
+    if (m_bIndexing || !SearchIndexStale())
+        return;
+    // The library is shown first; its names are folded behind it. Nothing changes the library
+    // meanwhile: every change comes with a record (they wait), or drops the tracks (it waits).
+    m_bIndexing = true;
+    const unsigned long generation = Generation();
+    m_preparer.BuildSearchIndex(SearchSource(), [this, generation](std::unique_ptr<LibraryIndex> index) {
+        OnIndexBuilt(std::move(index), generation);
+    });
+}
+
+void CZandrelDoc::OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned long generation)
+{
+    m_bIndexing = false;
+    if (index)
+        AdoptSearchIndex(std::move(*index), generation);
+    // Out of memory: the first search builds it, or finds nothing.
+    if (m_pFrame)
+        m_pFrame->LibraryTree().SearchIndexReady();
+    RunPendingLowMemory();
+    if (!m_pSocket || m_bPreparing)
+        return;
+    m_bReadAgain = false;
+    ProcessPendingRead();
 }
 
 void CZandrelDoc::Dispatch(const CMsg& msg)

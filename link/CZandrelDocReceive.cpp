@@ -84,7 +84,7 @@ void CZandrelDoc::ProcessPendingRead()
     RunPendingLowMemory();
     if (!current())
         return;
-    if (m_bPreparing) {
+    if (IsPreparing()) {
         // The worker's answer goes on from here; meanwhile the reader takes in what fits.
         const bool held = m_pArchiveIn->BufferedBytes() >= kMaxUnread;
         m_pSocket->WatchInput(!held && !m_bPeerGone);
@@ -106,7 +106,7 @@ bool CZandrelDoc::DispatchBuffered()
 {
     const auto start = std::chrono::steady_clock::now();
     const int id = m_nSocketId;
-    while (m_pSocket && m_nSocketId == id && !m_bPreparing && ReceiveMsg()) {
+    while (m_pSocket && m_nSocketId == id && !IsPreparing() && ReceiveMsg()) {
         if (std::chrono::steady_clock::now() - start >= kDispatchSlice)
             return true;
     }
@@ -115,7 +115,7 @@ bool CZandrelDoc::DispatchBuffered()
 
 bool CZandrelDoc::ReceiveMsg()
 {
-    if (!m_pArchiveIn || m_bPreparing)
+    if (!m_pArchiveIn || IsPreparing())
         return false;
     ScanStreamedText(false);
     ReceivedRecord record;

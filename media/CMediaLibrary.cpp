@@ -103,25 +103,24 @@ ParsedLibrary ParseReceivedLibrary(Utf8Buffer&& text, long fault, std::size_t fa
     parsed.doc->SetValidateOnParse(true);
     pugi::xml_node music;
     if (CXmlDocument::SelectPath(parsed.doc->GetDocumentNode(), {{"*"}, {kMusic}}, music) == XML_OK) {
-        // The names for finding are copied and folded beside the rest: both only read the
-        // document.
-        bool searchFailed = false;
-        std::thread search([&] {
+        // The tree's order is made beside the index of artists: both only read the document.
+        bool orderFailed = false;
+        std::thread order([&] {
             try {
-                parsed.search.Build(music);
+                OrderArtists(music, parsed.order);
             } catch (const std::bad_alloc&) {
-                searchFailed = true;
+                orderFailed = true;
             }
         });
         try {
             parsed.artists.Build(music);
-            OrderArtists(music, parsed.order);
         } catch (const std::bad_alloc&) {
             parsed.result = XML_E_OUTOFMEMORY;
         }
-        search.join();
-        if (searchFailed || parsed.result != XML_OK) {
-            parsed.search.Clear();
+        order.join();
+        if (orderFailed || parsed.result != XML_OK) {
+            parsed.artists.Clear();
+            parsed.order.clear();
             parsed.doc.reset();
             parsed.result = XML_E_OUTOFMEMORY;
         }
@@ -156,19 +155,19 @@ void CMediaLibrary::RebuildIndex()
     m_digests.Clear();
     m_order.clear();
     ++m_generation;
+    m_search.Clear();
+    m_searchPending.clear();
     pugi::xml_node music;
     if (SelectMusic(music) == XML_OK) {
         try {
             m_artists.Build(music);
-            m_searchPending.clear();
-            m_search.Build(music);
+            m_searchStale = true; // folded where the document's owner sees fit
             return;
         } catch (const std::bad_alloc&) {
         }
     }
     m_artists.Clear();
-    m_search.Clear();
-    m_searchPending.clear();
+    m_searchStale = false;
 }
 
 void CMediaLibrary::Reindex(pugi::xml_node artist)
@@ -185,9 +184,31 @@ void CMediaLibrary::Reindex(pugi::xml_node artist)
     }
 }
 
+pugi::xml_node CMediaLibrary::SearchSource() const
+{
+    pugi::xml_node music;
+    SelectMusic(music);
+    return music;
+}
+
+bool CMediaLibrary::AdoptSearchIndex(LibraryIndex&& index, unsigned long generation)
+{
+    if (!m_searchStale || generation != m_generation)
+        return false;
+    m_search = std::move(index);
+    m_searchPending.clear();
+    m_searchStale = false;
+    return true;
+}
+
 const LibraryIndex& CMediaLibrary::SearchIndex()
 {
     try {
+        if (m_searchStale) {
+            m_searchStale = false;
+            m_searchPending.clear();
+            m_search.Build(SearchSource());
+        }
         for (const std::string& name : m_searchPending)
             if (pugi::xml_node artist = m_artists.Find(name))
                 m_search.UpdateArtist(artist);
@@ -205,6 +226,7 @@ XmlResult CMediaLibrary::CreateLibrary()
     m_artists.Clear();
     m_search.Clear();
     m_searchPending.clear();
+    m_searchStale = false;
     m_digests.Clear();
     m_order.clear();
     ++m_generation;
@@ -241,6 +263,7 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
         m_artists.Clear();
         m_search.Clear();
         m_searchPending.clear();
+        m_searchStale = false;
         m_digests.Clear();
         m_order.clear();
         ++m_generation;
@@ -251,8 +274,9 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
     m_artists = std::move(parsed.artists);
     m_digests.Clear();
     m_order = std::move(parsed.order);
-    m_search = std::move(parsed.search);
+    m_search.Clear();
     m_searchPending.clear();
+    m_searchStale = true;
     ++m_generation;
     return XML_OK;
 }

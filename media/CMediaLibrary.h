@@ -43,12 +43,12 @@ struct ParsedText
     UpdateDigests digests; // an update's: its albums' digests (ParseReceivedUpdate)
 };
 
-// A whole library parsed away from the user interface, with its artist index.
+// A whole library parsed away from the user interface, with its artist index. Its names for
+// finding are folded afterwards (BuildSearchIndex), once the library is shown.
 struct ParsedLibrary : ParsedText
 {
     ArtistIndex artists;
     std::vector<OrderedArtist> order; // the artists as the tree lists them (empty: not made)
-    LibraryIndex search;
 };
 
 // Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
@@ -120,7 +120,15 @@ public:
     std::vector<OrderedArtist> TakeArtistOrder();
     // The library's names for finding, kept right through every change made here (the names
     // of artists that changed are folded again here, on the first search after the change).
+    // An index not built yet (SearchIndexStale) is built here, where it is called.
     const LibraryIndex& SearchIndex();
+    // A new library (or one rebuilt) has no index yet: it is best built elsewhere, from
+    // SearchSource(), and handed in with the generation it was built for.
+    bool SearchIndexStale() const { return m_searchStale; }
+    pugi::xml_node SearchSource() const;
+    // Takes an index built for this library; false (and nothing taken) when the library has
+    // changed since `generation` or has an index already.
+    bool AdoptSearchIndex(LibraryIndex&& index, unsigned long generation);
     // Changes whenever the library's artists or albums may have changed.
     unsigned long Generation() const { return m_generation; }
 
@@ -145,5 +153,6 @@ private:
     std::vector<OrderedArtist> m_order;
     LibraryIndex m_search;
     std::unordered_set<std::string> m_searchPending; // artists changed since the index was
+    bool m_searchStale = false;                       // the library has no index yet
     unsigned long m_generation = 0;
 };

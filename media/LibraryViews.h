@@ -27,4 +27,6 @@ public:
     virtual long RefreshArtist(const wxString& /*name*/, const wxString& /*xml*/) { return 0; }
     virtual long MergeArtist(pugi::xml_node /*artist*/) { return 0; }
     virtual void SortArtists() {}
+    // The library's index for finding is in (it is built after the library is shown).
+    virtual void SearchIndexReady() {}
 };

@@ -87,12 +87,20 @@ TEST_F(LargeRecords, ALargeLibraryKeepsItsPlaceAmongTheRecords)
     const wxString library = BigLibrary(800);
     ASSERT_GT(library.length() * 2, CZandrelDoc::kLargeTextBytes);
     const Calls calls = Deliver({CMsg(MSG_CURRENT_INDEX, 1, 0), CMsg(MSG_LIBRARY, 0, 0, library), CMsg(MSG_CURRENT_INDEX, 2, 0)});
+    // Its names are folded for finding once it is shown; what came behind it waits for that.
     const Calls expected = {"Playlist.ShowCurrentRow(1)",        "Transport.SetTitle()", "Transport.RefreshTitleTime()",
                             "LibraryTree.FillFromLibrary()",     "SavedPlaylists.FillFromLibrary()",
+                            "LibraryTree.SearchIndexReady()",
                             "Playlist.ShowCurrentRow(2)",        "Transport.SetTitle()", "Transport.RefreshTitleTime()"};
     EXPECT_EQ(calls, expected) << frame.Dump();
     pugi::xml_node track;
     EXPECT_EQ(doc.SelectTrack(L"K\u00fcnstler 799", L"\u65e5\u672c 799", L"Song \U0001F3B5 9", track), XML_OK);
+    // The index came from the worker, for this library: nothing is left to fold here.
+    EXPECT_FALSE(doc.SearchIndexStale());
+    EXPECT_FALSE(doc.IsIndexing());
+    const SearchResult found = doc.SearchIndex().Find(SearchWords("kunstler 799"), 10);
+    ASSERT_EQ(found.hits.size(), 2u); // the artist and its album of that number
+    EXPECT_EQ(doc.SearchIndex().ArtistName(found.hits[0].artist), "K\u00fcnstler 799");
     int differs = 1;
     EXPECT_EQ(doc.CompareLibraryId("L9", differs), XML_OK);
     EXPECT_EQ(differs, 0);

@@ -117,6 +117,7 @@ void CLibraryPane::FocusSearch()
     m_pSearch->SelectAll();
 }
 
+
 void CLibraryPane::OnText(wxCommandEvent&) { m_typing.StartOnce(kTypingPauseMs); }
 
 void CLibraryPane::OnTimer(wxTimerEvent& event)
@@ -150,6 +151,7 @@ void CLibraryPane::Search()
     m_typing.Stop();
     const wxString query = m_pSearch->GetValue();
     const std::vector<std::string> words = SearchWords(query.utf8_string());
+    m_bAwaitingIndex = false;
     if (words.empty()) {
         SetNote(wxString());
         if (m_bFiltering) {
@@ -160,7 +162,13 @@ void CLibraryPane::Search()
         }
         return;
     }
-    // Built where the library was parsed and kept up to date by every change to it.
+    if (m_pHost->GetDocument().IsIndexing()) {
+        // Folded on the worker once the library was shown: the search runs when it is in.
+        m_bAwaitingIndex = true;
+        SetNote(kIndexingNote);
+        return;
+    }
+    // Built on the worker after the library came, and kept up to date by every change to it.
     const LibraryIndex& index = m_pHost->GetDocument().SearchIndex();
     if (!m_bFiltering) {
         m_openBefore = m_pTree->GetOpenArtists();
@@ -174,6 +182,12 @@ void CLibraryPane::Search()
         SetNote(kTruncatedNote);
     else
         SetNote(wxString());
+}
+
+void CLibraryPane::SearchIndexReady()
+{
+    if (m_bAwaitingIndex)
+        RunSearch();
 }
 
 void CLibraryPane::KeepView()

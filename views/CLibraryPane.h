@@ -28,6 +28,7 @@ public:
     static constexpr std::size_t kMaxHits = 200;
     static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
     static constexpr const char* kTruncatedNote = "Only the first 200 matches are shown";
+    static constexpr const char* kIndexingNote = "Getting the library ready for searching...";
 
     CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
     ~CLibraryPane() override;
@@ -41,6 +42,7 @@ public:
     long MergeArtist(pugi::xml_node artist) override;
     void SortArtists() override;
     void FocusSearch() override;
+    void SearchIndexReady() override;
     // The colours of "Playlist_BackGrnd" for the tree, the field and the pane.
     void ApplySkin() override;
 
@@ -73,6 +75,7 @@ private:
     wxStaticText* m_pNote = nullptr;
     CPlayMakerPane1* m_pTree = nullptr;
     bool m_bFiltering = false;
+    bool m_bAwaitingIndex = false; // a search waits for the library's index
     std::vector<wxString> m_openBefore; // the artists open when the search began
     wxTimer m_typing;
     // A library change while filtering: the search runs again, and the results are given the

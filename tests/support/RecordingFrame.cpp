@@ -121,6 +121,8 @@ long LibraryTree::MergeArtist(pugi::xml_node artist)
 }
 void LibraryTree::SortArtists() { m_log.Add(Call("LibraryTree.SortArtists")); }
 
+void LibraryTree::SearchIndexReady() { m_log.Add(Call("LibraryTree.SearchIndexReady")); }
+
 long Editor::AddArtist(pugi::xml_node artist, int position)
 {
     m_log.Add(Call("Editor.AddArtist", artist, position));

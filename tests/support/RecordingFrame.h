@@ -123,6 +123,7 @@ public:
     long RefreshArtist(const wxString& name, const wxString& xml) override;
     long MergeArtist(pugi::xml_node artist) override;
     void SortArtists() override;
+    void SearchIndexReady() override;
 
 private:
     CallLog& m_log;
