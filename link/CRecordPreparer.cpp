@@ -17,14 +17,24 @@ int LibraryTextIndex(int code)
     }
 }
 
-PreparedRecord PrepareRecord(ReceivedRecord&& record, long fault, std::size_t faultOffset)
+PreparedRecord PrepareRecord(ReceivedRecord&& record, long fault, std::size_t faultOffset, bool decoded)
 {
     PreparedRecord prepared;
     const int xmlText = LibraryTextIndex(record.msg.m_nCode);
     for (int k = 0; k < 2; ++k) {
         if (!record.streamed[k])
             continue;
-        if (k == xmlText) {
+        if (k == xmlText && !decoded) {
+            ParsedText failed;
+            failed.result = XML_E_OUTOFMEMORY;
+            if (record.msg.m_nCode == MSG_LIBRARY) {
+                static_cast<ParsedText&>(prepared.library) = std::move(failed);
+                prepared.hasLibrary = true;
+            } else {
+                prepared.xml = std::move(failed);
+                prepared.hasXml = true;
+            }
+        } else if (k == xmlText) {
             if (record.msg.m_nCode == MSG_LIBRARY) {
                 prepared.library = ParseReceivedLibrary(std::move(record.utf8[k]), fault, faultOffset);
                 prepared.hasLibrary = true;
@@ -82,12 +92,16 @@ void CRecordPreparer::Post(std::function<void()> task)
     m_wake.notify_one();
 }
 
-void CRecordPreparer::Start(ReceivedRecord&& record, long fault, std::size_t faultOffset, Done done)
+void CRecordPreparer::Start(ReceivedRecord&& record, std::shared_ptr<const XmlFaultScanner> scanner, Done done)
 {
     auto input = std::make_shared<ReceivedRecord>(std::move(record));
     const unsigned generation = m_generation;
-    Post([this, input, fault, faultOffset, done = std::move(done), generation]() mutable {
-        auto result = std::make_shared<PreparedRecord>(PrepareRecord(std::move(*input), fault, faultOffset));
+    Post([this, input, scanner = std::move(scanner), done = std::move(done), generation]() mutable {
+        // The scanner's last look was made on the decoding thread before it finished.
+        const bool decoded = input->FinishDecoding();
+        const long fault = scanner ? scanner->Fault() : CXmlDocument::kNotScanned;
+        const std::size_t offset = scanner ? scanner->Offset() : 0;
+        auto result = std::make_shared<PreparedRecord>(PrepareRecord(std::move(*input), fault, offset, decoded));
         // Back on the UI thread, where the generation is read: a Cancel in between drops it.
         m_sink.CallAfter([this, result, done = std::move(done), generation] {
             if (generation == m_generation)

@@ -1,16 +1,18 @@
 // CRecordPreparer: readies large records away from the user interface.
 //
 // A record whose text was streamed as UTF-8 (CMsgReader::SetStreamFrom) is finished on a worker
-// thread: a library, a library update or an artist text is parsed into its document (the
-// library with its artist index), any other text is decoded into the record. One record at a
-// time: the document dispatches nothing behind it until it is back, so records keep their
-// order. Results come back on the UI thread.
+// thread: its texts decoded away are waited for, then a library, a library update or an artist
+// text is parsed into its document (the library with its artist index), any other text is
+// decoded into the record. One record at a time: the document dispatches nothing behind it
+// until it is back, so records keep their order. Results come back on the UI thread.
 #pragma once
 
 #include "link/codec/CMsgReader.h"
 #include "media/CMediaLibrary.h"
 
 #include <wx/event.h>
+
+#include "media/XmlWellFormed.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -36,8 +38,9 @@ struct PreparedRecord
 int LibraryTextIndex(int code);
 
 // Readies `record` where it is called. `fault`/`faultOffset`: what XmlFaultScanner found in the
-// library text while it arrived (CXmlDocument::kNotScanned when it did not look).
-PreparedRecord PrepareRecord(ReceivedRecord&& record, long fault, std::size_t faultOffset);
+// library text while it arrived (CXmlDocument::kNotScanned when it did not look). `decoded`:
+// false when memory ran out while its texts were decoded; an XML text is then out of memory.
+PreparedRecord PrepareRecord(ReceivedRecord&& record, long fault, std::size_t faultOffset, bool decoded = true);
 
 class CRecordPreparer
 {
@@ -49,9 +52,10 @@ public:
     CRecordPreparer(const CRecordPreparer&) = delete;
     CRecordPreparer& operator=(const CRecordPreparer&) = delete;
 
-    // Readies `record` on the worker; `done` runs on the UI thread with the result unless
-    // Cancel() came first.
-    void Start(ReceivedRecord&& record, long fault, std::size_t faultOffset, Done done);
+    // Readies `record` on the worker once its texts decoded away are in; `scanner` (or null)
+    // looked through its library text as it was decoded. `done` runs on the UI thread with the
+    // result unless Cancel() came first.
+    void Start(ReceivedRecord&& record, std::shared_ptr<const XmlFaultScanner> scanner, Done done);
     // Whatever is under way is dropped when it is done.
     void Cancel();
     // Frees a document on the worker: a large one takes a while.

@@ -199,6 +199,15 @@ void CZandrelDoc::Adopt(std::unique_ptr<CClientSocket> socket)
     ++m_nSocketId;
     m_pArchiveIn = std::make_unique<CMsgReader>();
     m_pArchiveIn->SetStreamFrom(m_nLargeTextBytes);
+    // This thread only moves the bytes; a library text is looked through as it is decoded, so
+    // that what the parser does not check costs nothing once the last byte is in.
+    m_pArchiveIn->DecodeAway([this](int code, int text) -> StreamDecode::Watch {
+        if (LibraryTextIndex(code) != text)
+            return {};
+        auto scanner = std::make_shared<XmlFaultScanner>();
+        m_pStreamScanner = scanner;
+        return [scanner](std::string_view utf8, bool complete) { scanner->Scan(utf8, complete); };
+    });
     m_pArchiveOut = std::make_unique<std::vector<uint8_t>>();
     m_nOutPos = 0;
     m_bInRead = false;
@@ -292,7 +301,7 @@ void CZandrelDoc::TearDown()
     // A record still on the worker belongs to this connection and is dropped with it.
     m_preparer.Cancel();
     m_bPreparing = false;
-    m_bScanning = false;
+    m_pStreamScanner.reset();
     m_pArchiveIn.reset();
     m_pArchiveOut.reset();
     m_nOutPos = 0;

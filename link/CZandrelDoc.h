@@ -254,7 +254,6 @@ private:
     // time of one turn ran out (then true).
     bool DispatchBuffered();
     // Looks through the library text being streamed (or, with `complete`, the whole of it).
-    void ScanStreamedText(bool complete, std::string_view whole = {});
     void StartPreparing(ReceivedRecord&& record);
     void OnPrepared(PreparedRecord&& prepared);
     void TellProgress();
@@ -340,8 +339,9 @@ private:
     void StartIndexing();
     void OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned long generation);
     PreparedRecord* m_pPrepared = nullptr;   // the readied record being dispatched
-    XmlFaultScanner m_scanner;               // looks through the library text as it arrives
-    bool m_bScanning = false;
+    // Looks through the library text as it is decoded, on the decoding thread; the worker
+    // reads it once the text is in.
+    std::shared_ptr<XmlFaultScanner> m_pStreamScanner;
     bool m_bProgressShown = false;
     int m_nProgress = -1;
     std::chrono::steady_clock::time_point m_lastProgress;

@@ -117,7 +117,6 @@ bool CZandrelDoc::ReceiveMsg()
 {
     if (!m_pArchiveIn || IsPreparing())
         return false;
-    ScanStreamedText(false);
     ReceivedRecord record;
     switch (m_pArchiveIn->Read(record)) {
     case CMsgReader::Status::Incomplete:
@@ -146,46 +145,16 @@ bool CZandrelDoc::ReceiveMsg()
     return true;
 }
 
-void CZandrelDoc::ScanStreamedText(bool complete, std::string_view whole)
-{
-    // The library text is looked through as it arrives, so that what the parser does not check
-    // costs nothing once the last byte is in.
-    if (!m_pArchiveIn)
-        return;
-    std::size_t done = 0, total = 0;
-    const bool streaming = m_pArchiveIn->StreamProgress(done, total);
-    if (!complete) {
-        const int text = LibraryTextIndex(m_pArchiveIn->StreamingCode());
-        if (!streaming || text < 0 || text != m_pArchiveIn->StreamingTextIndex())
-            return;
-        if (!m_bScanning) {
-            m_scanner = XmlFaultScanner();
-            m_bScanning = true;
-        }
-        m_scanner.Scan(m_pArchiveIn->StreamingText(), false);
-        return;
-    }
-    if (!m_bScanning) {
-        m_scanner = XmlFaultScanner();
-        m_bScanning = true;
-    }
-    m_scanner.Scan(whole, true);
-}
-
 void CZandrelDoc::StartPreparing(ReceivedRecord&& record)
 {
+    // The scanner looked through this record's library text, if it has one.
     const int text = LibraryTextIndex(record.msg.m_nCode);
-    long fault = CXmlDocument::kNotScanned;
-    std::size_t offset = 0;
-    if (text >= 0 && record.streamed[text]) {
-        ScanStreamedText(true, record.utf8[text].View());
-        fault = m_scanner.Fault();
-        offset = m_scanner.Offset();
-    }
-    m_bScanning = false;
+    std::shared_ptr<XmlFaultScanner> scanner = std::move(m_pStreamScanner);
+    if (text < 0 || !record.streamed[text])
+        scanner.reset();
     m_bPreparing = true;
     const int id = m_nSocketId;
-    m_preparer.Start(std::move(record), fault, offset, [this, id](PreparedRecord&& prepared) {
+    m_preparer.Start(std::move(record), std::move(scanner), [this, id](PreparedRecord&& prepared) {
         if (m_pSocket && id == m_nSocketId)
             OnPrepared(std::move(prepared));
     });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ wxString LargeText(std::size_t chars)
 }
 
 // A record streamed in pieces of any size comes out as the whole: the large text as UTF-8,
-// the small text and the fields as they were, and the record after it untouched.
+// the small text and the fields as they were, and the record after it untouched; decoded where
+// it is read or on a thread of its own, whose watch sees the text grow and end once.
 TEST(CMsgReaderStream, LargeTextArrivesAsUtf8InAnyPieces)
 {
     struct Case
@@ -120,9 +122,30 @@ TEST(CMsgReaderStream, LargeTextArrivesAsUtf8InAnyPieces)
         const std::size_t first = bytes.size();
         EncodeMsg(CMsg(1003, 9, 0), bytes);
         const std::string expected = (c.large == 0 ? c.msg.m_strText1 : c.msg.m_strText2).utf8_string();
-        for (std::size_t piece : {1u, 7u, 4096u, 65536u, 1u << 20}) {
+        for (std::size_t piece : {1u, 7u, 4096u, 65536u, 1u << 20})
+        for (bool away : {false, true}) {
             CMsgReader reader;
             reader.SetStreamFrom(1024);
+            // The watch runs on the decoding thread; it is read once the record is finished.
+            struct Seen
+            {
+                std::size_t calls = 0, completes = 0, shrank = 0, last = 0;
+                std::string text;
+            };
+            auto seen = std::make_shared<Seen>();
+            if (away)
+                reader.DecodeAway([&, seen](int code, int text) -> StreamDecode::Watch {
+                    EXPECT_EQ(code, c.msg.m_nCode);
+                    EXPECT_EQ(text, c.large);
+                    return [seen](std::string_view utf8, bool complete) {
+                        ++seen->calls;
+                        seen->completes += complete;
+                        seen->shrank += utf8.size() < seen->last;
+                        seen->last = utf8.size();
+                        if (complete)
+                            seen->text.assign(utf8);
+                    };
+                });
             std::vector<ReceivedRecord> got(2);
             std::size_t n = 0, maxBuffered = 0;
             bool progressed = false;
@@ -139,7 +162,13 @@ TEST(CMsgReaderStream, LargeTextArrivesAsUtf8InAnyPieces)
                 maxBuffered = std::max(maxBuffered, reader.BufferedBytes());
             }
             ASSERT_EQ(n, 2u) << c.name << " " << piece;
-            const ReceivedRecord& r = got[0];
+            ReceivedRecord& r = got[0];
+            EXPECT_TRUE(r.FinishDecoding());
+            if (away) {
+                EXPECT_EQ(seen->completes, 1u) << c.name << " " << piece;
+                EXPECT_EQ(seen->shrank, 0u);
+                EXPECT_EQ(seen->text, expected) << c.name << " " << piece;
+            }
             EXPECT_TRUE(r.streamed[c.large]) << c.name;
             EXPECT_FALSE(r.streamed[1 - c.large]) << c.name;
             EXPECT_EQ(std::string(r.utf8[c.large].View()), expected) << c.name << " " << piece;
@@ -230,3 +259,42 @@ TEST(CMsgReaderRoom, IsGivenBackAfterALargeRecord)
 }
 
 } // namespace
+
+// Decoded on a thread of its own: pieces cut anywhere (inside a unit, between a surrogate pair's
+// halves) give the bytes the whole gives; a high surrogate that ends the text is U+FFFD; the
+// 8-bit code page is decoded too; a decode dropped before its end stops at once.
+TEST(StreamDecodeTest, PiecesCutAnywhereGiveTheBytesOfTheWhole)
+{
+    struct Case
+    {
+        const char* name;
+        bool unicode;
+        Bytes wire;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"Mixed", true, {'a', 0, 0xE9, 0x00, 0xE5, 0x65, 0x3C, 0xD8, 0xB5, 0xDF, 'z', 0},
+         "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xB5z"},
+        {"LoneLowInside", true, {'a', 0, 0x00, 0xDC, 'b', 0}, "a\xEF\xBF\xBD" "b"},
+        {"HighAtTheEnd", true, {'a', 0, 0x3C, 0xD8}, "a\xEF\xBF\xBD"},
+        {"OddByteAtTheEnd", true, {'a', 0, 'b'}, "a"},
+        {"EightBit", false, {'A', 0x80, 0xE9}, "A\xE2\x82\xAC\xC3\xA9"},
+        {"Empty", true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.wire.size(); ++cut) {
+            StreamDecode decode(c.unicode, {});
+            decode.Push(c.wire.data(), cut);
+            decode.Push(c.wire.data() + cut, c.wire.size() - cut);
+            decode.Close();
+            Utf8Buffer text;
+            ASSERT_TRUE(decode.Finish(text)) << c.name;
+            EXPECT_EQ(std::string(text.View()), c.utf8) << c.name << " cut at " << cut;
+        }
+    }
+    // Dropped with its bytes not all in (the connection went): it ends without waiting.
+    auto dropped = std::make_unique<StreamDecode>(true, StreamDecode::Watch());
+    const Bytes part(1 << 20, 'x');
+    dropped->Push(part.data(), part.size());
+    dropped.reset();
+}

@@ -24,6 +24,24 @@ std::size_t TextBytes(bool unicode, uint32_t length)
 }
 } // namespace
 
+bool ReceivedRecord::FinishDecoding()
+{
+    bool whole = true;
+    for (int k = 0; k < 2; ++k) {
+        if (!decoding[k])
+            continue;
+        whole = decoding[k]->Finish(utf8[k]) && whole;
+        decoding[k].reset();
+    }
+    return whole;
+}
+
+void CMsgReader::DecodeAway(WatchFor watchFor)
+{
+    m_decodeAway = true;
+    m_watchFor = std::move(watchFor);
+}
+
 wxString ReceivedRecord::Text(int index) const
 {
     if (!streamed[index])
@@ -139,6 +157,8 @@ CMsgReader::Status CMsgReader::Read(ReceivedRecord& record)
     record.streamed[0] = record.streamed[1] = false;
     record.utf8[0].Clear();
     record.utf8[1].Clear();
+    record.decoding[0].reset();
+    record.decoding[1].reset();
     m_pos += length;
     if (m_pos == m_buf.size()) {
         m_buf.clear();
@@ -194,6 +214,8 @@ CMsgReader::Status CMsgReader::StartStream()
     m_streamed[0] = m_streamed[1] = false;
     m_utf8[0].Clear();
     m_utf8[1].Clear();
+    m_decoding[0].reset();
+    m_decoding[1].reset();
     m_done = 0;
     m_total = prefix + m_left;
     m_stage = text == 0 ? Stage::Text : Stage::SecondText;
@@ -206,6 +228,19 @@ bool CMsgReader::ConvertText()
     Utf8Buffer& out = m_utf8[m_text];
     m_streamed[m_text] = true;
     const std::size_t available = std::min(m_buf.size() - m_pos, m_left);
+    if (m_decodeAway) {
+        std::shared_ptr<StreamDecode>& decoding = m_decoding[m_text];
+        if (!decoding)
+            decoding = std::make_shared<StreamDecode>(m_unicode, m_watchFor ? m_watchFor(m_head.m_nCode, m_text)
+                                                                             : StreamDecode::Watch());
+        decoding->Push(m_buf.data() + m_pos, available);
+        m_left -= available;
+        Consume(available);
+        if (m_left > 0)
+            return false;
+        decoding->Close();
+        return true;
+    }
     if (available >= (m_unicode ? 2u : 1u)) {
         const uint8_t* data = m_buf.data() + m_pos;
         if (m_unicode) {
@@ -290,6 +325,7 @@ CMsgReader::Status CMsgReader::ContinueStream(ReceivedRecord& record)
         record.msg.m_strText2.swap(m_head.m_strText2);
         for (int k = 0; k < 2; ++k) {
             record.utf8[k] = std::move(m_utf8[k]);
+            record.decoding[k] = std::move(m_decoding[k]);
             record.streamed[k] = m_streamed[k];
             m_streamed[k] = false;
         }
@@ -306,6 +342,7 @@ bool CMsgReader::Next(CMsg& msg)
     ReceivedRecord record;
     if (Read(record) != Status::Record)
         return false;
+    record.FinishDecoding();
     for (int k = 0; k < 2; ++k) {
         if (record.streamed[k]) {
             wxString text = record.Text(k);
@@ -346,6 +383,8 @@ void CMsgReader::Clear()
     m_head = CMsg();
     m_utf8[0].Clear();
     m_utf8[1].Clear();
+    m_decoding[0].reset();
+    m_decoding[1].reset();
     m_streamed[0] = m_streamed[1] = false;
     m_done = m_total = 0;
     m_tooLarge = false;

@@ -3,9 +3,12 @@
 
 #include "base/Utf8Buffer.h"
 #include "link/codec/CMsg.h"
+#include "link/codec/StreamDecode.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,13 +18,17 @@
 inline constexpr std::size_t kMaxRecordBytes = 512u * 1024 * 1024;
 
 // A record as the reader hands it over. A text that was streamed (see SetStreamFrom) comes as
-// UTF-8 in `utf8` and its CMsg text is empty.
+// UTF-8 in `utf8` and its CMsg text is empty; one decoded away (see DecodeAway) is there once
+// FinishDecoding has returned.
 struct ReceivedRecord
 {
     CMsg msg;
     Utf8Buffer utf8[2];
     bool streamed[2] = {false, false};
+    std::shared_ptr<StreamDecode> decoding[2];
 
+    // Waits for the texts decoded away; false when memory ran out for one (it is empty then).
+    bool FinishDecoding();
     // The text as the record carries it: the streamed UTF-8 decoded, or the CMsg's own.
     wxString Text(int index) const;
 };
@@ -52,6 +59,11 @@ public:
     // arrive (so the bytes need not wait in the buffer, and no wide string is made of them)
     // and handed over in ReceivedRecord::utf8. 0, the default, streams nothing.
     void SetStreamFrom(std::size_t bytes) { m_streamFrom = bytes; }
+    // Streamed texts are then decoded on a thread of their own while they arrive (the caller
+    // only moves bytes); `watchFor` gives the watch of a text by the record's code and the
+    // text's index, or none.
+    using WatchFor = std::function<StreamDecode::Watch(int code, int text)>;
+    void DecodeAway(WatchFor watchFor);
     // The bound on one record's bytes (kMaxRecordBytes unless set).
     void SetMaxRecordBytes(std::size_t bytes) { m_maxRecord = bytes; }
 
@@ -64,7 +76,8 @@ public:
     // While a streamed record arrives: its bytes read so far and the bytes it announces so far
     // (its second text counts once its length has arrived). False when none is under way.
     bool StreamProgress(std::size_t& done, std::size_t& total) const;
-    // The code of the record being streamed, and its text converted so far.
+    // The code of the record being streamed, and its text converted so far (nothing when it
+    // is decoded away).
     int StreamingCode() const { return m_head.m_nCode; }
     int StreamingTextIndex() const { return m_text; }
     std::string_view StreamingText() const;
@@ -104,6 +117,9 @@ private:
     std::size_t m_left = 0;    // its bytes still to come
     Utf8Buffer m_utf8[2];
     bool m_streamed[2] = {false, false};
+    bool m_decodeAway = false;
+    WatchFor m_watchFor;
+    std::shared_ptr<StreamDecode> m_decoding[2];
     std::size_t m_done = 0;    // the record's bytes read so far
     std::size_t m_total = 0;   // the record's bytes announced so far
 };
