@@ -9,11 +9,6 @@
 
 namespace zserver {
 
-namespace {
-// Memory of a large answer is given back once it has gone, rather than kept for an idle client.
-constexpr std::size_t kKeptOutputCapacity = 1u << 20;
-} // namespace
-
 CClientConnection::CClientConnection(int fd, int id, std::string peer) : m_fd(fd), m_id(id), m_peer(std::move(peer)) {}
 
 CClientConnection::~CClientConnection()
@@ -67,14 +62,15 @@ CMsg CClientConnection::TakeHeld(Clock::time_point now)
     return msg;
 }
 
-void CClientConnection::Queue(const std::vector<uint8_t>& bytes, const std::string& key)
+void CClientConnection::Queue(CWireBytes bytes, const std::string& key)
 {
-    if (m_fd < 0 || bytes.empty())
+    const std::size_t size = bytes.Size();
+    if (m_fd < 0 || size == 0)
         return;
     if (!HasPending())
         m_lastProgress = Clock::now();
-    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
-    m_queuedTotal += bytes.size();
+    m_out.Push(std::move(bytes));
+    m_queuedTotal += size;
     if (!key.empty())
         m_answers.push_back({m_queuedTotal, key});
 }
@@ -102,44 +98,23 @@ void CClientConnection::Answered(const std::string& key)
 
 std::size_t CClientConnection::Flush(std::size_t maxBytes)
 {
-    std::size_t total = 0;
-    while (m_fd >= 0 && m_outPos < m_out.size() && total < maxBytes) {
-        const std::size_t want = std::min(m_out.size() - m_outPos, maxBytes - total);
-        const ssize_t sent = ::send(m_fd, m_out.data() + m_outPos, want, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                Close(std::strerror(errno));
-            break;
-        }
-        m_outPos += static_cast<std::size_t>(sent);
-        m_sentTotal += static_cast<std::uint64_t>(sent);
-        total += static_cast<std::size_t>(sent);
-    }
+    if (m_fd < 0)
+        return 0;
+    int error = 0;
+    const std::size_t total = m_out.Send(m_fd, maxBytes, error);
     if (total > 0) {
+        m_sentTotal += total;
         m_lastProgress = Clock::now();
         std::erase_if(m_answers, [this](const PendingAnswer& a) { return a.end <= m_sentTotal; });
     }
-    if (m_outPos == m_out.size()) {
-        m_out.clear();
-        m_outPos = 0;
-        if (m_out.capacity() > kKeptOutputCapacity)
-            m_out.shrink_to_fit();
-    } else if (m_outPos > kKeptOutputCapacity && m_outPos > m_out.size() / 2) {
-        // What went is given back while the rest of a large answer waits.
-        m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(m_outPos));
-        m_out.shrink_to_fit();
-        m_outPos = 0;
-    }
+    if (error != 0)
+        Close(std::strerror(error));
     return total;
 }
 
 void CClientConnection::DiscardPending()
 {
-    m_out.clear();
-    m_out.shrink_to_fit();
-    m_outPos = 0;
+    m_out.Clear();
     m_answers.clear();
 }
 

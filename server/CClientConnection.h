@@ -3,7 +3,9 @@
 // and decides when the client's next record is served.
 #pragma once
 
+#include "server/COutputQueue.h"
 #include "server/CRecordStream.h"
+#include "server/CWireBytes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -50,11 +52,12 @@ public:
     const CMsg* Held() const { return m_held ? &*m_held : nullptr; }
     CMsg TakeHeld(Clock::time_point now);
 
-    // Appends encoded records to what is to be sent. `key` names the request they answer
-    // (empty: none), so that the same request is not answered again while this waits.
-    void Queue(const std::vector<uint8_t>& bytes, const std::string& key = {});
-    bool HasPending() const { return m_outPos < m_out.size(); }
-    std::size_t PendingBytes() const { return m_out.size() - m_outPos; }
+    // Appends encoded records to what is to be sent; shared bytes are referenced, not copied.
+    // `key` names the request they answer (empty: none), so that the same request is not
+    // answered again while this waits.
+    void Queue(CWireBytes bytes, const std::string& key = {});
+    bool HasPending() const { return !m_out.Empty(); }
+    std::size_t PendingBytes() const { return m_out.Pending(); }
     // True while the answer to the request named `key` is being made or has not been taken
     // by the client.
     bool AnswerPending(const std::string& key) const;
@@ -84,8 +87,7 @@ private:
     bool m_inputEnded = false;
     Clock::time_point m_partialSince{};
     std::optional<CMsg> m_held;
-    std::vector<uint8_t> m_out;
-    std::size_t m_outPos = 0;
+    COutputQueue m_out;
     // Bytes ever queued and ever sent, so that a waiting answer is known by where it ends.
     std::uint64_t m_queuedTotal = 0;
     std::uint64_t m_sentTotal = 0;

@@ -267,14 +267,14 @@ bool CServerLogic::StandsForLibrary(const CMsg& msg) const
     return m_keepEncodedLibrary && msg.m_nCode == MSG_LIBRARY && msg.m_strText1.empty();
 }
 
-void CServerLogic::Encode(const Records& records, std::vector<uint8_t>& out) const
+void CServerLogic::Encode(const Records& records, CWireBytes& out) const
 {
     for (const CMsg& msg : records) {
         const auto library = StandsForLibrary(msg) ? m_encodedLibrary.Bytes() : nullptr;
         if (library)
-            out.insert(out.end(), library->begin(), library->end());
+            out.AppendShared(library);
         else
-            EncodeMsg(msg, out);
+            EncodeMsg(msg, out.Tail());
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/CSimBackend.h"
+#include "server/CWireBytes.h"
 #include "server/IPlayerBackend.h"
 #include "server/TextRecord.h"
 
@@ -63,8 +64,9 @@ public:
     // library changes: for a large library the text is the largest thing sent, built and
     // converted at great cost, and every client asks for the same one). Encode writes it.
     void KeepEncodedLibrary() { m_keepEncodedLibrary = true; }
-    // Appends the wire bytes of the records; safe on another thread than Handle's.
-    void Encode(const Records& records, std::vector<uint8_t>& out) const;
+    // Appends the wire bytes of the records; the library that stands for the library is the
+    // shared encoded one, referenced. Safe on another thread than Handle's.
+    void Encode(const Records& records, CWireBytes& out) const;
     // Gives the library record that stands for the library its text, for a peer that is not
     // sent wire bytes (the web remote); safe on another thread than Handle's.
     void FillLibraryText(Records& records) const;

@@ -266,7 +266,8 @@ void CZandrelServer::Farewell()
     CMsg end;
     end.m_bEnd = 1;
     // Everyone, greeted or not.
-    const std::vector<uint8_t> bytes = EncodeMsg(end);
+    CWireBytes bytes;
+    EncodeMsg(end, bytes.Tail());
     LogRecord("->", 0, end);
     for (const auto& c : m_clients)
         c->Queue(bytes);
@@ -495,19 +496,19 @@ void CZandrelServer::Send(CClientConnection& client, const Records& records, con
 {
     if (records.empty() || !client.Open())
         return;
-    std::vector<uint8_t> bytes;
+    CWireBytes bytes;
     for (const CMsg& msg : records)
         LogRecord("->", client.Id(), msg);
     m_logic.Encode(records, bytes);
     if (!key.empty())
-        m_answerSizes[std::stoi(key)] = bytes.size(); // keys start with the request's code
+        m_answerSizes[std::stoi(key)] = bytes.Size(); // keys start with the request's code
     // What was left unread before counts: one record larger than the bound (the library of a
     // very large collection) still goes to a client that reads.
     if (client.PendingBytes() > kMaxPendingOutput) {
         client.Close("the client does not read what it is sent");
         return;
     }
-    client.Queue(bytes, key);
+    client.Queue(std::move(bytes), key);
 }
 
 void CZandrelServer::SendToAll(const Records& records, const CClientConnection* except, int exceptWeb)
@@ -519,7 +520,7 @@ void CZandrelServer::SendToAll(const Records& records, const CClientConnection* 
     if (m_clients.empty())
         return;
     // Encoded once for everyone.
-    std::vector<uint8_t> bytes;
+    CWireBytes bytes;
     for (const CMsg& msg : records)
         LogRecord("->", 0, msg);
     m_logic.Encode(records, bytes);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Connects to a stand-in server on 127.0.0.1, asks for the library (1080) and prints how long
-it took until the whole record had arrived, and its size.
+it took until the first bytes of the record arrived and until the whole record had, and its size.
     fetch-library.py PORT [TIMES]"""
 import socket
 import struct
@@ -71,8 +71,10 @@ class Reader:
         self.skip(2 * n if unicode else n)
         return n
 
-    def record(self):
+    def record(self, on_head=None):
         _, code, _, _ = struct.unpack("<HIii", self.take(14))
+        if on_head:
+            on_head(code)
         units = self.string()
         self.string()
         return code, units
@@ -85,12 +87,20 @@ def main():
         with socket.create_connection(("127.0.0.1", port)) as s:
             r = Reader(s)
             start = time.monotonic()
+            first = [None]
+
+            def on_head(code):
+                if code == LIBRARY:
+                    first[0] = time.monotonic()
+
             s.sendall(record(LIBRARY))
             while True:
-                code, units = r.record()
+                code, units = r.record(on_head)
                 if code == LIBRARY:
                     break
-            print(f"library record: {units} UTF-16 units in {(time.monotonic() - start) * 1000:.0f} ms")
+            end = time.monotonic()
+            print(f"library record: {units} UTF-16 units, first bytes after {(first[0] - start) * 1000:.0f} ms, "
+                  f"all in {(end - start) * 1000:.0f} ms")
 
 
 if __name__ == "__main__":
