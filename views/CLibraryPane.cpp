@@ -117,7 +117,6 @@ void CLibraryPane::FocusSearch()
     m_pSearch->SelectAll();
 }
 
-
 void CLibraryPane::OnText(wxCommandEvent&) { m_typing.StartOnce(kTypingPauseMs); }
 
 void CLibraryPane::OnTimer(wxTimerEvent& event)
