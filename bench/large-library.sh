@@ -3,13 +3,15 @@
 # lengths: a 1M-track library is near 65 MB of UTF-8, 30,000 artists), on a virtual display of
 # its own. Per library size it reports:
 #   - connected to the library shown (the client's probe: the 1080 handled, the tree's first
-#     artists in), beside pugixml's bare parse of the same text in a fresh process (both cold);
+#     artists in), beside pugixml's bare parse of the same text in a fresh process (both cold):
+#     the text the client gets, fetched from the server first (the server adds each track's
+#     duration and key to its file, about three times its size); the file's parse is shown too;
 #   - the longest time the window took to answer, measured from outside as a window manager
 #     does (_NET_WM_PING every 10 ms, bench/tools/WmPing.cpp) while the library arrives, and
 #     while the user searches (the maker opened, Ctrl+F, two letters, the field cleared, two
 #     more letters, typed with xdotool) — and the client's own 10 ms timer beside the first;
 #   - the resident size above the connected one, after the load and at its peak, beside the
-#     resident size of pugixml's own document of the text.
+#     resident size of pugixml's own document of that text.
 # Targets: no answer slower than 100 ms; shown at most 4x the bare parse; resident above
 # connected at most 1.1x the bare document, peak included.
 #   bench/large-library.sh [TRACKS...]   (default: 100000 1000000)
@@ -32,15 +34,20 @@ for tracks in "${sizes[@]}"; do
   lib="$scratch/library-$tracks.xml"
   "$bin/zandrel-genlib" realistic "$tracks" "$lib" 2>/dev/null
   text_bytes="$(stat -c %s "$lib")"
-  "$bin/zandrel-genlib" parse "$lib" >"$scratch/bare"
-  bare_ms="$(value parse_ms "$scratch/bare")"
-  bare_doc="$(value document_bytes "$scratch/bare")"
+  "$bin/zandrel-genlib" parse "$lib" >"$scratch/bare-file"
+  file_ms="$(value parse_ms "$scratch/bare-file")"
 
   "$bin/zandrel-server" --port 0 --library "$lib" >"$scratch/server.log" 2>&1 &
   server=$!
   pids+=($server)
   for _ in $(seq 1200); do grep -q '^listening on ' "$scratch/server.log" && break; sleep 0.05; done
   port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$scratch/server.log" | head -n 1)"
+  python3 bench/tools/fetch-library.py "$port" 1 --save "$scratch/sent.xml" >/dev/null
+  sent_bytes="$(stat -c %s "$scratch/sent.xml")"
+  "$bin/zandrel-genlib" parse "$scratch/sent.xml" >"$scratch/bare"
+  rm -f "$scratch/sent.xml"
+  bare_ms="$(value parse_ms "$scratch/bare")"
+  bare_doc="$(value document_bytes "$scratch/bare")"
 
   probe="$scratch/probe-$tracks"
   pings="$scratch/pings-$tracks"
@@ -94,10 +101,11 @@ for tracks in "${sizes[@]}"; do
       xwd -silent -root | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$LARGE_LIBRARY_KEEP/search-$tracks.png" 2>/dev/null || true
     fi
 
-    awk -v t="$tracks" -v text="$text_bytes" -v c="$connected" -v l="$library" -v bare="$bare_ms" \
+    awk -v t="$tracks" -v text="$text_bytes" -v sent="$sent_bytes" -v file="$file_ms" -v c="$connected" -v l="$library" -v bare="$bare_ms" \
         -v g="$gap" -v a="$arrival" -v s="$search" -v r0="$rss0" -v r="$rss" -v p="$peak" -v doc="$bare_doc" 'BEGIN {
-      printf "%d tracks (%.1f MB of UTF-8)\n", t, text / 1e6
-      printf "  connected to shown %d ms, bare parse %d ms: %.1f x (target <= 4)\n", l - c, bare, (l - c) / (bare > 0 ? bare : 1)
+      printf "%d tracks (a file of %.1f MB of UTF-8; the client gets %.1f MB)\n", t, text / 1e6, sent / 1e6
+      printf "  connected to shown %d ms, bare parse of that text %d ms: %.1f x (target <= 4); of the file %d ms\n",
+        l - c, bare, (l - c) / (bare > 0 ? bare : 1), file
       printf "  slowest answer while arriving %d ms (own timer %d ms), while searching %d ms (target <= 100): %s\n",
         a, g, s, (a <= 100 && s <= 100 ? "met" : "missed")
       printf "  resident above connected %.0f MB after the load, %.0f MB at the peak; bare document %.0f MB: %.2f x, peak %.2f x (target <= 1.1)\n",

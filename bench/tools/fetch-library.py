@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Connects to a stand-in server on 127.0.0.1, asks for the library (1080) and prints how long
-it took until the first bytes of the record arrived and until the whole record had, and its size.
-    fetch-library.py PORT [TIMES]"""
+it took until the first bytes of the record arrived and until the whole record had, and its size;
+--save FILE writes the library text as the client gets it, in UTF-8 (the server adds to its
+file: the durations and the keys of the tracks).
+    fetch-library.py PORT [TIMES] [--save FILE]"""
 import socket
 import struct
 import sys
@@ -24,6 +26,8 @@ def record(code: int) -> bytes:
 class Reader:
     def __init__(self, sock):
         self.sock, self.buf, self.pos = sock, bytearray(), 0
+        self.keep = False  # the record's first text is kept, not skipped
+        self.kept = b""
 
     def need(self, n):
         while len(self.buf) - self.pos < n:
@@ -68,7 +72,11 @@ class Reader:
             n = struct.unpack("<H", self.take(2))[0]
             if n == 0xFFFF:
                 n = struct.unpack("<I", self.take(4))[0]
-        self.skip(2 * n if unicode else n)
+        if self.keep:
+            raw = bytes(self.take(2 * n if unicode else n))
+            self.kept = raw.decode("utf-16-le" if unicode else "cp1252", errors="replace").encode("utf-8")
+        else:
+            self.skip(2 * n if unicode else n)
         return n
 
     def record(self, on_head=None):
@@ -76,13 +84,21 @@ class Reader:
         if on_head:
             on_head(code)
         units = self.string()
+        keep, self.keep = self.keep, False
         self.string()
+        self.keep = keep
         return code, units
 
 
 def main():
-    port = int(sys.argv[1])
-    times = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    args = sys.argv[1:]
+    save = None
+    if "--save" in args:
+        at = args.index("--save")
+        save = args[at + 1]
+        del args[at:at + 2]
+    port = int(args[0])
+    times = int(args[1]) if len(args) > 1 else 1
     for _ in range(times):
         with socket.create_connection(("127.0.0.1", port)) as s:
             r = Reader(s)
@@ -90,6 +106,7 @@ def main():
             first = [None]
 
             def on_head(code):
+                r.keep = save is not None and code == LIBRARY
                 if code == LIBRARY:
                     first[0] = time.monotonic()
 
@@ -99,6 +116,9 @@ def main():
                 if code == LIBRARY:
                     break
             end = time.monotonic()
+            if save is not None:
+                with open(save, "wb") as f:
+                    f.write(r.kept)
             print(f"library record: {units} UTF-16 units, first bytes after {(first[0] - start) * 1000:.0f} ms, "
                   f"all in {(end - start) * 1000:.0f} ms")
 
