@@ -582,3 +582,36 @@ TEST_F(SearchResultUseTest, TracksArrivingWhileAnItemIsHeldLeaveItUsable)
     }
     EXPECT_TRUE(m_boxes.boxes.empty());
 }
+
+TEST_F(LibrarySearchFrameTest, MoreMatchesFollowAsTheUserScrollsToTheEnd)
+{
+    std::string music;
+    for (int a = 0; a < 450; ++a)
+        music += "<Artist name=\"Echo " + std::to_string(1000 + a) + "\"/>";
+    Feed(CMsg(MSG_LIBRARY, 0, 0, wxString::FromUTF8("<ZandrelMedia id=\"M\"><Playlists/><Music>" + music + "</Music></ZandrelMedia>")));
+    PumpFor(40);
+    Type("echo");
+    ASSERT_EQ(Top().size(), CLibraryPane::kMaxHits);
+    EXPECT_EQ(Pane().GetNote(), CLibraryPane::kTruncatedNote);
+    // Scrolled to the last row shown, the next matches come after it, and the place stays.
+    auto scrollToEnd = [this] {
+        Tree().ScrollTo(Tree().GetLastChild(Tree().GetRootItem()));
+        wxScrollWinEvent bottom(wxEVT_SCROLLWIN_BOTTOM, 0, wxVERTICAL);
+        bottom.SetEventObject(&Tree());
+        Tree().ProcessWindowEvent(bottom);
+        PumpFor(40);
+    };
+    const wxString lastBefore = Tree().GetItemText(Tree().GetLastChild(Tree().GetRootItem()));
+    scrollToEnd();
+    ASSERT_EQ(Top().size(), 2 * CLibraryPane::kMaxHits);
+    EXPECT_EQ(Top()[CLibraryPane::kMaxHits - 1], lastBefore);
+    EXPECT_TRUE(Tree().IsVisible(Tree().FindArtist(lastBefore)));
+    scrollToEnd();
+    EXPECT_EQ(Top().size(), 450u);
+    EXPECT_EQ(Pane().GetNote(), "") << "all of them are shown";
+    scrollToEnd();
+    EXPECT_EQ(Top().size(), 450u);
+    // A new search starts again with the first ones.
+    Type("echo 1");
+    EXPECT_EQ(Top().size(), CLibraryPane::kMaxHits);
+}

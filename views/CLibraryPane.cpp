@@ -38,6 +38,7 @@ CLibraryPane::CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr
     m_noteFont = m_pNote->GetFont();
     // The tree gets its host; the pane keeps a host of its own.
     m_pTree = new CPlayMakerPane1(this, size, std::make_unique<CForwardingListHost>(*m_pHost));
+    m_pTree->OnResultsEndShown([this] { ShowMoreResults(); });
     m_pSearch->Bind(wxEVT_TEXT, &CLibraryPane::OnText, this);
     m_pSearch->Bind(wxEVT_SEARCH_CANCEL, [this](wxCommandEvent&) { m_pSearch->Clear(); });
     m_pSearch->Bind(wxEVT_CHAR_HOOK, &CLibraryPane::OnSearchKey, this);
@@ -142,15 +143,25 @@ void CLibraryPane::RunSearch()
     // A newer search: the results that a library change would have rebuilt are gone.
     m_bRerunPending = false;
     m_rerun.Stop();
+    m_nHits = kMaxHits;
     Search();
 }
 
-void CLibraryPane::Search()
+void CLibraryPane::ShowMoreResults()
+{
+    if (!m_bFiltering || !m_bTruncated || m_bAwaitingIndex || m_pTree->IsBusy())
+        return;
+    m_nHits += kMaxHits;
+    Search(true);
+}
+
+void CLibraryPane::Search(bool more)
 {
     m_typing.Stop();
     const wxString query = m_pSearch->GetValue();
     const std::vector<std::string> words = SearchWords(query.utf8_string());
     m_bAwaitingIndex = false;
+    m_bTruncated = false;
     if (words.empty()) {
         SetNote(wxString());
         if (m_bFiltering) {
@@ -173,8 +184,9 @@ void CLibraryPane::Search()
         m_openBefore = m_pTree->GetOpenArtists();
         m_bFiltering = true;
     }
-    const SearchResult result = index.Find(words, kMaxHits);
-    m_pTree->ShowResults(index, result);
+    const SearchResult result = index.Find(words, m_nHits);
+    m_bTruncated = result.truncated;
+    m_pTree->ShowResults(index, result, more);
     if (LetterCount(query) >= 3 && index.HasMissingTracks())
         SetNote(kMissingTracksNote);
     else if (result.truncated)

@@ -23,11 +23,12 @@ class wxStaticText;
 class CLibraryPane : public wxWindow, public ILibraryTreePane
 {
 public:
-    // The matches shown at most: a few screens of the pane. Each new item is measured as it
-    // goes in, so more would hold up the keystroke that shows them.
+    // The matches shown at first: a few screens of the pane. Each new item is measured as it
+    // goes in, so more would hold up the keystroke that shows them; as many more come each
+    // time the user scrolls to the last of them.
     static constexpr std::size_t kMaxHits = 200;
     static constexpr const char* kMissingTracksNote = "Tracks not yet sent are not searched";
-    static constexpr const char* kTruncatedNote = "Only the first 200 matches are shown";
+    static constexpr const char* kTruncatedNote = "More matches follow as you scroll down";
     static constexpr const char* kIndexingNote = "Getting the library ready for searching...";
 
     CLibraryPane(wxWindow* parent, const wxSize& size, std::unique_ptr<IListHost> host);
@@ -62,7 +63,9 @@ private:
     void OnSearchKey(wxKeyEvent& event);
     void LayoutChildren();
     void SetNote(const wxString& note);
-    void Search();
+    void Search(bool more = false);
+    // The user reached the last of the matches shown: the next ones follow.
+    void ShowMoreResults();
     // Before the library changes under the results: what the user made of them is kept.
     void KeepView();
     void LibraryChanged();
@@ -76,6 +79,8 @@ private:
     CPlayMakerPane1* m_pTree = nullptr;
     bool m_bFiltering = false;
     bool m_bAwaitingIndex = false; // a search waits for the library's index
+    std::size_t m_nHits = kMaxHits;  // the matches the results show at most
+    bool m_bTruncated = false;       // there are more than those
     std::vector<wxString> m_openBefore; // the artists open when the search began
     wxTimer m_typing;
     // A library change while filtering: the search runs again, and the results are given the

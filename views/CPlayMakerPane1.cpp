@@ -57,6 +57,21 @@ CPlayMakerPane1::CPlayMakerPane1(wxWindow* parent, const wxSize& size, std::uniq
     });
     Bind(wxEVT_TIMER, &CPlayMakerPane1::OnDragTimer, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPlayMakerPane1::OnCaptureLost, this);
+    // The results go on as the user reaches their end, by any way of scrolling.
+    for (const auto& type : {wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                             wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_BOTTOM})
+        Bind(type, [this](wxScrollWinEvent& e) {
+            e.Skip();
+            CallAfter([this] { CheckResultsEnd(); });
+        });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+        e.Skip();
+        CallAfter([this] { CheckResultsEnd(); });
+    });
+    Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
+        e.Skip();
+        CallAfter([this] { CheckResultsEnd(); });
+    });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         // Escape takes the dragged item back: the release then adds nothing.
         if (m_bDragging && e.GetKeyCode() == WXK_ESCAPE) {

@@ -53,8 +53,11 @@ public:
     void AddToEditor(const wxTreeItemId& item, int position);
 
     // Replaces the items by the results of a search (the items that matched in bold; the ones
-    // that hold results open). Opening them asks the server for nothing.
-    void ShowResults(const LibraryIndex& index, const SearchResult& result);
+    // that hold results open). Opening them asks the server for nothing. `more`: the results
+    // grew by the ones after them; the place shown stays.
+    void ShowResults(const LibraryIndex& index, const SearchResult& result, bool more = false);
+    // Called when the user has scrolled the results to their last row.
+    void OnResultsEndShown(std::function<void()> handler) { m_onResultsEnd = std::move(handler); }
     // The names of the open artists / opens the artists of these names.
     std::vector<wxString> GetOpenArtists() const;
     void OpenArtists(const std::vector<wxString>& names);
@@ -104,6 +107,9 @@ private:
     bool EnsureAlbums(const wxTreeItemId& artist);
     long RefreshAlbum(pugi::xml_node album);
     std::vector<wxTreeItemId> ChildrenOf(const wxTreeItemId& parent) const;
+    // After a scroll or a key: tells the handler when the results' last row is in view.
+    void CheckResultsEnd();
+    std::function<void()> m_onResultsEnd;
     // The item of `text` for the next place among `parent`'s children: a kept one of
     // `existing` (from `next` on; the ones skipped are deleted), or a new one after `previous`.
     wxTreeItemId SyncChild(const wxTreeItemId& parent, std::vector<wxTreeItemId>& existing, std::size_t& next,

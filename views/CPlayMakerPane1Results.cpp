@@ -112,7 +112,22 @@ std::vector<wxTreeItemId> CPlayMakerPane1::ChildrenOf(const wxTreeItemId& parent
     return children;
 }
 
-void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult& result)
+void CPlayMakerPane1::CheckResultsEnd()
+{
+    if (!m_bShowingResults || !m_onResultsEnd)
+        return;
+    // The last row: the last child of the last child..., as far as they are open.
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return;
+    wxTreeItemId last = GetLastChild(root);
+    while (last.IsOk() && IsExpanded(last) && GetLastChild(last).IsOk())
+        last = GetLastChild(last);
+    if (last.IsOk() && IsVisible(last))
+        m_onResultsEnd();
+}
+
+void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult& result, bool more)
 {
     if (m_bDragging)
         EndDrag();
@@ -137,7 +152,7 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
         DeleteAllItems();
         m_lazyAlbums.clear();
     }
-    else
+    else if (!more)
         Unselect(); // as when the items were all replaced: nothing selected
     m_bShowingResults = true;
     m_artists.clear();
@@ -201,6 +216,8 @@ void CPlayMakerPane1::ShowResults(const LibraryIndex& index, const SearchResult&
     }
     m_opening = Opening::User;
     Thaw();
+    if (more)
+        return;
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = GetFirstChild(root, cookie);
     if (first.IsOk())
