@@ -102,6 +102,7 @@ void BM_LibrarySearchKeystroke(benchmark::State& state)
     state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["index_ms"] = indexSeconds * 1e3;
     state.counters["names"] = static_cast<double>(index.NameCount());
+    state.counters["index_mb"] = static_cast<double>(index.MemoryBytes()) / 1e6;
     state.counters["hits"] = static_cast<double>(hits);
     state.SetLabel("realistic 1M, both warm, in turns; target ratio <= 3, slowest keystroke <= 100 ms");
 }

@@ -99,6 +99,8 @@ void CRecordPreparer::Start(ReceivedRecord&& record, std::shared_ptr<const XmlFa
     Post([this, input, scanner = std::move(scanner), done = std::move(done), generation]() mutable {
         // The scanner's last look was made on the decoding thread before it finished.
         const bool decoded = input->FinishDecoding();
+        // The wire's pieces are gone now: their pages go back before the parse takes its own.
+        GiveBackFreeMemory();
         const long fault = scanner ? scanner->Fault() : CXmlDocument::kNotScanned;
         const std::size_t offset = scanner ? scanner->Offset() : 0;
         auto result = std::make_shared<PreparedRecord>(PrepareRecord(std::move(*input), fault, offset, decoded));
@@ -135,6 +137,7 @@ void CRecordPreparer::BuildSearchIndex(pugi::xml_node music, IndexDone done)
         } catch (const std::bad_alloc&) {
             index->reset();
         }
+        GiveBackFreeMemory(); // the parts it was joined from
         m_sink.CallAfter([index, done = std::move(done)] { done(std::move(*index)); });
     });
 }

@@ -344,6 +344,13 @@ void LibraryIndex::CompactIfWorthIt()
     *this = std::move(fresh);
 }
 
+std::size_t LibraryIndex::MemoryBytes() const
+{
+    return m_keys.capacity() + m_entries.capacity() * sizeof(Entry) + m_artists.capacity() * sizeof(ArtistRecord) +
+           m_albums.capacity() * sizeof(AlbumRecord) + m_owners.capacity() * sizeof(Owner) +
+           m_found.capacity() * sizeof(std::uint32_t) + m_byName.size() * (sizeof(std::string) + 40);
+}
+
 std::string_view LibraryIndex::ArtistName(int artist) const { return Name(m_artists[static_cast<std::size_t>(artist)].entry); }
 
 int LibraryIndex::AlbumCount(int artist) const { return static_cast<int>(m_artists[static_cast<std::size_t>(artist)].albums); }

@@ -55,6 +55,8 @@ public:
     void CompactIfWorthIt();
 
     bool HasMissingTracks() const { return m_nMissing > 0; }
+    // The memory the index holds, about (its buffers' room).
+    std::size_t MemoryBytes() const;
     std::size_t NameCount() const { return m_entries.size(); }
 
     // The names as the library writes them (UTF-8), by index.
