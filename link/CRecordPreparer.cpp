@@ -142,6 +142,14 @@ void CRecordPreparer::BuildSearchIndex(pugi::xml_node music, IndexDone done)
     });
 }
 
+void CRecordPreparer::CopyWithoutTracks(const CXmlDocument& library, CopyDone done)
+{
+    Post([this, &library, done = std::move(done)]() mutable {
+        auto copy = std::make_shared<TracklessLibrary>(::CopyWithoutTracks(library));
+        m_sink.CallAfter([copy, done = std::move(done)] { done(std::move(*copy)); });
+    });
+}
+
 void CRecordPreparer::GiveBackMemory()
 {
     Post([] { GiveBackFreeMemory(); });

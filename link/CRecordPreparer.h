@@ -68,6 +68,9 @@ public:
     // `done` has run.
     using IndexDone = std::function<void(std::unique_ptr<LibraryIndex>)>;
     void BuildSearchIndex(pugi::xml_node music, IndexDone done);
+    // Copies `library` without its tracks on the worker (CopyWithoutTracks), the same way.
+    using CopyDone = std::function<void(TracklessLibrary&&)>;
+    void CopyWithoutTracks(const CXmlDocument& library, CopyDone done);
 
 private:
     void Run();

@@ -343,7 +343,7 @@ bool CZandrelDoc::CanInvalidateNodes() const
 {
     // A modal loop runs inside a dispatch of the main loop, so it shows as a second level.
     // The worker may be reading the library for its index.
-    return !m_bInRead && !m_bConnecting && !m_bIndexing && g_main_depth() <= 1;
+    return !m_bInRead && !m_bConnecting && !m_bIndexing && !m_bDropping && g_main_depth() <= 1;
 }
 
 void CZandrelDoc::OnLowMemory()
@@ -363,6 +363,10 @@ void CZandrelDoc::RunPendingLowMemory()
     }
     m_bLowMemoryPending = false;
     m_lowMemoryTimer.Stop();
+    if (DropsTracksAway()) {
+        StartDroppingTracks();
+        return;
+    }
     DropTracks();
     StartIndexing();
 }

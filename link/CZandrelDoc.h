@@ -117,7 +117,7 @@ public:
     void SetLargeTextBytes(std::size_t bytes) { m_nLargeTextBytes = bytes; }
     // A large record is on the worker thread, or the library's index is being built there;
     // nothing behind it is dispatched until it is back.
-    bool IsPreparing() const { return m_bPreparing || m_bIndexing; }
+    bool IsPreparing() const { return m_bPreparing || m_bIndexing || m_bDropping; }
     // The library's names for finding are being folded on the worker (searches wait for it).
     bool IsIndexing() const { return m_bIndexing; }
 
@@ -335,6 +335,11 @@ private:
     CRecordPreparer m_preparer;
     bool m_bPreparing = false;               // a record is on the worker
     bool m_bIndexing = false;                // the library's index is built on the worker
+    bool m_bDropping = false;                // the library is copied without tracks there
+    void StartDroppingTracks();
+    void OnTracksDropped(TracklessLibrary&& copy, unsigned long generation);
+    // What waited for the worker goes on: reading, a pending low-memory request.
+    void GoOnAfterLibraryJob();
     // Builds the library's index on the worker when it has none; the records behind wait.
     void StartIndexing();
     void OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned long generation);

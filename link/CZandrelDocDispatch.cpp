@@ -128,7 +128,6 @@ XmlResult CZandrelDoc::LoadLibrary(const CMsg& msg)
     std::unique_ptr<CXmlDocument> old;
     const XmlResult hr = AdoptLibrary(std::move(m_pPrepared->library), old);
     m_preparer.Dispose(std::move(old));
-    StartIndexing();
     return hr;
 }
 
@@ -136,7 +135,8 @@ void CZandrelDoc::StartIndexing()
 {
     if (m_bIndexing || !SearchIndexStale())
         return;
-    // The library is shown first; its names are folded behind it. Nothing changes the library
+    // The library is shown first (its views have taken what they take of it: the saved
+    // playlists leave it); its names are folded behind it. Nothing changes the library
     // meanwhile: every change comes with a record (they wait), or drops the tracks (it waits).
     m_bIndexing = true;
     const unsigned long generation = Generation();
@@ -153,8 +153,35 @@ void CZandrelDoc::OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned lon
     // Out of memory: the first search builds it, or finds nothing.
     if (m_pFrame)
         m_pFrame->LibraryTree().SearchIndexReady();
+    GoOnAfterLibraryJob();
+}
+
+void CZandrelDoc::StartDroppingTracks()
+{
+    // As the index: the worker only reads the library, and nothing changes it meanwhile.
+    m_bDropping = true;
+    const unsigned long generation = Generation();
+    m_preparer.CopyWithoutTracks(*GetLibrary(), [this, generation](TracklessLibrary&& copy) {
+        OnTracksDropped(std::move(copy), generation);
+    });
+}
+
+void CZandrelDoc::OnTracksDropped(TracklessLibrary&& copy, unsigned long generation)
+{
+    m_bDropping = false;
+    std::unique_ptr<CXmlDocument> old;
+    if (AdoptWithoutTracks(std::move(copy), generation, old) == XML_OK && old) {
+        m_preparer.Dispose(std::move(old));
+        m_preparer.GiveBackMemory();
+        StartIndexing();
+    }
+    GoOnAfterLibraryJob();
+}
+
+void CZandrelDoc::GoOnAfterLibraryJob()
+{
     RunPendingLowMemory();
-    if (!m_pSocket || m_bPreparing)
+    if (!m_pSocket || IsPreparing())
         return;
     m_bReadAgain = false;
     ProcessPendingRead();

@@ -175,6 +175,7 @@ void CZandrelDoc::OnPrepared(PreparedRecord&& prepared)
         if (m_pSocket)
             TellRecordHandled(prepared.record.msg);
     }
+    StartIndexing(); // a library just taken in
     RunPendingLowMemory();
     if (!m_pSocket)
         return;

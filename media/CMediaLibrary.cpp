@@ -49,6 +49,23 @@ XmlResult CopyIn(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node old,
     return old ? CXmlDocument::RemoveChild(parent, old) : XML_OK;
 }
 
+// A library of more nodes under its Music element than this drops its tracks on the worker.
+constexpr std::size_t kDropAwayFrom = 20000;
+
+// `node` without its children, at the end of `into`.
+pugi::xml_node AppendShallow(pugi::xml_node into, pugi::xml_node node)
+{
+    if (node.type() != pugi::node_element)
+        return into.append_copy(node);
+    pugi::xml_node copy = into.append_child(node.name());
+    if (!copy)
+        return copy;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (!copy.append_attribute(a.name()).set_value(a.value()))
+            return pugi::xml_node();
+    return copy;
+}
+
 XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
 {
     member.reset();
@@ -60,6 +77,53 @@ XmlResult CreateDocument(std::unique_ptr<CXmlDocument>& member)
     return XML_OK;
 }
 } // namespace
+
+TracklessLibrary CopyWithoutTracks(const CXmlDocument& library)
+{
+    TracklessLibrary out;
+    pugi::xml_node root, music;
+    if (library.GetDocumentElement(root) != XML_OK ||
+        CXmlDocument::SelectPath(library.GetDocumentNode(), {{"*"}, {kMusic}}, music) != XML_OK)
+        return out; // nothing to drop
+    try {
+        out.doc = std::make_unique<CXmlDocument>();
+        pugi::xml_node into = AppendShallow(out.doc->GetDocumentNode(), root);
+        bool copied = static_cast<bool>(into);
+        for (pugi::xml_node child = root.first_child(); child && copied; child = child.next_sibling()) {
+            if (child != music) {
+                copied = static_cast<bool>(into.append_copy(child));
+                continue;
+            }
+            // Artists and what they hold but the albums' children, as DropTracks leaves them.
+            pugi::xml_node musicCopy = AppendShallow(into, music);
+            copied = static_cast<bool>(musicCopy);
+            for (pugi::xml_node artist = music.first_child(); artist && copied; artist = artist.next_sibling()) {
+                if (artist.type() != pugi::node_element) {
+                    copied = static_cast<bool>(musicCopy.append_copy(artist));
+                    continue;
+                }
+                pugi::xml_node artistCopy = AppendShallow(musicCopy, artist);
+                copied = static_cast<bool>(artistCopy);
+                for (pugi::xml_node album = artist.first_child(); album && copied; album = album.next_sibling()) {
+                    out.dropped = out.dropped || (album.type() == pugi::node_element && album.first_child());
+                    copied = static_cast<bool>(AppendShallow(artistCopy, album));
+                }
+            }
+        }
+        pugi::xml_node copiedMusic;
+        if (copied && CXmlDocument::SelectPath(out.doc->GetDocumentNode(), {{"*"}, {kMusic}}, copiedMusic) == XML_OK)
+            out.artists.Build(copiedMusic);
+        if (!copied)
+            out.result = XML_E_OUTOFMEMORY;
+    } catch (const std::bad_alloc&) {
+        out.result = XML_E_OUTOFMEMORY;
+    }
+    if (out.result != XML_OK) {
+        out.doc.reset();
+        out.dropped = false;
+    }
+    return out;
+}
 
 ParsedText ParseReceivedText(Utf8Buffer&& text, long fault, std::size_t faultOffset)
 {
@@ -549,6 +613,45 @@ std::vector<OrderedArtist> CMediaLibrary::TakeArtistOrder()
     std::vector<OrderedArtist> order;
     order.swap(m_order);
     return order;
+}
+
+bool CMediaLibrary::DropsTracksAway() const
+{
+    pugi::xml_node music;
+    if (SelectMusic(music) != XML_OK)
+        return false;
+    // Counted only as far as the bound: the count itself stays cheap.
+    std::size_t nodes = 0;
+    for (pugi::xml_node artist = music.first_child(); artist; artist = artist.next_sibling())
+        for (pugi::xml_node album = artist.first_child(); album; album = album.next_sibling())
+            for (pugi::xml_node track = album.first_child(); track; track = track.next_sibling())
+                if (++nodes > kDropAwayFrom)
+                    return true;
+    return false;
+}
+
+XmlResult CMediaLibrary::AdoptWithoutTracks(TracklessLibrary&& copy, unsigned long generation,
+                                            std::unique_ptr<CXmlDocument>& old)
+{
+    if (generation != m_generation)
+        return XML_FALSE;
+    if (copy.result != XML_OK)
+        return Report(copy.result);
+    if (!copy.dropped || !copy.doc) {
+        old = std::move(copy.doc);
+        return XML_OK;
+    }
+    copy.doc->SetValidateOnParse(true);
+    old = std::move(m_pLibrary);
+    m_pLibrary = std::move(copy.doc);
+    m_artists = std::move(copy.artists);
+    m_digests.Clear();
+    m_order.clear();
+    m_search.Clear();
+    m_searchPending.clear();
+    m_searchStale = true;
+    ++m_generation;
+    return XML_OK;
 }
 
 XmlResult CMediaLibrary::DropTracks()

@@ -51,6 +51,17 @@ struct ParsedLibrary : ParsedText
     std::vector<OrderedArtist> order; // the artists as the tree lists them (empty: not made)
 };
 
+// The library as DropTracks leaves it, copied away from the user interface from a library that
+// is only read meanwhile.
+struct TracklessLibrary
+{
+    std::unique_ptr<CXmlDocument> doc;
+    ArtistIndex artists;
+    bool dropped = false; // some album had tracks (else there is nothing to take)
+    XmlResult result = XML_OK;
+};
+TracklessLibrary CopyWithoutTracks(const CXmlDocument& library);
+
 // Parses a received UTF-8 text (a library update, an artist). `fault` and `faultOffset` are
 // what XmlFaultScanner found while the text arrived (CXmlDocument::kNotScanned when it did not
 // look). Touches no library; safe on a worker thread.
@@ -101,6 +112,13 @@ public:
     // rebuilt in fresh memory so that the memory is really given back: node handles into the
     // library taken before are invalid afterwards (the views select again anyway).
     XmlResult DropTracks();
+    // Whether dropping the tracks is worth doing away from the user interface (a library of
+    // many nodes); DropTracks does it at once otherwise.
+    bool DropsTracksAway() const;
+    // Takes a copy made by CopyWithoutTracks in the library's place, as DropTracks would leave
+    // it, when the library has not changed since `generation` (else XML_FALSE and nothing
+    // changes). The document that goes is handed back in `old`. A failed copy is reported.
+    XmlResult AdoptWithoutTracks(TracklessLibrary&& copy, unsigned long generation, std::unique_ptr<CXmlDocument>& old);
 
     // Lookups in the library for the views, by name and title compared as data (any text is
     // safe). They report nothing: XML_FALSE when not found, XML_E_NODOCUMENT without a library.

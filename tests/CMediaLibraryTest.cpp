@@ -265,6 +265,53 @@ TEST_F(CMediaLibraryTest, DroppingTracksEmptiesEveryAlbumAndKeepsArtistsAndAlbum
     EXPECT_EQ(1u, boxes.size());
 }
 
+// Copied without its tracks away from the user interface, the library ends as DropTracks leaves
+// it; a library changed meanwhile keeps its tracks, and one without tracks is not replaced.
+TEST_F(CMediaLibraryTest, ACopyWithoutTracksLeavesWhatDroppingLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* xml;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"Library", kLibrary, true},
+        {"TextAndCommentsAround",
+         L"<Lib id=\"t\"> <!--c--><Music> <Artist name=\"A\" x=\"1\"> <Album title=\"Q\" y=\"2\"> <Track title=\"q\"/> </Album>"
+         L"<!--a--></Artist> </Music><Other><Keep/></Other></Lib>",
+         true},
+        {"NoTracks", L"<Lib><Playlists/><Music><Artist name=\"A\"><Album title=\"Q\"/></Artist></Music></Lib>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.xml);
+        ASSERT_EQ(XML_OK, lib.DropTracks());
+        const wxString dropped = Xml();
+        Load(c.xml);
+        const CXmlDocument* before = lib.GetLibrary();
+        TracklessLibrary copy = CopyWithoutTracks(*lib.GetLibrary());
+        EXPECT_EQ(copy.dropped, c.dropped);
+        std::unique_ptr<CXmlDocument> old;
+        ASSERT_EQ(XML_OK, lib.AdoptWithoutTracks(std::move(copy), lib.Generation(), old));
+        EXPECT_EQ(Xml(), dropped);
+        EXPECT_EQ(lib.GetLibrary() != before, c.dropped) << "replaced only when tracks went";
+    }
+    // The library changed after the copy was made: the copy is not taken.
+    Load(kLibrary);
+    TracklessLibrary copy = CopyWithoutTracks(*lib.GetLibrary());
+    const unsigned long generation = lib.Generation();
+    ASSERT_EQ(XML_OK, lib.MergeUpdate("<U><Music><Artist name=\"D\"><Album title=\"N\"><Track title=\"n\"/></Album>"
+                                      "</Artist></Music><Playlists/></U>",
+                                      views, views));
+    std::unique_ptr<CXmlDocument> old;
+    EXPECT_EQ(XML_FALSE, lib.AdoptWithoutTracks(std::move(copy), generation, old));
+    pugi::xml_node track;
+    EXPECT_EQ(XML_OK, lib.SelectTrack("D", "N", "n", track));
+    EXPECT_EQ(XML_OK, lib.SelectTrack("C", "Z", "z2", track));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(CMediaLibraryTest, ReplacingAnArtistPutsTheNewOneAtTheOldPlace)
 {
     Load(kLibrary);

@@ -134,6 +134,7 @@ TEST_F(LargeRecords, LargeUpdateAndArtistAreMergedInOrder)
     const Calls expected = {"LibraryTree.MergeArtist(<Artist name=\"K\u00fcnstler 3\">)",
                             "LibraryTree.SortArtists()",
                             "SavedPlaylists.AddPlaylists(<Playlists>)",
+                            "LibraryTree.SearchIndexReady()", // the small library's index, made behind it
                             "Playlist.ShowCurrentRow(4)",
                             "Transport.SetTitle()",
                             "Transport.RefreshTitleTime()",

@@ -153,3 +153,44 @@ TEST_F(LowMemory, WaitsForAModalLoopToEnd)
     ASSERT_TRUE(PumpUntil([&] { return !HasTrack(); }));
     EXPECT_FALSE(doc.IsLowMemoryPending());
 }
+
+// A large library is copied without its tracks on the worker: the window goes on meanwhile,
+// records behind it wait, and the copy takes the library's place with its index made again.
+TEST_F(LowMemory, ALargeLibraryLosesItsTracksOnTheWorker)
+{
+    std::string xml = "<ZandrelMedia id=\"L3\"><Playlists/><Music>";
+    for (int a = 0; a < 300; ++a) {
+        xml += "<Artist name=\"Artist " + std::to_string(a) + "\"><Album title=\"Album " + std::to_string(a) + "\">";
+        for (int t = 0; t < 100; ++t)
+            xml += "<Track title=\"Song " + std::to_string(t) + "\" trk=\"" + std::to_string(t + 1) + "\"/>";
+        xml += "</Album></Artist>";
+    }
+    xml += "</Music></ZandrelMedia>";
+    Deliver(CMsg(MSG_LIBRARY, 0, 0, wxString::FromUTF8(xml)));
+    pugi::xml_node node;
+    ASSERT_EQ(doc.SelectTrack("Artist 299", "Album 299", "Song 99", node), XML_OK);
+    ASSERT_TRUE(doc.DropsTracksAway());
+    frame.ClearCalls();
+    doc.OnLowMemory();
+    EXPECT_FALSE(doc.IsLowMemoryPending());
+    EXPECT_TRUE(doc.IsPreparing()) << "copied on the worker";
+    // A record that comes meanwhile waits for the copy, then finds the library without tracks.
+    bool trackWhenDispatched = true;
+    frame.log.onCall = [&](const std::string& call) {
+        if (call == "Playlist.ShowCurrentRow(5)") {
+            pugi::xml_node track;
+            trackWhenDispatched = doc.SelectTrack("Artist 1", "Album 1", "Song 1", track) == XML_OK;
+        }
+    };
+    ASSERT_TRUE(peer.Send(EncodeMsg(CMsg(MSG_CURRENT_INDEX, 5, 0))));
+    ASSERT_TRUE(PumpUntil([&] { return frame.Count("Playlist.ShowCurrentRow(5)") > 0; })) << frame.Dump();
+    frame.log.onCall = nullptr;
+    EXPECT_FALSE(trackWhenDispatched);
+    ASSERT_TRUE(PumpUntil([&] { return !doc.IsPreparing(); }));
+    EXPECT_NE(doc.SelectTrack("Artist 299", "Album 299", "Song 99", node), XML_OK);
+    EXPECT_EQ(doc.SelectAlbum("Artist 299", "Album 299", node), XML_OK) << "artists and albums stay";
+    const SearchResult found = doc.SearchIndex().Find(SearchWords("album 299"), 10);
+    ASSERT_EQ(found.hits.size(), 1u);
+    EXPECT_TRUE(doc.SearchIndex().HasMissingTracks());
+    EXPECT_TRUE(boxes.empty());
+}
