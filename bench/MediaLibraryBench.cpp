@@ -202,6 +202,7 @@ void BM_MergeUpdate(benchmark::State& state)
     {
         std::unique_ptr<CXmlDocument> old;
         library.AdoptLibrary(ParseReceivedLibrary(CopyOf(d.utf8), CXmlDocument::kNotScanned, 0), old);
+        library.SearchIndex(); // as the client holds it: folded on its worker once the library is in
     }
     ILibraryTreeView tree;
     ISavedPlaylistsView playlists;
