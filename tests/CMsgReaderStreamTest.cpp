@@ -282,18 +282,34 @@ TEST(StreamDecodeTest, PiecesCutAnywhereGiveTheBytesOfTheWhole)
         {"Empty", true, {}, ""},
     };
     for (const Case& c : cases) {
-        for (std::size_t cut = 0; cut <= c.wire.size(); ++cut) {
-            StreamDecode decode(c.unicode, {});
+        for (std::size_t cut = 0; cut <= c.wire.size(); ++cut)
+        for (bool watched : {false, true}) {
+            // With a watch, it reads the text beside the decoding and sees it whole at the end.
+            std::string whole;
+            int completes = 0;
+            StreamDecode::Watch watch;
+            if (watched)
+                watch = [&](std::string_view text, bool complete) {
+                    if (complete) {
+                        whole.assign(text);
+                        ++completes;
+                    }
+                };
+            StreamDecode decode(c.unicode, c.wire.size(), watch);
             decode.Push(c.wire.data(), cut);
             decode.Push(c.wire.data() + cut, c.wire.size() - cut);
             decode.Close();
             Utf8Buffer text;
             ASSERT_TRUE(decode.Finish(text)) << c.name;
             EXPECT_EQ(std::string(text.View()), c.utf8) << c.name << " cut at " << cut;
+            if (watched) {
+                EXPECT_EQ(completes, 1) << c.name;
+                EXPECT_EQ(whole, c.utf8) << c.name << " cut at " << cut;
+            }
         }
     }
     // Dropped with its bytes not all in (the connection went): it ends without waiting.
-    auto dropped = std::make_unique<StreamDecode>(true, StreamDecode::Watch());
+    auto dropped = std::make_unique<StreamDecode>(true, 4u << 20, [](std::string_view, bool) {});
     const Bytes part(1 << 20, 'x');
     dropped->Push(part.data(), part.size());
     dropped.reset();

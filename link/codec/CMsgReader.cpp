@@ -231,8 +231,8 @@ bool CMsgReader::ConvertText()
     if (m_decodeAway) {
         std::shared_ptr<StreamDecode>& decoding = m_decoding[m_text];
         if (!decoding)
-            decoding = std::make_shared<StreamDecode>(m_unicode, m_watchFor ? m_watchFor(m_head.m_nCode, m_text)
-                                                                             : StreamDecode::Watch());
+            decoding = std::make_shared<StreamDecode>(m_unicode, m_left,
+                                                      m_watchFor ? m_watchFor(m_head.m_nCode, m_text) : StreamDecode::Watch());
         decoding->Push(m_buf.data() + m_pos, available);
         m_left -= available;
         Consume(available);

@@ -5,9 +5,18 @@
 #include <new>
 #include <utility>
 
-StreamDecode::StreamDecode(bool unicode, Watch watch)
-    : m_unicode(unicode), m_watch(std::move(watch)), m_thread([this] { Run(); })
+StreamDecode::StreamDecode(bool unicode, std::size_t wireBytes, Watch watch)
+    : m_unicode(unicode), m_watch(std::move(watch))
 {
+    if (m_watch) {
+        // The most UTF-8 the text can take; only the pages written become resident.
+        const std::size_t units = unicode ? wireBytes / 2 : wireBytes;
+        m_fixedRoom = m_text.Reserve(units * wire::kUtf8PerUnit + wire::kUtf8PerUnit) != nullptr;
+    }
+    m_watched = !m_watch || !m_fixedRoom;
+    m_decoder = std::thread([this] { Decoding(); });
+    if (!m_watched)
+        m_watcher = std::thread([this] { Watching(); });
 }
 
 StreamDecode::~StreamDecode()
@@ -17,7 +26,9 @@ StreamDecode::~StreamDecode()
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    m_decoder.join();
+    if (m_watcher.joinable())
+        m_watcher.join();
 }
 
 void StreamDecode::Push(const uint8_t* data, std::size_t size)
@@ -51,7 +62,7 @@ void StreamDecode::Close()
 bool StreamDecode::Finish(Utf8Buffer& text)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait(lock, [&] { return m_done; });
+    m_wake.wait(lock, [&] { return m_decoded && m_watched; });
     if (m_failed) {
         text.Clear();
         return false;
@@ -80,16 +91,14 @@ bool StreamDecode::Decode(std::vector<uint8_t>& bytes, bool final)
         return false;
     std::size_t consumed = 0;
     m_text.Commit(wire::Utf16LEToUtf8(bytes.data(), units, room, final, consumed));
-    // A unit cut in two, or a high surrogate whose partner is in the next piece.
-    m_carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(2 * consumed), bytes.end());
-    if (final && !m_carry.empty()) {
-        // An odd byte at the very end: the text's length is counted in units, so there is none.
-        m_carry.clear();
-    }
+    // A unit cut in two, or a high surrogate whose partner is in the next piece; at the very
+    // end an odd byte is no unit at all.
+    if (!final)
+        m_carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(2 * consumed), bytes.end());
     return true;
 }
 
-void StreamDecode::Run()
+void StreamDecode::Decoding()
 {
     bool failed = false;
     for (;;) {
@@ -109,22 +118,65 @@ void StreamDecode::Run()
         }
         if (!failed) {
             try {
+                const char* before = m_text.data();
                 failed = !Decode(piece, final);
-                if (!failed && m_watch)
+                // The room was to be taken whole; should it have moved, the watch would read
+                // freed memory.
+                failed = failed || (m_fixedRoom && before && m_text.data() != before);
+                if (!failed && m_watch && !m_fixedRoom)
                     m_watch(m_text.View(), final);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
         }
-        if (failed)
-            m_text.Clear();
+        if (!failed && m_fixedRoom) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_published = m_text.size();
+        }
+        m_wake.notify_all();
         if (final)
             break;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_failed = m_failed || failed;
-        m_done = true;
+        m_decoded = true;
+    }
+    m_wake.notify_all();
+}
+
+void StreamDecode::Watching()
+{
+    std::size_t seen = 0;
+    bool failed = false;
+    for (;;) {
+        std::size_t size = 0;
+        bool complete = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stop || m_decoded || m_published > seen; });
+            if (m_stop || m_failed)
+                break;
+            size = m_published;
+            complete = m_decoded;
+        }
+        // The bytes up to `size` were written before they were published, and stay put.
+        if (size > seen || complete) {
+            try {
+                m_watch(std::string_view(m_text.data() ? m_text.data() : "", size), complete);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+                break;
+            }
+            seen = size;
+        }
+        if (complete)
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = m_failed || failed;
+        m_watched = true;
     }
     m_wake.notify_all();
 }
