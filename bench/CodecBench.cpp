@@ -1,10 +1,13 @@
 // Throughput of the record codec, each case beside a plain memcpy of the same bytes, the copy
 // timed in the same loop right after each run of the codec, so that both see the same machine.
 // The counter "vs_copy" is the codec's speed as a fraction of the copy's (1 = as fast as memcpy;
-// target for decoding a 1 MB text: at least 0.25, emoji or not).
+// target for decoding a 1 MB text: at least 0.25, emoji or not); "ns_per_byte" is its time per
+// byte of the record.
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 #include "link/codec/StringCodec.h"
+
+#include "LibraryGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/ustring.h>
@@ -91,6 +94,8 @@ void AgainstCopy(benchmark::State& state, const Bytes& bytes, Codec&& codec)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
     state.counters["vs_copy"] = copy / ours;
+    // Per byte of the record, the unit the client's profile is read in.
+    state.counters["ns_per_byte"] = ours * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(size));
     state.counters["record_bytes"] = static_cast<double>(size);
 }
 
@@ -183,6 +188,50 @@ void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
     });
 }
 
+// A realistic library's text (six scripts and emoji in the names, as real ones have) on the
+// wire, for the conversion to UTF-8: unlike the repeated chunk above, its characters change
+// script at random, as they do in what the client receives, so a branch per character is
+// mispredicted about as often as it is in the real program.
+const Bytes& RealisticLibraryUtf16()
+{
+    static const Bytes bytes = [] {
+        Bytes out;
+        wire::AppendUtf16LE(out, wxString::FromUTF8(GenerateRealisticLibraryXml(40000).xml));
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_DecodeRealisticLibraryToUtf8(benchmark::State& state)
+{
+    const Bytes& bytes = RealisticLibraryUtf16();
+    const std::size_t units = bytes.size() / 2;
+    std::string out(units * wire::kUtf8PerUnit, '\0');
+    AgainstCopy(state, bytes, [&] {
+        std::size_t consumed = 0;
+        const std::size_t n = wire::Utf16LEToUtf8(bytes.data(), units, out.data(), true, consumed);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+void BM_DecodeRealisticLibraryToUtf8Icu(benchmark::State& state)
+{
+    const Bytes& bytes = RealisticLibraryUtf16();
+    const std::size_t units = bytes.size() / 2;
+    std::vector<char16_t> wide(units);
+    std::memcpy(wide.data(), bytes.data(), units * 2);
+    std::string out(units * wire::kUtf8PerUnit, '\0');
+    AgainstCopy(state, bytes, [&] {
+        int32_t n = 0;
+        UErrorCode err = U_ZERO_ERROR;
+        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(), static_cast<int32_t>(units),
+                           0xFFFD, nullptr, &err);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
 // The same through the reader, in socket-sized pieces, as the client receives it.
 void BM_ReaderStreamsLargeText(benchmark::State& state)
 {
@@ -211,4 +260,6 @@ BENCHMARK(BM_EncodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeTextToUtf8)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeTextToUtf8Icu)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_DecodeRealisticLibraryToUtf8)->UseManualTime();
+BENCHMARK(BM_DecodeRealisticLibraryToUtf8Icu)->UseManualTime();
 BENCHMARK(BM_ReaderStreamsLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
