@@ -443,8 +443,9 @@ std::size_t BlocksToUtf8(const uint8_t* data, std::size_t units, bool final, cha
                 continue;
             }
         }
-        // Otherwise the next four blocks, whatever they hold.
-        for (int block = 0; block < 4 && units - i >= 16; ++block) {
+        // Otherwise the next eight blocks, whatever they hold: fewer cost mixed text more
+        // mispredicted tests, more cost a mostly ASCII text its fast path.
+        for (int block = 0; block < 8 && units - i >= 16; ++block) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * i));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, surrogateBits), surrogate)) == 0) {
                 o += PutEight::Put(x, o);
