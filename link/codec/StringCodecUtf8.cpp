@@ -15,10 +15,9 @@
 namespace wire {
 
 namespace {
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-} // namespace
 
-namespace {
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 inline char* PutUtf8(char* o, uint32_t c)
 {
     if (c < 0x80) {
@@ -38,9 +37,6 @@ inline char* PutUtf8(char* o, uint32_t c)
     }
     return o;
 }
-} // namespace
-
-namespace {
 
 // One unit, or a surrogate pair, at data[2 * i] (i < units) written at `o`; returns the units
 // used, 0 for a high surrogate in the last unit that is to wait for its partner.
@@ -63,6 +59,10 @@ inline std::size_t PutUnit(const uint8_t* data, std::size_t i, std::size_t units
     o = PutUtf8(o, 0xFFFD); // a lone surrogate
     return 1;
 }
+
+// Converts blocks of units from the start and returns how many it used; the rest is for the
+// scalar loop.
+using BlocksFunction = std::size_t (*)(const uint8_t*, std::size_t, bool, char*&);
 
 #if defined(__SSE2__)
 // Eight units none of which is a surrogate go to UTF-8 without a branch per unit: in real text
@@ -223,8 +223,6 @@ std::size_t BlocksToUtf8(const uint8_t* data, std::size_t units, bool final, cha
     return i;
 }
 
-using BlocksFunction = std::size_t (*)(const uint8_t*, std::size_t, bool, char*&);
-
 // Flattened, so that the block converter is inlined into the loop, with its instructions.
 [[gnu::flatten]] std::size_t BlocksByWords(const uint8_t* data, std::size_t units, bool final, char*& o)
 {
@@ -253,7 +251,6 @@ BlocksFunction BaselineBlocks() { return BlocksByWords; }
 
 #else
 // Without SSE2 every unit goes through the scalar loop.
-using BlocksFunction = std::size_t (*)(const uint8_t*, std::size_t, bool, char*&);
 std::size_t NoBlocks(const uint8_t*, std::size_t, bool, char*&) { return 0; }
 BlocksFunction BestBlocks() { return NoBlocks; }
 BlocksFunction BaselineBlocks() { return NoBlocks; }
