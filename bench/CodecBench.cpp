@@ -155,15 +155,13 @@ void BM_DecodeLargeText(benchmark::State& state)
     state.SetLabel("target vs_copy >= 0.25");
 }
 
-// A large text as the client takes it for the XML component: straight from the wire to UTF-8.
-void BM_DecodeLargeTextToUtf8(benchmark::State& state)
+// The `units` UTF-16LE units at bytes[at..] to UTF-8, timed beside a copy of all of `bytes`.
+void ToUtf8(benchmark::State& state, const Bytes& bytes, std::size_t at, std::size_t units)
 {
-    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
-    const std::size_t units = (bytes.size() - 26) / 2;
     std::string out(units * wire::kUtf8PerUnit, '\0');
     AgainstCopy(state, bytes, [&] {
         std::size_t consumed = 0;
-        const std::size_t n = wire::Utf16LEToUtf8(bytes.data() + 22, units, out.data(), true, consumed);
+        const std::size_t n = wire::Utf16LEToUtf8(bytes.data() + at, units, out.data(), true, consumed);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(out.data());
     });
@@ -171,12 +169,10 @@ void BM_DecodeLargeTextToUtf8(benchmark::State& state)
 
 // The same conversion by ICU (u_strToUTF8WithSub, lone surrogates to U+FFFD), to choose the
 // faster of the two.
-void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
+void ToUtf8ByIcu(benchmark::State& state, const Bytes& bytes, std::size_t at, std::size_t units)
 {
-    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
-    const std::size_t units = (bytes.size() - 26) / 2;
     std::vector<char16_t> wide(units); // ICU reads aligned units; the wire's are not
-    std::memcpy(wide.data(), bytes.data() + 22, units * 2);
+    std::memcpy(wide.data(), bytes.data() + at, units * 2);
     std::string out(units * wire::kUtf8PerUnit, '\0');
     AgainstCopy(state, bytes, [&] {
         int32_t n = 0;
@@ -186,6 +182,19 @@ void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(out.data());
     });
+}
+
+// A large text as the client takes it for the XML component: straight from the wire to UTF-8.
+void BM_DecodeLargeTextToUtf8(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    ToUtf8(state, bytes, 22, (bytes.size() - 26) / 2);
+}
+
+void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    ToUtf8ByIcu(state, bytes, 22, (bytes.size() - 26) / 2);
 }
 
 // A realistic library's text (six scripts and emoji in the names, as real ones have) on the
@@ -204,32 +213,12 @@ const Bytes& RealisticLibraryUtf16()
 
 void BM_DecodeRealisticLibraryToUtf8(benchmark::State& state)
 {
-    const Bytes& bytes = RealisticLibraryUtf16();
-    const std::size_t units = bytes.size() / 2;
-    std::string out(units * wire::kUtf8PerUnit, '\0');
-    AgainstCopy(state, bytes, [&] {
-        std::size_t consumed = 0;
-        const std::size_t n = wire::Utf16LEToUtf8(bytes.data(), units, out.data(), true, consumed);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(out.data());
-    });
+    ToUtf8(state, RealisticLibraryUtf16(), 0, RealisticLibraryUtf16().size() / 2);
 }
 
 void BM_DecodeRealisticLibraryToUtf8Icu(benchmark::State& state)
 {
-    const Bytes& bytes = RealisticLibraryUtf16();
-    const std::size_t units = bytes.size() / 2;
-    std::vector<char16_t> wide(units);
-    std::memcpy(wide.data(), bytes.data(), units * 2);
-    std::string out(units * wire::kUtf8PerUnit, '\0');
-    AgainstCopy(state, bytes, [&] {
-        int32_t n = 0;
-        UErrorCode err = U_ZERO_ERROR;
-        u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(), static_cast<int32_t>(units),
-                           0xFFFD, nullptr, &err);
-        benchmark::DoNotOptimize(n);
-        benchmark::DoNotOptimize(out.data());
-    });
+    ToUtf8ByIcu(state, RealisticLibraryUtf16(), 0, RealisticLibraryUtf16().size() / 2);
 }
 
 // The same through the reader, in socket-sized pieces, as the client receives it.
