@@ -1,10 +1,13 @@
 // Throughput of the record codec, each case beside a plain memcpy of the same bytes, the copy
 // timed in the same loop right after each run of the codec, so that both see the same machine.
 // The counter "vs_copy" is the codec's speed as a fraction of the copy's (1 = as fast as memcpy;
-// target for decoding a 1 MB text: at least 0.25, emoji or not).
+// target for decoding a 1 MB text: at least 0.25, emoji or not); "ns_per_byte" is its time per
+// byte of the record.
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
 #include "link/codec/StringCodec.h"
+
+#include "LibraryGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/ustring.h>
@@ -91,6 +94,8 @@ void AgainstCopy(benchmark::State& state, const Bytes& bytes, Codec&& codec)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
     state.counters["vs_copy"] = copy / ours;
+    // Per byte of the record, the unit the client's profile is read in.
+    state.counters["ns_per_byte"] = ours * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(size));
     state.counters["record_bytes"] = static_cast<double>(size);
 }
 
@@ -150,15 +155,13 @@ void BM_DecodeLargeText(benchmark::State& state)
     state.SetLabel("target vs_copy >= 0.25");
 }
 
-// A large text as the client takes it for the XML component: straight from the wire to UTF-8.
-void BM_DecodeLargeTextToUtf8(benchmark::State& state)
+// The `units` UTF-16LE units at bytes[at..] to UTF-8, timed beside a copy of all of `bytes`.
+void ToUtf8(benchmark::State& state, const Bytes& bytes, std::size_t at, std::size_t units)
 {
-    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
-    const std::size_t units = (bytes.size() - 26) / 2;
     std::string out(units * wire::kUtf8PerUnit, '\0');
     AgainstCopy(state, bytes, [&] {
         std::size_t consumed = 0;
-        const std::size_t n = wire::Utf16LEToUtf8(bytes.data() + 22, units, out.data(), true, consumed);
+        const std::size_t n = wire::Utf16LEToUtf8(bytes.data() + at, units, out.data(), true, consumed);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(out.data());
     });
@@ -166,12 +169,10 @@ void BM_DecodeLargeTextToUtf8(benchmark::State& state)
 
 // The same conversion by ICU (u_strToUTF8WithSub, lone surrogates to U+FFFD), to choose the
 // faster of the two.
-void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
+void ToUtf8ByIcu(benchmark::State& state, const Bytes& bytes, std::size_t at, std::size_t units)
 {
-    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
-    const std::size_t units = (bytes.size() - 26) / 2;
     std::vector<char16_t> wide(units); // ICU reads aligned units; the wire's are not
-    std::memcpy(wide.data(), bytes.data() + 22, units * 2);
+    std::memcpy(wide.data(), bytes.data() + at, units * 2);
     std::string out(units * wire::kUtf8PerUnit, '\0');
     AgainstCopy(state, bytes, [&] {
         int32_t n = 0;
@@ -181,6 +182,43 @@ void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(out.data());
     });
+}
+
+// A large text as the client takes it for the XML component: straight from the wire to UTF-8.
+void BM_DecodeLargeTextToUtf8(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    ToUtf8(state, bytes, 22, (bytes.size() - 26) / 2);
+}
+
+void BM_DecodeLargeTextToUtf8Icu(benchmark::State& state)
+{
+    const Bytes bytes = EncodeMsg(LargeText(static_cast<TextKind>(state.range(0))));
+    ToUtf8ByIcu(state, bytes, 22, (bytes.size() - 26) / 2);
+}
+
+// A realistic library's text (six scripts and emoji in the names, as real ones have) on the
+// wire, for the conversion to UTF-8: unlike the repeated chunk above, its characters change
+// script at random, as they do in what the client receives, so a branch per character is
+// mispredicted about as often as it is in the real program.
+const Bytes& RealisticLibraryUtf16()
+{
+    static const Bytes bytes = [] {
+        Bytes out;
+        wire::AppendUtf16LE(out, wxString::FromUTF8(GenerateRealisticLibraryXml(40000).xml));
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_DecodeRealisticLibraryToUtf8(benchmark::State& state)
+{
+    ToUtf8(state, RealisticLibraryUtf16(), 0, RealisticLibraryUtf16().size() / 2);
+}
+
+void BM_DecodeRealisticLibraryToUtf8Icu(benchmark::State& state)
+{
+    ToUtf8ByIcu(state, RealisticLibraryUtf16(), 0, RealisticLibraryUtf16().size() / 2);
 }
 
 // The same through the reader, in socket-sized pieces, as the client receives it.
@@ -211,4 +249,6 @@ BENCHMARK(BM_EncodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeTextToUtf8)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 BENCHMARK(BM_DecodeLargeTextToUtf8Icu)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+BENCHMARK(BM_DecodeRealisticLibraryToUtf8)->UseManualTime();
+BENCHMARK(BM_DecodeRealisticLibraryToUtf8Icu)->UseManualTime();
 BENCHMARK(BM_ReaderStreamsLargeText)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();

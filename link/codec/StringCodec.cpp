@@ -1,6 +1,5 @@
 #include "link/codec/StringCodec.h"
 
-#include "base/Cp1252.h"
 #include "base/WritableText.h"
 
 #include <algorithm>
@@ -252,82 +251,6 @@ wxString DecodeUtf16LE(const uint8_t* data, std::size_t units)
         done += n;
     }
     return s;
-}
-
-namespace {
-inline char* PutUtf8(char* o, uint32_t c)
-{
-    if (c < 0x80) {
-        *o++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (c >> 6));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *o++ = static_cast<char>(0xF0 | (c >> 18));
-        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return o;
-}
-} // namespace
-
-std::size_t Utf16LEToUtf8(const uint8_t* data, std::size_t units, char* out, bool final, std::size_t& consumed)
-{
-    char* o = out;
-    std::size_t i = 0;
-    while (i < units) {
-#if defined(__SSE2__)
-        // Eight ASCII units at a time, the common case even in texts of other scripts (markup).
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 8 <= units) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, high), zero)) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(x, x));
-            o += 8;
-            i += 8;
-        }
-        if (i >= units)
-            break;
-#endif
-        const uint32_t c = U16At(data + 2 * i);
-        if (c < 0xD800 || c >= 0xE000) {
-            o = PutUtf8(o, c);
-            ++i;
-        } else if (c < 0xDC00 && i + 1 < units) {
-            const uint32_t d = U16At(data + 2 * i + 2);
-            if (d >= 0xDC00 && d < 0xE000) {
-                o = PutUtf8(o, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
-                i += 2;
-            } else {
-                o = PutUtf8(o, 0xFFFD);
-                ++i;
-            }
-        } else if (c < 0xDC00 && !final) {
-            break; // its partner has not arrived yet
-        } else {
-            o = PutUtf8(o, 0xFFFD); // a lone surrogate
-            ++i;
-        }
-    }
-    consumed = i;
-    return static_cast<std::size_t>(o - out);
-}
-
-std::size_t Cp1252ToUtf8(const uint8_t* data, std::size_t size, char* out)
-{
-    char* o = out;
-    for (std::size_t i = 0; i < size; ++i) {
-        const uint8_t b = data[i];
-        o = PutUtf8(o, Cp1252CodePoint(b));
-    }
-    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace wire

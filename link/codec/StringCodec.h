@@ -35,6 +35,9 @@ inline constexpr std::size_t kUtf8PerUnit = 3;
 // per unit) and returns the bytes written; a lone surrogate becomes U+FFFD. A high surrogate in
 // the last unit waits for its partner unless `final`: `consumed` says how many units were used.
 std::size_t Utf16LEToUtf8(const uint8_t* data, std::size_t units, char* out, bool final, std::size_t& consumed);
+// The same with the baseline processor's instructions only, whatever this one has: the path an
+// older processor takes, for the tests to reach.
+std::size_t Utf16LEToUtf8Baseline(const uint8_t* data, std::size_t units, char* out, bool final, std::size_t& consumed);
 // The same for Windows-1252 bytes; every byte is used.
 std::size_t Cp1252ToUtf8(const uint8_t* data, std::size_t size, char* out);
 
