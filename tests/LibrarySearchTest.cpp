@@ -20,6 +20,7 @@
 #include <wx/srchctrl.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -614,4 +615,26 @@ TEST_F(LibrarySearchFrameTest, MoreMatchesFollowAsTheUserScrollsToTheEnd)
     // A new search starts again with the first ones.
     Type("echo 1");
     EXPECT_EQ(Top().size(), CLibraryPane::kMaxHits);
+}
+
+TEST_F(LibrarySearchFrameTest, ASearchWaitingForTheIndexOfANewLibraryShowsItsResults)
+{
+    // Results are shown; then a large library comes. It is shown at once and its names are
+    // folded on the worker behind it: the search runs again once they are in, on the new names.
+    Type("echo");
+    EXPECT_TRUE(Top().empty());
+    std::string music;
+    for (int a = 0; a < 20000; ++a)
+        music += "<Artist name=\"Echo " + std::to_string(a) + "\"><Album title=\"Far " + std::to_string(a) +
+                 "\"><Track title=\"One\" trk=\"1\"/><Track title=\"Two\" trk=\"2\"/></Album></Artist>";
+    Type("echo 19999");
+    // Sent from a thread of its own: it is larger than the sockets hold while this one pumps.
+    const std::vector<uint8_t> bytes = EncodeMsg(
+        CMsg(MSG_LIBRARY, 0, 0, wxString::FromUTF8("<ZandrelMedia id=\"N\"><Playlists/><Music>" + music + "</Music></ZandrelMedia>")));
+    std::thread sender([&] { m_peer.Send(bytes); });
+    PumpUntil([this] { return !m_rig.doc->IsPreparing() && Top() == std::vector<wxString>{"Echo 19999"}; }, 20000);
+    sender.join();
+    EXPECT_EQ(Top(), std::vector<wxString>{"Echo 19999"});
+    EXPECT_EQ(Pane().GetNote(), "");
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
