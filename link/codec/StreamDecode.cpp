@@ -137,12 +137,7 @@ void StreamDecode::Decoding()
         if (final)
             break;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_failed = m_failed || failed;
-        m_decoded = true;
-    }
-    m_wake.notify_all();
+    Ended(failed, m_decoded);
 }
 
 void StreamDecode::Watching()
@@ -173,10 +168,15 @@ void StreamDecode::Watching()
         if (complete)
             break;
     }
+    Ended(failed, m_watched);
+}
+
+void StreamDecode::Ended(bool failed, bool& ended)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_failed = m_failed || failed;
-        m_watched = true;
+        ended = true;
     }
     m_wake.notify_all();
 }

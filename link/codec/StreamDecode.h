@@ -40,6 +40,8 @@ public:
 private:
     void Decoding();
     void Watching();
+    // A thread's end: its failure noted, its flag set, the waiters woken.
+    void Ended(bool failed, bool& ended);
     // Decodes `bytes` (after what was kept of the piece before) into the text.
     bool Decode(std::vector<uint8_t>& bytes, bool final);
 
