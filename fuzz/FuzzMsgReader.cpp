@@ -5,20 +5,24 @@
 // as UTF-8 as they arrive, and a bound on a record's size may be set low. However the bytes are
 // cut and whether texts are streamed or not, the same records with the same texts must come
 // out as from the whole input at once, the reader must refuse a record that is too large at the
-// same point, and each record must encode and decode again to itself.
+// same point, and each record must encode and decode again to itself. Streamed texts may be
+// decoded on threads of their own, where a fault scanner looks through the first text as it
+// grows: it must find what a look at the whole text finds.
 //
 // Input: two bytes choosing the piece size, whether PrepareAppend is used and how much spare
-// room the socket asks for, whether and from which size texts are streamed, and whether records
-// are bounded low; then the bytes of the peer.
+// room the socket asks for, whether and from which size texts are streamed (and decoded away),
+// and whether records are bounded low; then the bytes of the peer.
 #include "fuzz/FuzzCheck.h"
 
 #include "link/codec/CMsg.h"
 #include "link/codec/CMsgReader.h"
+#include "media/XmlWellFormed.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t bound = (data[0] & 0x80) != 0 ? kLowBound : kMaxRecordBytes;
     const bool prepared = (data[1] & 1) != 0;
     const size_t spare = data[1] >> 1;
-    const size_t streamFrom = 1 + (data[1] >> 1);
+    const size_t streamFrom = 1 + ((data[1] >> 1) & 0x3F);
+    const bool away = streams && (data[1] & 0x80) != 0;
     data += 2;
     size -= 2;
 
@@ -73,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.SetMaxRecordBytes(bound);
     if (streams)
         reader.SetStreamFrom(streamFrom);
+    // The scanner of the record being read; the reader calls this when its first text starts.
+    std::shared_ptr<XmlFaultScanner> scanner;
+    if (away)
+        reader.DecodeAway([&scanner](int, int text) -> StreamDecode::Watch {
+            if (text != 0)
+                return {};
+            scanner = std::make_shared<XmlFaultScanner>();
+            return [s = scanner](std::string_view utf8, bool complete) { s->Scan(utf8, complete); };
+        });
     size_t got = 0;
     for (size_t at = 0; at < size; at += piece) {
         const size_t n = std::min(piece, size - at);
@@ -86,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ReceivedRecord record;
         while (reader.Read(record) == CMsgReader::Status::Record) {
+            const bool watched = record.decoding[0] != nullptr && scanner != nullptr;
+            Check(record.FinishDecoding());
+            if (watched) {
+                std::size_t offset = 0;
+                const long fault = FindUncheckedFault(record.utf8[0].View(), offset);
+                Check(scanner->Fault() == fault && (fault == 0 || scanner->Offset() == offset));
+            }
+            scanner.reset();
             CMsg msg = record.msg;
             msg.m_strText1 = record.Text(0);
             msg.m_strText2 = record.Text(1);
