@@ -148,9 +148,9 @@ void CZandrelDoc::StartIndexing()
 void CZandrelDoc::OnIndexBuilt(std::unique_ptr<LibraryIndex> index, unsigned long generation)
 {
     m_bIndexing = false;
+    // Out of memory (no index): the first search builds it where it runs, or finds nothing.
     if (index && !AdoptSearchIndex(std::move(*index), generation))
         StartIndexing(); // the library changed meanwhile: folded again, as it is now
-    // Out of memory: the first search builds it, or finds nothing.
     if (!m_bIndexing && m_pFrame)
         m_pFrame->LibraryTree().SearchIndexReady();
     GoOnAfterLibraryJob();
