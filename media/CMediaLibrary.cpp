@@ -214,13 +214,19 @@ XmlResult CMediaLibrary::ReportParsed(const ParsedText& parsed) const
     return Report(parsed.result);
 }
 
-void CMediaLibrary::RebuildIndex()
+void CMediaLibrary::ForgetDerived(bool searchStale)
 {
     m_digests.Clear();
     m_order.clear();
-    ++m_generation;
     m_search.Clear();
     m_searchPending.clear();
+    m_searchStale = searchStale;
+    ++m_generation;
+}
+
+void CMediaLibrary::RebuildIndex()
+{
+    ForgetDerived(false);
     pugi::xml_node music;
     if (SelectMusic(music) == XML_OK) {
         try {
@@ -231,7 +237,6 @@ void CMediaLibrary::RebuildIndex()
         }
     }
     m_artists.Clear();
-    m_searchStale = false;
 }
 
 void CMediaLibrary::Reindex(pugi::xml_node artist)
@@ -288,12 +293,7 @@ const LibraryIndex& CMediaLibrary::SearchIndex()
 XmlResult CMediaLibrary::CreateLibrary()
 {
     m_artists.Clear();
-    m_search.Clear();
-    m_searchPending.clear();
-    m_searchStale = false;
-    m_digests.Clear();
-    m_order.clear();
-    ++m_generation;
+    ForgetDerived(false);
     XmlResult hr = CreateDocument(m_pLibrary);
     if (hr != XML_OK)
         return Report(hr);
@@ -325,23 +325,14 @@ XmlResult CMediaLibrary::AdoptLibrary(ParsedLibrary&& parsed, std::unique_ptr<CX
         if (m_pLibrary)
             m_pLibrary->Clear();
         m_artists.Clear();
-        m_search.Clear();
-        m_searchPending.clear();
-        m_searchStale = false;
-        m_digests.Clear();
-        m_order.clear();
-        ++m_generation;
+        ForgetDerived(false);
         return ReportParsed(parsed);
     }
     old = std::move(m_pLibrary);
     m_pLibrary = std::move(parsed.doc);
     m_artists = std::move(parsed.artists);
-    m_digests.Clear();
+    ForgetDerived(true);
     m_order = std::move(parsed.order);
-    m_search.Clear();
-    m_searchPending.clear();
-    m_searchStale = true;
-    ++m_generation;
     return XML_OK;
 }
 
@@ -645,12 +636,7 @@ XmlResult CMediaLibrary::AdoptWithoutTracks(TracklessLibrary&& copy, unsigned lo
     old = std::move(m_pLibrary);
     m_pLibrary = std::move(copy.doc);
     m_artists = std::move(copy.artists);
-    m_digests.Clear();
-    m_order.clear();
-    m_search.Clear();
-    m_searchPending.clear();
-    m_searchStale = true;
-    ++m_generation;
+    ForgetDerived(true);
     return XML_OK;
 }
 

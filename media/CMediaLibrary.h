@@ -159,6 +159,10 @@ private:
     XmlResult MergeAlbums(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
     void NoteDigests(pugi::xml_node artist, pugi::xml_node updateArtist, const UpdateDigests& digests);
     XmlResult ReplaceArtistFrom(const wxString& name, const CXmlDocument& artistDoc, pugi::xml_node& newArtist);
+    // The document was replaced, emptied or rebuilt: what was made of the old one goes (the
+    // digests, the order, the search index, which is to be folded again when `searchStale`),
+    // and the generation moves on. The artist index is the caller's.
+    void ForgetDerived(bool searchStale);
     void RebuildIndex();
     // The search index as `artist` (the library's first of its name) changes: its names are
     // forgotten now and taken again by SearchIndex().
